@@ -1,0 +1,52 @@
+// Readers of stored 708 chunk payloads (ancillary data packet 0x61 0x01,
+// caption distribution packet, cc_data triplets) and of 608 payloads. They
+// never read outside their buffers: anything that would run past the end
+// makes the reader return false.
+#pragma once
+
+#include <krocaptioning/CaptioningData>
+
+#include <cstdint>
+
+namespace krocaptioning {
+
+enum class CcDataKind { k608Pairs, k708Data };
+
+// The ccdata section of a CDP (its cc_count byte followed by the triplets) and
+// the wide-aspect-ratio flag of its service information. True when a usable
+// ccdata section was found.
+bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide);
+
+// The two data bytes of every valid triplet of the wanted kind (cc_type 0/1
+// for 608 pairs, 2/3 for 708 data), concatenated. True when outBytes is not empty.
+bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes);
+
+// What one 708 chunk payload carries.
+void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHas608, bool& outWide);
+
+// The 608 pairs of a 708 payload, both fields in triplet order; outBytes is
+// replaced only on true.
+bool Extract608FromPayload(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes);
+
+// The 608 pairs of one field only (cc_type 0 for field 1, 1 for field 2);
+// outBytes is replaced only on true.
+bool Extract608FieldFromPayload(const BinaryData& inPayload, std::int32_t inField, BinaryData& outBytes);
+
+// The blocks of the selected service in every caption channel packet of the
+// payload whose packet start lies in it, appended to outBytes. True when at
+// least one block (also of size 0) was found.
+bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes);
+
+// Appends to outBytes the blocks of service inService from one complete caption
+// channel packet (header byte first). True when at least one was found.
+bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::int32_t inService,
+                                 BinaryData& outBytes);
+
+// The number of data bytes after the header of a caption channel packet whose
+// header byte is inHeader (size code 0 means 127).
+std::int32_t CaptionChannelPacketDataSize(std::uint8_t inHeader);
+
+// outBytes becomes a copy of a non-empty 608 payload.
+bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes);
+
+}  // namespace krocaptioning
