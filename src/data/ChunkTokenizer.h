@@ -1,6 +1,8 @@
-// Splits a UTF-16 text at a one-character separator, token by token.
+// Splits a UTF-16 text (or a stretch of one) at a one-character separator,
+// token by token.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -8,46 +10,68 @@ namespace krocaptioning {
 
 class ChunkTokenizer {
 public:
+    // A half-open stretch [mBegin, mEnd) of positions in the text.
+    struct Range {
+        std::size_t mBegin = 0;
+        std::size_t mEnd = 0;
+        std::size_t size() const { return mEnd - mBegin; }
+    };
+
     ChunkTokenizer(const std::u16string& inText, char16_t inSeparator)
-        : mText(inText), mSeparator(inSeparator) {}
+        : mText(inText), mSeparator(inSeparator), mPosition(0), mEnd(inText.size()) {}
+    // Splits only the stretch inRange of inText; positions handed back stay
+    // positions in inText.
+    ChunkTokenizer(const std::u16string& inText, Range inRange, char16_t inSeparator)
+        : mText(inText), mSeparator(inSeparator), mPosition(inRange.mBegin), mEnd(inRange.mEnd) {}
 
     bool IsExhausted() const { return mExhausted; }
 
-    // The text up to the next separator (or the end); empty once exhausted.
+    // The stretch up to the next separator (or the end); empty once exhausted.
     // Empty tokens between two separators are returned; a separator at the
     // very end yields no further token.
+    Range NextRange() {
+        if (mExhausted) return Range{mEnd, mEnd};
+        Range token{mPosition, mEnd};
+        const char16_t* const text = mText.data();
+        const std::size_t found = static_cast<std::size_t>(std::find(text + mPosition, text + mEnd, mSeparator) - text);
+        if (found == mEnd) {
+            mPosition = mEnd;
+        } else {
+            token.mEnd = found;
+            mPosition = found + 1;
+        }
+        if (mPosition >= mEnd) mExhausted = true;
+        return token;
+    }
+
+    // Everything from the position to the end; the tokenizer is then exhausted.
+    Range RestRange() {
+        const Range rest{mExhausted ? mEnd : mPosition, mEnd};
+        mPosition = mEnd;
+        mExhausted = true;
+        return rest;
+    }
+
+    // The same as NextRange and RestRange, as strings.
     std::u16string NextToken() {
         std::u16string token;
         NextToken(token);
         return token;
     }
     void NextToken(std::u16string& outToken) {
-        outToken.clear();
-        if (mExhausted) return;
-        const std::size_t end = mText.find(mSeparator, mPosition);
-        if (end == std::u16string::npos) {
-            outToken.assign(mText, mPosition, std::u16string::npos);
-            mPosition = mText.size();
-        } else {
-            outToken.assign(mText, mPosition, end - mPosition);
-            mPosition = end + 1;
-        }
-        if (mPosition >= mText.size()) mExhausted = true;
+        const Range token = NextRange();
+        outToken.assign(mText, token.mBegin, token.size());
     }
-
-    // Everything from the position to the end; the tokenizer is then exhausted.
     std::u16string Rest() {
-        std::u16string rest;
-        if (!mExhausted) rest.assign(mText, mPosition, std::u16string::npos);
-        mPosition = mText.size();
-        mExhausted = true;
-        return rest;
+        const Range rest = RestRange();
+        return mText.substr(rest.mBegin, rest.size());
     }
 
 private:
     const std::u16string& mText;
     char16_t mSeparator;
-    std::size_t mPosition = 0;
+    std::size_t mPosition;
+    std::size_t mEnd;
     bool mExhausted = false;
 };
 

@@ -1,0 +1,95 @@
+// Data: construction, assignment and chunk navigation of a caption track.
+#include <krocaptioning/CaptioningData>
+
+namespace krocaptioning {
+
+using kromediatypes::kTime_Max;
+using kromediatypes::kTime_Min;
+
+namespace {
+
+// Caller time <-> track time, clamped to the tick range, so that kTime_Min
+// and kTime_Max stay the ends of the time line whatever the time offset is.
+TickTime ToTrackTime(const TickTime& inCallerTime, const TickTime& inOffset) {
+    std::int64_t ticks = 0;
+    if (__builtin_add_overflow(inCallerTime.GetTicks(), inOffset.GetTicks(), &ticks)) {
+        return inOffset.GetTicks() > 0 ? kTime_Max : kTime_Min;
+    }
+    return TickTime::TicksToTime(ticks);
+}
+
+TickTime ToCallerTime(const TickTime& inTrackTime, const TickTime& inOffset) {
+    std::int64_t ticks = 0;
+    if (__builtin_sub_overflow(inTrackTime.GetTicks(), inOffset.GetTicks(), &ticks)) {
+        return inOffset.GetTicks() < 0 ? kTime_Max : kTime_Min;
+    }
+    return TickTime::TicksToTime(ticks);
+}
+
+}  // namespace
+
+Data::Data() = default;
+
+Data::Data(const Data& inOther)
+    : RefCountedObject(),
+      mChunks(inOther.mChunks),
+      mFormat(inOther.mFormat),
+      mFlavor(inOther.mFlavor),
+      mWideAspectRatio(inOther.mWideAspectRatio),
+      mTimeOffset(inOther.mTimeOffset),
+      mResetMapCache(inOther.mResetMapCache) {}
+
+Data::~Data() = default;
+
+Data& Data::operator=(const Data& inOther) {
+    if (this == &inOther) return *this;
+    mChunks = inOther.mChunks;
+    mFormat = inOther.mFormat;
+    mFlavor = inOther.mFlavor;
+    mResetMapCache = inOther.mResetMapCache;
+    mWideAspectRatio = inOther.mWideAspectRatio;
+    // The time offset belongs to where the track is placed, not to its content.
+    return *this;
+}
+
+void Data::GetData(DataChunkList& outChunks) const {
+    outChunks.reserve(outChunks.size() + mChunks.size());
+    for (const auto& entry : mChunks) outChunks.push_back(entry.second);
+}
+
+bool Data::GetDataChunk(const TickTime& inTime, DataChunkPtr& outChunk) const {
+    outChunk.reset();
+    const auto found = mChunks.find(ToTrackTime(inTime, mTimeOffset));
+    if (found == mChunks.end()) return false;
+    outChunk = found->second;
+    return true;
+}
+
+bool Data::GetNextDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const {
+    outChunk.reset();
+    const auto next = mChunks.upper_bound(ToTrackTime(ioTime, mTimeOffset));
+    if (next == mChunks.end()) {
+        ioTime = kTime_Max;
+        return false;
+    }
+    ioTime = ToCallerTime(next->first, mTimeOffset);
+    outChunk = next->second;
+    return true;
+}
+
+bool Data::GetPreviousDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const {
+    outChunk.reset();
+    auto notBefore = mChunks.lower_bound(ToTrackTime(ioTime, mTimeOffset));
+    if (notBefore == mChunks.begin()) {
+        ioTime = kTime_Min;
+        return false;
+    }
+    // The last chunk strictly before the time, also when the time lies after
+    // every chunk.
+    const auto previous = --notBefore;
+    ioTime = ToCallerTime(previous->first, mTimeOffset);
+    outChunk = previous->second;
+    return true;
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,13 @@
+// DataChunk: one timed payload of a caption track.
+#include <krocaptioning/CaptioningData>
+
+namespace krocaptioning {
+
+DataChunk::DataChunk(const TickTime& inTime, const BinaryData& inData) : mTime(inTime), mData(inData) {}
+
+// The reference count is not copied (RefCountedObject), only time and bytes.
+DataChunk::DataChunk(const DataChunk& inOther) : RefCountedObject(), mTime(inOther.mTime), mData(inOther.mData) {}
+
+DataChunk::~DataChunk() = default;
+
+}  // namespace krocaptioning

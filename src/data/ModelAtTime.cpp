@@ -1,0 +1,155 @@
+#include "data/ModelAtTime.h"
+
+#include "data/PayloadReaders.h"
+
+#include <krocaptioning/Caption608>
+#include <krocaptioning/Caption708>
+
+namespace krocaptioning {
+
+namespace {
+
+constexpr std::size_t kPairSize = 2;
+
+// Appends the selected field's pairs of a stored 608 chunk: pair 0 is field 1,
+// pair 1 field 2, and any further pairs (longer payloads handed in by a host)
+// count as field 1. A trailing single byte belongs to no pair.
+bool AppendFieldPairs(const BinaryData& inPayload, std::int32_t inField, BinaryData& ioBytes) {
+    const std::size_t pairs = inPayload.size() / kPairSize;
+    const std::size_t before = ioBytes.size();
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+        const std::int32_t field = pair == 1 ? 2 : 1;
+        if (field == inField) {
+            const auto first = inPayload.begin() + static_cast<std::ptrdiff_t>(pair * kPairSize);
+            ioBytes.insert(ioBytes.end(), first, first + kPairSize);
+        }
+    }
+    return ioBytes.size() > before;
+}
+
+}  // namespace
+
+StreamChunkFilter::StreamChunkFilter(const Data& inData, const DecodeStream& inStream)
+    : mData(inData), mField(inStream.Get608Field()), mAssembler(inStream.Get708ServiceNumber()) {
+    if (inData.GetFormat() == Data::kDataFormat_608) {
+        mKind = Kind::k608Field;
+        mDecoder = TrackDecoder::k608;
+    } else if (inData.GetFormat() == Data::kDataFormat_708) {
+        switch (inData.Get708Flavor()) {
+            case Data::kDataFormat708Flavor_608Only:
+                mKind = Kind::k708Pairs;
+                mDecoder = TrackDecoder::k608;
+                break;
+            case Data::kDataFormat708Flavor_708Only:
+            case Data::kDataFormat708Flavor_Both:
+                mKind = Kind::k708Packets;
+                mDecoder = TrackDecoder::k708;
+                break;
+            case Data::kDataFormat708Flavor_None:
+                break;
+        }
+    }
+}
+
+void StreamChunkFilter::PrimeBefore(Data::ChunkMap::const_iterator inFirst) {
+    if (mKind == Kind::k708Packets) {
+        mAssembler.PrimeBefore(mData.GetChunkMap(), inFirst);
+    }
+}
+
+bool StreamChunkFilter::Append(const DataChunk& inSource, BinaryData& ioBytes) {
+    switch (mKind) {
+        case Kind::k608Field:
+            return AppendFieldPairs(inSource.mData, mField, ioBytes);
+        case Kind::k708Pairs:
+            if (!Extract608FieldFromPayload(inSource.mData, mField, mScratch)) {
+                return false;
+            }
+            ioBytes.insert(ioBytes.end(), mScratch.begin(), mScratch.end());
+            return true;
+        case Kind::k708Packets:
+            return mAssembler.AddChunk(inSource.mData, ioBytes);
+        case Kind::kNone:
+            break;
+    }
+    return false;
+}
+
+bool FilterChunkForStream(const Data& inData, const DecodeStream& inStream, const DataChunkPtr& inSource,
+                          DataChunk& outTarget) {
+    outTarget.mTime = inSource->mTime;
+    outTarget.mData.clear();
+    StreamChunkFilter filter(inData, inStream);
+    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const auto position = chunks.find(inSource->mTime);
+    if (position != chunks.end() && position->second == inSource) {
+        filter.PrimeBefore(position);
+    }
+    return filter.Append(*inSource, outTarget.mData);
+}
+
+void GetModelFromData(const Data& inData, const TickTime& inStartTime, const TickTime& inTime,
+                      const DecodeStream& inStream, CaptioningModelPtr& ioModel) {
+    const TickTime start = ioModel ? inStartTime : inData.FindResetPoint(inTime, inStream);
+    StreamChunkFilter filter(inData, inStream);
+    DataChunkList chunks;
+
+    if (filter.GetDecoder() != TrackDecoder::kNone) {
+        const TickTime offset = inData.GetTimeOffset();
+        const TickTime last = SaturatingAdd(inTime, offset);
+        const Data::ChunkMap& map = inData.GetChunkMap();
+        const auto first = map.lower_bound(SaturatingAdd(start, offset));
+        const auto end = map.upper_bound(last);
+        if (start <= inTime && first != end) {
+            filter.PrimeBefore(first);
+            if (filter.GetDecoder() == TrackDecoder::k608) {
+                // The 608 decoder reads pairs one after another and keeps all
+                // its state in the model, so the pairs of every chunk decode
+                // alike from one chunk that holds them all in order.
+                DataChunkPtr run(new DataChunk);
+                run->mTime = first->first;
+                run->mData.reserve(static_cast<std::size_t>(std::distance(first, end)) * kPairSize);
+                bool any = false;
+                for (auto position = first; position != end; ++position) {
+                    any = filter.Append(*position->second, run->mData) || any;
+                }
+                if (any) {
+                    chunks.push_back(run);
+                }
+            } else {
+                // 708 blocks stay one chunk per frame: a command cut short at
+                // the end of a chunk must not run on into the next one.
+                DataChunkPtr target;
+                for (auto position = first; position != end; ++position) {
+                    if (!target) {
+                        target = new DataChunk;
+                    }
+                    if (filter.Append(*position->second, target->mData)) {
+                        target->mTime = position->first;
+                        chunks.push_back(std::move(target));
+                        target.reset();
+                    } else {
+                        target->mData.clear();
+                    }
+                }
+            }
+        }
+    }
+
+    switch (filter.GetDecoder()) {
+        case TrackDecoder::k608:
+            Decode608Data(chunks, inStream, ioModel);
+            break;
+        case TrackDecoder::k708:
+            Decode708Data(chunks, ioModel);
+            break;
+        case TrackDecoder::kNone:
+            break;
+    }
+    if (ioModel) {
+        ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());
+        ioModel->SetTimeOffset(inData.GetTimeOffset());
+    }
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,74 @@
+// Reassembly of CEA-708 caption channel packets that span frames.
+//
+// Encoders split a caption channel packet (up to 128 bytes) over the cc_data of
+// consecutive frames: a packet-start triplet (cc_type 3) carries the packet
+// header, continuation triplets (cc_type 2) of the same and later frames carry
+// the rest. The 708 data of consecutive chunks is therefore one byte stream,
+// cut into packets by packet-start triplets and by the size code of each
+// packet header. A packet belongs to the chunk in which its last byte arrives.
+#pragma once
+
+#include <krocaptioning/CaptioningData>
+
+#include <cstdint>
+
+namespace krocaptioning {
+
+// How many chunks before the first chunk of a pass are searched for the start
+// of a packet still in progress. At 60 frames per second a CDP carries 10
+// triplets, at most 20 bytes of 708 data, so a 128-byte packet spans at most
+// seven frames.
+constexpr std::int32_t kPacketLookBackChunks = 8;
+
+// Where the cc_data triplets of a 708 chunk payload lie. A payload that is not
+// an ancillary packet (0x61 0x01, 3 to 259 bytes, data count inside the
+// payload) or whose CDP has no usable ccdata section gives false.
+bool ReadPayloadTriplets(const BinaryData& inPayload, BinaryData& outCcData);
+
+// True when the payload holds a valid packet-start triplet.
+bool PayloadHasPacketStart(const BinaryData& inPayload, BinaryData& ioScratch);
+
+// Cuts the 708 data of chunks fed in time order into caption channel packets
+// and hands out the blocks of one service. One assembler serves one pass over
+// consecutive chunks; it holds no state beyond that pass.
+class PacketAssembler {
+public:
+    // inService: the wanted service number (1 to 6).
+    explicit PacketAssembler(std::int32_t inService);
+
+    // Feeds one chunk payload. For every packet completed in it, the blocks of
+    // the wanted service are appended to outBlocks. True when at least one
+    // block (also of size 0) was found. A payload that is not a readable 708
+    // payload adds nothing and leaves the packet in progress as it was.
+    bool AddChunk(const BinaryData& inPayload, BinaryData& outBlocks);
+
+    // Feeds inPayload only to learn where packets stand; no blocks are kept.
+    void SkipChunk(const BinaryData& inPayload);
+
+    // Brings the assembler to the state a pass from the start of the track
+    // would have just before inFirst: the chunks back to the nearest one with
+    // a packet-start triplet (at most kPacketLookBackChunks of them) are fed
+    // without output. inFirst may be inMap.end().
+    void PrimeBefore(const Data::ChunkMap& inMap, Data::ChunkMap::const_iterator inFirst);
+
+    // True while a packet has begun and not yet been completed.
+    bool IsInPacket() const { return mExpected > 0; }
+
+private:
+    bool Feed(const BinaryData& inPayload, BinaryData* outBlocks);
+    void AddBytePair(std::uint8_t inFirst, std::uint8_t inSecond, BinaryData* outBlocks, bool& ioFound);
+    void StartPacket(std::uint8_t inHeader);
+
+    std::int32_t mService;
+    // Packet bytes so far, header first.
+    std::uint8_t mPacket[128] = {};
+    std::int32_t mFilled = 0;
+    // Bytes the packet in progress needs in all, header included; 0 when none.
+    std::int32_t mExpected = 0;
+    // True once a packet start has been seen: from then on packet boundaries
+    // are known, and a byte after a completed packet begins the next one.
+    bool mSynced = false;
+    BinaryData mCcData;
+};
+
+}  // namespace krocaptioning

@@ -1,0 +1,281 @@
+// Readers of stored chunk payloads. A 708 payload is an ancillary data packet
+// (0x61 0x01, data count, CDP, sum) whose CDP holds a ccdata section of
+// cc_data triplets. Every read is checked against the end of its buffer.
+#include "data/PayloadReaders.h"
+
+#include <cstddef>
+
+namespace krocaptioning {
+namespace {
+
+// Ancillary data packet: data identifier, secondary identifier, data count.
+constexpr std::uint8_t kAncDataId = 0x61;
+constexpr std::uint8_t kAncSecondaryId = 0x01;
+constexpr std::size_t kAncHeaderSize = 3;
+constexpr std::size_t kMinPayloadSize = 3;
+constexpr std::size_t kMaxPayloadSize = 259;  // header + 255 data bytes + sum
+
+// CDP header: 96 69 length rate flags seq seq, then the first section id.
+constexpr std::uint8_t kCdpId0 = 0x96;
+constexpr std::uint8_t kCdpId1 = 0x69;
+constexpr std::size_t kCdpMinSize = 11;
+constexpr std::size_t kCdpFlagsOffset = 4;
+constexpr std::uint8_t kCdpCcDataPresent = 0x40;  // 0100 0000: ccdata_present
+constexpr std::size_t kCdpFirstSection = 7;
+
+// CDP section identifiers.
+constexpr std::uint8_t kSectionTimeCode = 0x71;
+constexpr std::uint8_t kSectionCcData = 0x72;
+constexpr std::uint8_t kSectionServiceInfo = 0x73;
+constexpr std::uint8_t kSectionFooter = 0x74;
+constexpr std::uint8_t kSectionFutureFirst = 0x75;
+constexpr std::uint8_t kSectionFutureLast = 0xEF;
+
+constexpr std::size_t kTimeCodeBytes = 4;     // after the identifier
+constexpr std::size_t kFooterBytes = 3;       // sequence counter (2), checksum
+constexpr std::size_t kServiceEntryBytes = 6;  // walked per entry, plus one unless at the footer
+constexpr std::uint8_t kServiceCountMask = 0x0F;     // xxxx CCCC: svc_count
+constexpr std::size_t kServiceEntryFlagsOffset = 4;
+constexpr std::size_t kServiceEntryWideOffset = 5;
+constexpr std::uint8_t kServiceDigitalCc = 0x80;     // 1xxx xxxx: digital_cc
+constexpr std::uint8_t kServiceWideAspect = 0x40;    // x1xx xxxx: wide_aspect_ratio
+
+// ccdata: a header byte with the count, then triplets (marker, d1, d2).
+constexpr std::uint8_t kProcessCcData = 0x40;  // x1xx xxxx: process_cc_data_flag
+constexpr std::uint8_t kCcCountMask = 0x1F;   // xxx1 1111: cc_count
+constexpr std::uint8_t kCcValid = 0x04;       // xxxx x1xx: cc_valid
+constexpr std::uint8_t kCcTypeMask = 0x03;    // xxxx xx11: cc_type
+constexpr std::uint8_t kCcTypePacketStart = 3;  // DTVCC packet start
+constexpr std::size_t kTripletSize = 3;
+
+// cc_type sets, one bit per type.
+constexpr std::uint8_t kTypes608 = 0x03;      // types 0 and 1
+constexpr std::uint8_t kTypes708 = 0x0C;      // types 2 and 3
+constexpr std::uint8_t kTypesField1 = 0x01;   // type 0
+constexpr std::uint8_t kTypesField2 = 0x02;   // type 1
+
+// Caption channel packet and service block headers.
+constexpr std::uint8_t kPacketSizeMask = 0x3F;     // xx11 1111: packet_size_code
+constexpr std::int32_t kMaxPacketDataSize = 127;   // code 0: a 128-byte packet
+constexpr std::int32_t kServiceShift = 5;          // 111x xxxx: service_number
+constexpr std::uint8_t kBlockSizeMask = 0x1F;      // xxx1 1111: block_size
+constexpr std::int32_t kExtendedService = 7;
+constexpr std::uint8_t kExtendedServiceMask = 0x3F;  // xx11 1111: extended_service_number
+
+bool HasByte(const std::uint8_t* inPosition, const std::uint8_t* inEnd, std::size_t inCount) {
+    return static_cast<std::size_t>(inEnd - inPosition) >= inCount;
+}
+
+// The CDP of a 708 payload: its first byte and the end of the data count.
+bool FindCdp(const BinaryData& inPayload, const std::uint8_t*& outBegin, const std::uint8_t*& outEnd) {
+    const std::size_t size = inPayload.size();
+    if (size < kMinPayloadSize || size > kMaxPayloadSize) return false;
+    if (inPayload[0] != kAncDataId || inPayload[1] != kAncSecondaryId) return false;
+    const std::size_t count = inPayload[2];
+    if (kAncHeaderSize + count > size) return false;
+    outBegin = inPayload.data() + kAncHeaderSize;
+    outEnd = outBegin + count;
+    return true;
+}
+
+// The ccdata section of a 708 payload.
+bool ReadPayloadCcData(const BinaryData& inPayload, BinaryData& outCcData, bool& outWide) {
+    outWide = false;
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    if (!FindCdp(inPayload, begin, end)) return false;
+    return ReadCdpCcData(begin, end, outCcData, outWide);
+}
+
+// Visits every valid triplet whose cc_type is in inTypes (a bit per type),
+// in order, as inVisit(type, d1, d2). False when the header byte is not a
+// ccdata header.
+template <class Visitor>
+bool ForEachTriplet(const BinaryData& inCcData, std::uint8_t inTypes, Visitor inVisit) {
+    if (inCcData.empty() || (inCcData[0] & kProcessCcData) == 0) return false;
+    const std::size_t stated = inCcData[0] & kCcCountMask;
+    const std::size_t present = (inCcData.size() - 1) / kTripletSize;
+    const std::size_t count = stated < present ? stated : present;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* triplet = inCcData.data() + 1 + i * kTripletSize;
+        const std::uint8_t type = triplet[0] & kCcTypeMask;
+        if ((triplet[0] & kCcValid) == 0 || (inTypes & (1u << type)) == 0) continue;
+        inVisit(type, triplet[1], triplet[2]);
+    }
+    return true;
+}
+
+bool AppendTripletData(const BinaryData& inCcData, std::uint8_t inTypes, BinaryData& outBytes) {
+    outBytes.clear();
+    ForEachTriplet(inCcData, inTypes, [&outBytes](std::uint8_t, std::uint8_t inD1, std::uint8_t inD2) {
+        outBytes.push_back(inD1);
+        outBytes.push_back(inD2);
+    });
+    return !outBytes.empty();
+}
+
+bool Extract608Types(const BinaryData& inPayload, std::uint8_t inTypes, BinaryData& outBytes) {
+    BinaryData ccData;
+    bool wide = false;
+    if (!ReadPayloadCcData(inPayload, ccData, wide)) return false;
+    BinaryData pairs;
+    if (!AppendTripletData(ccData, inTypes, pairs)) return false;
+    outBytes.swap(pairs);
+    return true;
+}
+
+// One CDP section at ioPosition (its identifier); moves past it. Returns
+// false on an error; sets ioDone at the footer.
+bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, BinaryData& ioCcData, bool& ioWide,
+                 bool& ioDone) {
+    const std::uint8_t* p = ioPosition;
+    if (!HasByte(p, inEnd, 1)) return false;
+    const std::uint8_t id = *p++;
+    if (id == kSectionTimeCode) {
+        if (!HasByte(p, inEnd, kTimeCodeBytes)) return false;
+        p += kTimeCodeBytes;
+    } else if (id == kSectionCcData) {
+        if (!HasByte(p, inEnd, 1)) return false;
+        const std::size_t bytes = 1 + (*p & kCcCountMask) * kTripletSize;
+        if (!HasByte(p, inEnd, bytes)) return false;
+        ioCcData.insert(ioCcData.end(), p, p + bytes);
+        p += bytes;
+    } else if (id == kSectionServiceInfo) {
+        if (!HasByte(p, inEnd, 1)) return false;
+        const std::size_t entries = *p++ & kServiceCountMask;
+        for (std::size_t i = 0; i < entries; ++i) {
+            // The entry and the byte after it, which tells whether the footer
+            // follows directly.
+            if (!HasByte(p, inEnd, kServiceEntryBytes + 1)) return false;
+            if ((p[kServiceEntryFlagsOffset] & kServiceDigitalCc) != 0) {
+                ioWide = (p[kServiceEntryWideOffset] & kServiceWideAspect) != 0;
+            }
+            p += kServiceEntryBytes;
+            if (*p != kSectionFooter) ++p;
+        }
+    } else if (id == kSectionFooter) {
+        if (!HasByte(p, inEnd, kFooterBytes)) return false;
+        p += kFooterBytes;
+        ioDone = true;
+    } else if (id >= kSectionFutureFirst && id <= kSectionFutureLast) {
+        if (!HasByte(p, inEnd, 1)) return false;
+        const std::size_t bytes = 1 + *p;
+        if (!HasByte(p, inEnd, bytes)) return false;
+        p += bytes;
+    } else {
+        return false;
+    }
+    ioPosition = p;
+    return true;
+}
+
+}  // namespace
+
+bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide) {
+    outCcData.clear();
+    outWide = false;
+    if (inBegin == nullptr || inEnd < inBegin || !HasByte(inBegin, inEnd, kCdpMinSize)) return false;
+    if (inBegin[0] != kCdpId0 || inBegin[1] != kCdpId1 || (inBegin[kCdpFlagsOffset] & kCdpCcDataPresent) == 0) {
+        return false;
+    }
+    const std::uint8_t* position = inBegin + kCdpFirstSection;
+    bool done = false;
+    while (!done) {
+        if (!ReadSection(position, inEnd, outCcData, outWide, done)) {
+            outCcData.clear();
+            return false;
+        }
+    }
+    return !outCcData.empty();
+}
+
+bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes) {
+    return AppendTripletData(inCcData, inKind == CcDataKind::k608Pairs ? kTypes608 : kTypes708, outBytes);
+}
+
+void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHas608, bool& outWide) {
+    outHas708 = false;
+    outHas608 = false;
+    BinaryData ccData;
+    if (!ReadPayloadCcData(inPayload, ccData, outWide)) return;
+    ForEachTriplet(ccData, kTypes608 | kTypes708, [&](std::uint8_t inType, std::uint8_t, std::uint8_t) {
+        if (((1u << inType) & kTypes708) != 0) outHas708 = true;
+        else outHas608 = true;
+    });
+}
+
+bool Extract608FromPayload(const BinaryData& inPayload, const DecodeStream&, BinaryData& outBytes) {
+    return Extract608Types(inPayload, kTypes608, outBytes);
+}
+
+bool Extract608FieldFromPayload(const BinaryData& inPayload, std::int32_t inField, BinaryData& outBytes) {
+    return Extract608Types(inPayload, inField == 2 ? kTypesField2 : kTypesField1, outBytes);
+}
+
+std::int32_t CaptionChannelPacketDataSize(std::uint8_t inHeader) {
+    const std::int32_t code = inHeader & kPacketSizeMask;
+    return code == 0 ? kMaxPacketDataSize : code * 2 - 1;
+}
+
+bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::int32_t inService,
+                                 BinaryData& outBytes) {
+    if (inBegin == nullptr || inEnd <= inBegin) return false;
+    bool found = false;
+    const std::uint8_t* p = inBegin + 1;  // past the packet header
+    while (p < inEnd) {
+        const std::uint8_t header = *p++;
+        std::int32_t service = header >> kServiceShift;
+        const std::size_t blockSize = header & kBlockSizeMask;
+        if (service == 0) break;  // a null block pads out the rest of the packet
+        if (service == kExtendedService && blockSize != 0) {
+            if (p >= inEnd) break;
+            // Extended services are 7 to 63; a smaller value in this byte is
+            // malformed and must not pass for one of services 1 to 6 either.
+            const std::int32_t extended = *p++ & kExtendedServiceMask;
+            service = extended < kExtendedService ? -1 : extended;
+        }
+        if (!HasByte(p, inEnd, blockSize)) break;
+        if (service == inService) {
+            outBytes.insert(outBytes.end(), p, p + blockSize);
+            found = true;
+        }
+        p += blockSize;
+    }
+    return found;
+}
+
+bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes) {
+    BinaryData ccData;
+    bool wide = false;
+    if (!ReadPayloadCcData(inPayload, ccData, wide)) return false;
+    // The caption channel bytes from the first packet start on; data before it
+    // continues a packet that began in an earlier frame.
+    BinaryData channel;
+    bool started = false;
+    ForEachTriplet(ccData, kTypes708, [&](std::uint8_t inType, std::uint8_t inD1, std::uint8_t inD2) {
+        if (inType == kCcTypePacketStart) started = true;
+        if (!started) return;
+        channel.push_back(inD1);
+        channel.push_back(inD2);
+    });
+    const std::int32_t service = inStream.Get708ServiceNumber();
+    bool found = false;
+    const std::uint8_t* p = channel.data();
+    const std::uint8_t* const end = p + channel.size();
+    while (p < end) {
+        const std::size_t packetSize = 1 + static_cast<std::size_t>(CaptionChannelPacketDataSize(*p));
+        if (!HasByte(p, end, packetSize)) break;
+        if (AppendServiceBlocksOfPacket(p, p + packetSize, service, outBytes)) found = true;
+        p += packetSize;
+    }
+    return found;
+}
+
+bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream&, BinaryData& outBytes) {
+    outBytes.clear();
+    if (inPayload.empty()) return false;
+    outBytes = inPayload;
+    return true;
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,108 @@
+// Reset points: where decoding for a stream can start so that the model at a
+// time comes out right without decoding the whole track.
+
+#include "data/ModelAtTime.h"
+
+#include <krocaptioning/Caption608>
+#include <krocaptioning/Caption708>
+
+#include <utility>
+
+namespace krocaptioning {
+
+namespace {
+
+// The longest span between the start of a decode and the requested time:
+// when the last reset point lies further back, decoding starts 16 seconds
+// before the time instead.
+constexpr TickTime kResetLookBack = TickTime::TicksToTime(16 * TickTime::kTicksPerSecond);
+// The most weak reset points one search steps back over.
+constexpr std::int32_t kResetStepBackLimit = 4;
+
+// A 608 pair of two null bytes (parity bits aside) is padding.
+bool HoldsOnlyNullPairs(const BinaryData& inBytes) {
+    for (const std::uint8_t byte : inBytes) {
+        if ((byte & 0x7F) != 0) {  // 0111 1111: the seven data bits
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TickTime Data::FindResetPoint(const TickTime& inTime, const DecodeStream& inStream) const {
+    auto cached = mResetMapCache.find(inStream);
+    if (cached == mResetMapCache.end()) {
+        ResetTimeMap map;
+        PopulateResetTimeMap(inStream, map);
+        cached = mResetMapCache.emplace(inStream, std::move(map)).first;
+    }
+    return SaturatingSubtract(FindResetPoint(SaturatingAdd(inTime, mTimeOffset), cached->second), mTimeOffset);
+}
+
+TickTime Data::FindResetPoint(const TickTime& inTrackTime, const ResetTimeMap& inMap) const {
+    TickTime result;
+    const auto position = inMap.lower_bound(inTrackTime);
+    if (position != inMap.begin()) {
+        auto candidate = std::prev(position);
+        for (std::int32_t step = 0; step < kResetStepBackLimit; ++step) {
+            if (candidate->second != kResetWeight_Weak || candidate == inMap.begin()) {
+                break;
+            }
+            --candidate;
+        }
+        result = candidate->first;
+    }
+
+    if (kResetLookBack < SaturatingSubtract(inTrackTime, result)) {
+        TickTime floor = SaturatingSubtract(inTrackTime, kResetLookBack);
+        if (floor < kromediatypes::kTime_Zero) {
+            floor = kromediatypes::kTime_Zero;
+        }
+        const auto floorChunk = mChunks.lower_bound(floor);
+        if (floorChunk != mChunks.end()) {
+            if (floorChunk->first == floor) {
+                result = floor;
+            } else if (floorChunk != mChunks.begin()) {
+                result = std::prev(floorChunk)->first;
+            }
+        }
+    }
+    return result;
+}
+
+void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outMap) const {
+    outMap.clear();
+    outMap.emplace(kromediatypes::kTime_Zero, kResetWeight_Strong);
+
+    // One forward pass over every chunk, cut down to the stream's bytes by the
+    // same filter the decode uses, so that 708 packets spanning frames are
+    // scanned in the chunk where they are completed.
+    StreamChunkFilter filter(*this, inStream);
+    const TrackDecoder decoder = filter.GetDecoder();
+    if (decoder == TrackDecoder::kNone) {
+        return;
+    }
+    DataChunkPtr scratch(new DataChunk);
+    for (const auto& [time, chunk] : mChunks) {
+        scratch->mData.clear();
+        if (!filter.Append(*chunk, scratch->mData)) {
+            continue;
+        }
+        scratch->mTime = time;
+        if (decoder == TrackDecoder::k608) {
+            if (HoldsOnlyNullPairs(scratch->mData)) {
+                continue;
+            }
+            ResetWeight weight = kResetWeight_Weak;
+            if (Scan608ChunkForReset(scratch, inStream, weight)) {
+                outMap.emplace_hint(outMap.end(), time, weight);
+            }
+        } else if (Scan708ChunkForReset(scratch)) {
+            outMap.emplace_hint(outMap.end(), time, kResetWeight_Weak);
+        }
+    }
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,139 @@
+// Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
+// analysis.
+#include "data/PayloadReaders.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace krocaptioning {
+namespace {
+
+constexpr std::uint8_t kNullByte = 0x80;     // 1000 0000: a 608 null with odd parity
+constexpr std::uint8_t kParityMask = 0x7F;   // 0111 1111: the seven data bits
+constexpr std::uint8_t kChannelFold = 0x77;  // 0111 0111: drops the data-channel bit 0000 1000
+
+// A parity-stripped pair (c0, c1) belongs to a row when c0 AND mFirstMask is
+// mFirstValue and c1 lies in [mSecondLow, mSecondHigh].
+struct ControlCodeRow {
+    const char* mName;
+    std::uint8_t mFirstMask;
+    std::uint8_t mFirstValue;
+    std::uint8_t mSecondLow;
+    std::uint8_t mSecondHigh;
+};
+
+// The 608 codes that broadcast sends twice in consecutive frames. Both data
+// channels (bit 3 of c0) and, for the miscellaneous codes, both fields
+// (bit 0 of c0: 14/1C field 1, 15/1D field 2) are covered.
+constexpr ControlCodeRow kControlCodeRows[] = {
+    {"mid-row", kChannelFold, 0x11, 0x20, 0x2F},                  // 11/19 2x
+    {"miscellaneous", 0x76, 0x14, 0x20, 0x2F},                    // 14/15/1C/1D 2x
+    {"tab offset", kChannelFold, 0x17, 0x21, 0x23},               // 17/1F 21-23
+    {"background attribute", kChannelFold, 0x10, 0x20, 0x2F},     // 10/18 2x
+    {"transparent background, black text", kChannelFold, 0x17, 0x2D, 0x2F},  // 17/1F 2D-2F
+    {"preamble address", 0x70, 0x10, 0x40, 0x7F},                 // 10-1F 40-7F
+};
+
+// Miscellaneous control codes tell which field a pair came from.
+constexpr ControlCodeRow kField1Control = {"field 1 miscellaneous", kChannelFold, 0x14, 0x20, 0x2F};  // 14/1C 2x
+constexpr ControlCodeRow kField2Control = {"field 2 miscellaneous", kChannelFold, 0x15, 0x20, 0x2F};  // 15/1D 2x
+
+bool Matches(const ControlCodeRow& inRow, std::uint8_t inC0, std::uint8_t inC1) {
+    return (inC0 & inRow.mFirstMask) == inRow.mFirstValue && inC1 >= inRow.mSecondLow && inC1 <= inRow.mSecondHigh;
+}
+
+bool IsControlCode(std::uint8_t inC0, std::uint8_t inC1) {
+    return std::any_of(std::begin(kControlCodeRows), std::end(kControlCodeRows),
+                       [=](const ControlCodeRow& inRow) { return Matches(inRow, inC0, inC1); });
+}
+
+// State of one clean-up pass.
+struct Pass608State {
+    bool mField2 = false;
+    std::uint8_t mLastControl[2] = {0, 0};
+};
+
+// Lays one chunk's pair out as field 1 + field 2 and blanks the second copy
+// of a doubled control code.
+void CleanUp608Chunk(BinaryData& ioPayload, Pass608State& ioState) {
+    while (ioPayload.size() < 2) ioPayload.push_back(kNullByte);
+    const std::uint8_t b0 = ioPayload[0];
+    const std::uint8_t b1 = ioPayload[1];
+    const std::uint8_t c0 = b0 & kParityMask;
+    const std::uint8_t c1 = b1 & kParityMask;
+
+    if (Matches(kField1Control, c0, c1)) ioState.mField2 = false;
+    else if (Matches(kField2Control, c0, c1)) ioState.mField2 = true;
+
+    if (IsControlCode(c0, c1)) {
+        if (c0 == ioState.mLastControl[0] && c1 == ioState.mLastControl[1]) {
+            ioPayload.assign(4, kNullByte);
+            ioState.mLastControl[0] = 0;
+            ioState.mLastControl[1] = 0;
+            return;
+        }
+        ioState.mLastControl[0] = c0;
+        ioState.mLastControl[1] = c1;
+    } else if (c0 != 0 || c1 != 0) {
+        // Text ends a doubling: the same code again after it is a new command.
+        ioState.mLastControl[0] = 0;
+        ioState.mLastControl[1] = 0;
+    }
+
+    if (ioState.mField2) {
+        ioPayload.assign({kNullByte, kNullByte, b0, b1});
+    } else {
+        ioPayload.push_back(kNullByte);
+        ioPayload.push_back(kNullByte);
+    }
+}
+
+// Runs over the chunks of one SetData call in time order, with fresh state,
+// so that chunks stored by earlier calls are never edited again.
+void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored) {
+    Pass608State state;
+    for (const auto& entry : inStored) CleanUp608Chunk(entry->second->mData, state);
+}
+
+Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool inHas708, bool inHas608) {
+    std::int32_t bits = inFlavor;
+    if (inHas608) bits |= Data::kDataFormat708Flavor_608Only;
+    if (inHas708) bits |= Data::kDataFormat708Flavor_708Only;
+    return static_cast<Data::DataFormat708Flavor>(bits);
+}
+
+}  // namespace
+
+void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
+    mFormat = inFormat;
+    std::vector<ChunkMap::const_iterator> stored;
+    stored.reserve(inChunks.size());
+    for (const DataChunkPtr& chunk : inChunks) {
+        if (!chunk) continue;
+        if (mFormat == kDataFormat_708 && !(mFlavor == kDataFormat708Flavor_Both && mWideAspectRatio)) {
+            bool has708 = false;
+            bool has608 = false;
+            bool wide = false;
+            Analyze708Payload(chunk->mData, has708, has608, wide);
+            mFlavor = GrowFlavor(mFlavor, has708, has608);
+            if (wide) mWideAspectRatio = true;
+        }
+        // Chunks usually come in time order, so the end is the likely place.
+        const std::size_t before = mChunks.size();
+        const auto position = mChunks.emplace_hint(mChunks.end(), chunk->mTime, chunk);
+        if (mChunks.size() != before) stored.push_back(position);
+    }
+    if (stored.empty()) return;
+    // Reset points describe the chunks they were built from.
+    mResetMapCache.clear();
+    if (mFormat == kDataFormat_608) {
+        std::sort(stored.begin(), stored.end(),
+                  [](const ChunkMap::const_iterator& inA, const ChunkMap::const_iterator& inB) {
+                      return inA->first < inB->first;
+                  });
+        Remove608ControlRepeats(stored);
+    }
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,95 @@
+#include "decode608/Caption608Decoder.h"
+
+#include <krocaptioning/Caption608>
+
+namespace krocaptioning {
+
+Caption608Decoder::Caption608Decoder(const CaptioningModelPtr& inModel, const DecodeStream& inStream)
+    : mModel(inModel), mEditor(inModel), mField(inStream.Get608Field()), mChannel(inStream.Get608DataChannel()) {}
+
+void Caption608Decoder::DecodeChunk(const DataChunk& inChunk) {
+    const BinaryData& bytes = inChunk.mData;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        DecodePair(bytes[i], bytes[i + 1]);
+    }
+}
+
+void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) {
+    const std::uint8_t first = inFirst & 0x7F;  // P bbb bbbb: parity bit dropped
+    const std::uint8_t second = inSecond & 0x7F;
+    const std::uint16_t pair = static_cast<std::uint16_t>((first << 8) | second);
+    const std::uint16_t lastPair = mEditor.GetLast608Pair();
+    if (pair == 0) {
+        // Null padding: not decoded, but it separates two copies of a code.
+        if (lastPair != 0) {
+            mEditor.SetLast608Pair(0);
+        }
+        return;
+    }
+    const PairClass pairClass = Classify608Pair(first, second);
+    if (IsRepeatedControlClass(pairClass) && pair == lastPair) {
+        // The redundant second transmission: skipped once, so a third copy acts.
+        mEditor.SetLast608Pair(0);
+        return;
+    }
+    mEditor.SetLast608Pair(pair);
+
+    const bool isControl = (first & 0x70) == 0x10;  // 0001 xxxx: the control code range
+    Code code;
+    code.mFirst = isControl ? static_cast<std::uint8_t>(first & 0x77) : first;  // 0001 C111: channel bit C cleared
+    code.mSecond = second;
+    code.mChannel = isControl && (first & 0x08) != 0 ? 2 : 1;
+    code.mField = (first & 0x01) != 0 ? 2 : 1;  // 0001 C10F: field bit of the miscellaneous codes
+    (this->*HandlerFor(pairClass))(code);
+}
+
+Caption608Decoder::Handler Caption608Decoder::HandlerFor(PairClass inClass) {
+    // Indexed by PairClass, in its order.
+    static constexpr Handler kHandlers[] = {
+        &Caption608Decoder::HandleIgnored,              // kNone
+        &Caption608Decoder::HandleMidRow,               // kMidRow
+        &Caption608Decoder::HandleMiscControl,          // kMiscControl
+        &Caption608Decoder::HandleTabOffset,            // kTabOffset
+        &Caption608Decoder::HandleSpecialCharacter,     // kSpecialCharacter
+        &Caption608Decoder::HandleAttribute,            // kBackgroundAttribute
+        &Caption608Decoder::HandleAttribute,            // kTransparentOrBlack
+        &Caption608Decoder::HandleIgnored,              // kIgnoredCode
+        &Caption608Decoder::HandleExtendedCharacter,    // kExtendedCharacter
+        &Caption608Decoder::HandleExtendedDataService,  // kExtendedDataService
+        &Caption608Decoder::HandleCharacterPair,        // kCharacterPair
+        &Caption608Decoder::HandlePreambleAddress,      // kPreambleAddress
+    };
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == static_cast<std::size_t>(PairClass::kCount),
+                  "one handler per pair class");
+    return kHandlers[static_cast<std::size_t>(inClass)];
+}
+
+void Caption608Decoder::HandleIgnored(const Code&) {}
+
+void Caption608Decoder::HandleExtendedDataService(const Code&) {
+    // XDS packets interleave with CC3/CC4 on field 2; their pairs are not
+    // caption text. Like a code of another channel, they shut the channel out
+    // until its next caption-mode or text-mode code.
+    mEditor.SetPaintingStyleValid(false);
+}
+
+bool Caption608Decoder::PaintConditionHolds() const {
+    return mEditor.GetPaintingStyleValid() && mEditor.GetCurrentWindow();
+}
+
+CaptioningModelWindowPtr Caption608Decoder::Window(std::int32_t inID) const { return mModel->GetWindow(inID); }
+
+void Caption608Decoder::HideAllWindows() {
+    for (std::int32_t id = k608Window_Channel1MemoryA; id <= k608Window_Channel2Text; ++id) {
+        if (CaptioningModelWindowPtr window = Window(id)) {
+            window->SetVisible(false);
+        }
+    }
+}
+
+void Caption608Decoder::MarkReset(Data::ResetWeight inWeight) {
+    mResetSeen = true;
+    mResetWeight = inWeight;
+}
+
+}  // namespace krocaptioning

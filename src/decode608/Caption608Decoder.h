@@ -1,0 +1,95 @@
+// The 608 pair decoder: classifies each byte pair and hands it to the handler
+// of its class. It keeps no caption state of its own: everything that must
+// survive to the next chunk (modes, memories, pens, attributes, the last pair
+// for the repeated-code rule) lives in the model, so decoding in one call or
+// in several calls on a handed-back model gives the same model.
+#pragma once
+
+#include "decode608/PairClassification.h"
+
+#include <krocaptioning/CaptioningData>
+#include <krocaptioning/CaptioningModelEditor>
+
+#include <cstdint>
+
+namespace krocaptioning {
+
+class Caption608Decoder {
+public:
+    // Decodes into inModel (never null) for the field and data channel of inStream.
+    Caption608Decoder(const CaptioningModelPtr& inModel, const DecodeStream& inStream);
+
+    // Decodes the chunk's payload as byte pairs in order; a trailing odd byte is ignored.
+    void DecodeChunk(const DataChunk& inChunk);
+    // Decodes one pair as transmitted (parity bits are stripped, not checked).
+    void DecodePair(std::uint8_t inFirst, std::uint8_t inSecond);
+
+    // Whether a resume caption loading or text restart of the selected field
+    // was decoded, and the weight of the last one (weak when none).
+    bool GetResetSeen() const { return mResetSeen; }
+    Data::ResetWeight GetResetWeight() const { return mResetWeight; }
+
+    const CaptioningModelPtr& GetModel() const { return mModel; }
+
+private:
+    // A classified pair with the data channel bit folded out of the first byte.
+    struct Code {
+        std::uint8_t mFirst;    // channel-1 form: bit 3 cleared (0001 C xxx -> 0001 0 xxx)
+        std::uint8_t mSecond;
+        std::int32_t mChannel;  // 1 or 2, from bit 3 of the first byte
+        std::int32_t mField;    // 1 or 2, from bit 0 (meaningful for miscellaneous codes only)
+    };
+    using Handler = void (Caption608Decoder::*)(const Code&);
+    static Handler HandlerFor(PairClass inClass);
+
+    // Handlers, one per pair class.
+    void HandleIgnored(const Code& inCode);
+    void HandleMiscControl(const Code& inCode);
+    void HandleTabOffset(const Code& inCode);
+    void HandleSpecialCharacter(const Code& inCode);
+    void HandleExtendedCharacter(const Code& inCode);
+    void HandleCharacterPair(const Code& inCode);
+    void HandleExtendedDataService(const Code& inCode);
+    void HandlePreambleAddress(const Code& inCode);
+    void HandleMidRow(const Code& inCode);
+    void HandleAttribute(const Code& inCode);
+
+    // Miscellaneous control codes.
+    void EnterCaptionMode(std::int32_t inChannel, PaintingStyle inStyle);
+    void EnterTextMode(std::int32_t inChannel);
+    void EraseMemory(std::int32_t inChannel, bool inVisible);
+    void EndOfCaption(std::int32_t inChannel);
+    void CarriageReturn();
+
+    // Roll-up window placement.
+    std::int32_t CurrentRollUpDepth(std::int32_t inChannel) const;
+    void MoveRollUpBlock(std::int32_t inDepth, std::int32_t inNewBaseRow);
+
+    bool IsSelected(std::int32_t inChannel) const { return inChannel == mChannel; }
+    bool PaintConditionHolds() const;
+    CaptioningModelWindowPtr Window(std::int32_t inID) const;
+    void HideAllWindows();
+    void MarkReset(Data::ResetWeight inWeight);
+
+    CaptioningModelPtr mModel;
+    CaptioningModelEditor mEditor;
+    std::int32_t mField;
+    std::int32_t mChannel;
+    bool mResetSeen = false;
+    Data::ResetWeight mResetWeight = Data::kResetWeight_Weak;
+};
+
+// The window ids of a data channel's caption memories and text window.
+constexpr std::int32_t MemoryAWindow(std::int32_t inChannel) { return inChannel == 2 ? 2 : 0; }
+constexpr std::int32_t MemoryBWindow(std::int32_t inChannel) { return inChannel == 2 ? 3 : 1; }
+constexpr std::int32_t TextWindow(std::int32_t inChannel) { return inChannel == 2 ? 5 : 4; }
+
+// Rows of a roll-up style: 2, 3 or 4; 0 for every other style.
+constexpr std::int32_t RollUpDepth(PaintingStyle inStyle) {
+    return inStyle == kPaintingStyle_RollUp2   ? 2
+           : inStyle == kPaintingStyle_RollUp3 ? 3
+           : inStyle == kPaintingStyle_RollUp4 ? 4
+                                               : 0;
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,100 @@
+// Classification of a parity-stripped 608 byte pair: an ordered table of rows
+// {first bytes, second-byte range, class}; the first row that matches decides.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace krocaptioning {
+
+enum class PairClass : std::uint8_t {
+    kNone,                    // matches no row: ignored
+    kMidRow,                  // 0x11/0x19, 0x20-0x2F
+    kMiscControl,             // 0x14/0x1C/0x15/0x1D, 0x20-0x2F
+    kTabOffset,               // 0x17/0x1F, 0x21-0x23
+    kSpecialCharacter,        // 0x11/0x19, 0x30-0x3F
+    kBackgroundAttribute,     // 0x10/0x18, 0x20-0x2F
+    kTransparentOrBlack,      // 0x17/0x1F, 0x2D-0x2F
+    kIgnoredCode,             // 0x17/0x1F, 0x24-0x2A: consumed without effect
+    kExtendedCharacter,       // 0x12/0x1A/0x13/0x1B, 0x20-0x3F
+    kExtendedDataService,     // 0x01-0x0F, any: XDS packet start, continue or end
+    kCharacterPair,           // 0x00 or 0x20-0x7F, any
+    kPreambleAddress,         // 0x10-0x1F, 0x40-0x7F
+    kCount
+};
+
+// A set of 7-bit byte values, as two 64-bit masks.
+struct ByteSet {
+    std::uint64_t mLow = 0;   // values 0x00-0x3F
+    std::uint64_t mHigh = 0;  // values 0x40-0x7F
+
+    constexpr bool Contains(std::uint8_t inByte) const {
+        return inByte < 0x40 ? ((mLow >> inByte) & 1U) != 0 : inByte < 0x80 && ((mHigh >> (inByte - 0x40)) & 1U) != 0;
+    }
+    constexpr ByteSet& Add(std::uint8_t inByte) {
+        if (inByte < 0x40) {
+            mLow |= std::uint64_t{1} << inByte;
+        } else if (inByte < 0x80) {
+            mHigh |= std::uint64_t{1} << (inByte - 0x40);
+        }
+        return *this;
+    }
+};
+
+constexpr ByteSet BytesOf(std::initializer_list<std::uint8_t> inBytes) {
+    ByteSet set;
+    for (std::uint8_t byte : inBytes) {
+        set.Add(byte);
+    }
+    return set;
+}
+
+constexpr ByteSet BytesFromTo(std::uint8_t inFirst, std::uint8_t inLast, ByteSet inSet = {}) {
+    for (int byte = inFirst; byte <= inLast; ++byte) {
+        inSet.Add(static_cast<std::uint8_t>(byte));
+    }
+    return inSet;
+}
+
+struct PairClassRow {
+    ByteSet mFirstBytes;
+    std::uint8_t mSecondMin;
+    std::uint8_t mSecondMax;
+    PairClass mClass;
+};
+
+// Tried in order. The XDS row comes before the character row, which would
+// otherwise take first bytes 0x01-0x0F as characters.
+constexpr PairClassRow k608PairClassRows[] = {
+    {BytesOf({0x11, 0x19}), 0x20, 0x2F, PairClass::kMidRow},
+    {BytesOf({0x14, 0x1C, 0x15, 0x1D}), 0x20, 0x2F, PairClass::kMiscControl},
+    {BytesOf({0x17, 0x1F}), 0x21, 0x23, PairClass::kTabOffset},
+    {BytesOf({0x11, 0x19}), 0x30, 0x3F, PairClass::kSpecialCharacter},
+    {BytesOf({0x10, 0x18}), 0x20, 0x2F, PairClass::kBackgroundAttribute},
+    {BytesOf({0x17, 0x1F}), 0x2D, 0x2F, PairClass::kTransparentOrBlack},
+    {BytesOf({0x17, 0x1F}), 0x24, 0x2A, PairClass::kIgnoredCode},
+    {BytesOf({0x12, 0x1A, 0x13, 0x1B}), 0x20, 0x3F, PairClass::kExtendedCharacter},
+    {BytesFromTo(0x01, 0x0F), 0x00, 0x7F, PairClass::kExtendedDataService},
+    {BytesFromTo(0x20, 0x7F, BytesOf({0x00})), 0x00, 0x7F, PairClass::kCharacterPair},
+    {BytesFromTo(0x10, 0x1F), 0x40, 0x7F, PairClass::kPreambleAddress},
+};
+
+// The class of the parity-stripped pair (b1, b2); kNone when no row matches.
+constexpr PairClass Classify608Pair(std::uint8_t inFirst, std::uint8_t inSecond) {
+    for (const PairClassRow& row : k608PairClassRows) {
+        if (row.mFirstBytes.Contains(inFirst) && inSecond >= row.mSecondMin && inSecond <= row.mSecondMax) {
+            return row.mClass;
+        }
+    }
+    return PairClass::kNone;
+}
+
+// The classes that broadcast sends twice in consecutive frames (and that the
+// track store blanks when repeated): the decoder acts on a back-to-back copy once.
+constexpr bool IsRepeatedControlClass(PairClass inClass) {
+    return inClass == PairClass::kMidRow || inClass == PairClass::kMiscControl || inClass == PairClass::kTabOffset ||
+           inClass == PairClass::kBackgroundAttribute || inClass == PairClass::kTransparentOrBlack ||
+           inClass == PairClass::kPreambleAddress;
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,69 @@
+// Preamble address codes (0x10-0x1F, 0x40-0x7F): row, colour, italics,
+// underline and indent of the text that follows.
+#include "decode608/Caption608Decoder.h"
+#include "decode608/StyleTable.h"
+
+namespace krocaptioning {
+namespace {
+
+struct PreambleRow {
+    std::uint8_t mFirst;      // channel-1 form; channel 2 adds 0x08
+    std::int32_t mRowLow;     // row 1-15 for second bytes 0x40-0x5F
+    std::int32_t mRowHigh;    // row for second bytes 0x60-0x7F
+};
+
+constexpr PreambleRow kPreambleRows[] = {
+    {0x11, 1, 2},
+    {0x12, 3, 4},
+    {0x15, 5, 6},
+    {0x16, 7, 8},
+    {0x17, 9, 10},
+    {0x10, 11, 11},
+    {0x13, 12, 13},
+    {0x14, 14, 15},
+};
+
+std::int32_t PreambleRowNumber(std::uint8_t inFirst, std::uint8_t inSecond) {
+    for (const PreambleRow& row : kPreambleRows) {
+        if (row.mFirst == inFirst) {
+            return inSecond >= 0x60 ? row.mRowHigh : row.mRowLow;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+void Caption608Decoder::HandlePreambleAddress(const Code& inCode) {
+    if (!IsSelected(inCode.mChannel)) {
+        return;
+    }
+    const std::int32_t penRow = PreambleRowNumber(inCode.mFirst, inCode.mSecond) - 1;
+    const std::int32_t depth = CurrentRollUpDepth(inCode.mChannel);
+    if (depth > 0) {
+        // The lines already shown move with the roll-up window to its new base row.
+        MoveRollUpBlock(depth, penRow);
+    } else {
+        mEditor.SetPenYLocation(penRow);
+    }
+    TextAttributes& attributes = mEditor.GetTextAttributes();
+    attributes.SetItalic(false);
+    attributes.SetUnderlined(false);
+    mEditor.ResetPenXLocation();
+
+    // 01x1 xxxx: both halves of the second-byte range read alike.
+    const std::uint8_t second = inCode.mSecond >= 0x60 ? inCode.mSecond - 0x20 : inCode.mSecond;
+    const StyleRow& style = kPreambleStyles[second - 0x40];
+    attributes.SetForegroundColor(CaptionColor(style.mForeground));
+    if (style.mItalic) {
+        attributes.SetItalic(true);
+    }
+    if (style.mUnderline) {
+        attributes.SetUnderlined(true);
+    }
+    if (style.mIndent >= 0) {
+        mEditor.SetPenXLocation(style.mIndent);
+    }
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,98 @@
+// The line parser shared by SCC and MCC files: it classifies each line of a
+// caption file, turns caption lines into timed entries and header lines into
+// texts.
+#pragma once
+
+#include <krocaptioning/CaptionImport>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krocaptioning {
+
+using kromediatypes::FrameRate;
+using kromediatypes::TimeDisplay;
+
+// What a line of a caption file is, in the order HandleLine tests the kinds.
+enum LineKind : std::int32_t {
+    kLineKind_Caption = 0,          // timecode, then payload text
+    kLineKind_Comment = 1,          // "//..."
+    kLineKind_SCCHeader = 2,        // "Scenarist_SCC ..."
+    kLineKind_UUID = 3,             // "UUID=..."
+    kLineKind_FileFormat = 4,       // "File Format=..."
+    kLineKind_CreationProgram = 5,  // "Creation Program=..."
+    kLineKind_CreationDate = 6,     // "Creation Date=..."
+    kLineKind_CreationTime = 7,     // "Creation Time=..."
+    kLineKind_TimeCodeRate = 8,     // "Time Code Rate=..."
+    kLineKind_Ignored = 9,          // anything else, the empty line included
+};
+
+// The kind of inLine: the first kind that fits, tried in the order of LineKind.
+// Keys are compared case-sensitively; a line shorter than a key never matches it.
+LineKind ClassifyCaptionFileLine(const std::u16string& inLine);
+
+// The display code of a "Time Code Rate" value ("24", "25", "30", "30DF", "50",
+// "60", "60DF"; letters in any case, length equal); false for any other value.
+bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay);
+
+// Removes trailing spaces and tabs.
+void RemoveTrailingSpacesAndTabs(std::u16string& ioText);
+
+// The value of a header line: the text after its first "=", trailing spaces and
+// tabs removed (leading spaces and further "=" kept); empty without "=".
+std::u16string GetHeaderValue(const std::u16string& inLine);
+
+// The state of one import. A plain value, made for one file and dropped after it.
+class CaptionFileParser {
+public:
+    CaptionFileParser();
+
+    // SCC mode: every caption line's words become one entry each, one frame
+    // apart; the display code becomes 102 (30 drop-frame) at its rate.
+    void SetSCCMode();
+
+    // Handles one line (tabs already turned into spaces by the line reader).
+    // Returns whether the caller should go on reading: always true.
+    bool HandleLine(const std::u16string& inLine);
+
+    // True when the first word of inLine (its text up to the first space) is
+    // 11 characters of "0123456789:;" with ":" as 3rd and 6th character and
+    // ":" or ";" as 9th.
+    static bool IsTimecodeLine(const std::u16string& inLine);
+
+    // The time of a caption line's timecode text, and the frame rate at which
+    // its words are stepped. In SCC mode, until a "Time Code Rate" line has
+    // been read, the 9th character chooses drop-frame (";") or non-drop (":")
+    // 30 frames per second timecode; otherwise the parser's display code and
+    // rate apply.
+    TickTime ConvertTimecode(const std::u16string& inTimecode, FrameRate& outStepRate) const;
+
+    std::vector<CaptionFileEntry> mEntries;
+    std::u16string mFileFormat;
+    std::u16string mUUID;
+    std::u16string mCreationProgram;
+    std::u16string mCreationDate;
+    std::u16string mCreationTime;
+    std::u16string mTimeCodeRate;
+    bool mIsSCC = false;
+    FrameRate mFrameRate;
+    TimeDisplay mTimeDisplay;
+
+private:
+    void HandleCaptionLine(const std::u16string& inLine);
+    void HandleSCCHeaderLine(const std::u16string& inLine);
+    void HandleTimeCodeRateLine(const std::u16string& inLine);
+    void AppendSCCWords(const std::u16string& inPayload, TickTime inTime, const FrameRate& inStepRate);
+    void AppendMCCPayload(std::u16string&& inPayload, const TickTime& inTime);
+
+    // Set by the first "Time Code Rate" line; from then on the parser's display
+    // code holds for SCC lines as well.
+    bool mTimeCodeRateRead = false;
+    // Scratch texts reused from line to line.
+    std::u16string mTimecode;
+    std::u16string mWord;
+};
+
+}  // namespace krocaptioning

@@ -1,0 +1,76 @@
+// Reads a caption file line by line. The file is read in large blocks; lines
+// end at CR, LF or CR LF alike, blank lines are consumed with the line before
+// them, a tab reads as a space and a zero byte ends the line's text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace krocaptioning {
+
+enum LineReadStatus : std::int32_t {
+    kLineReadStatus_Line = 0,       // a line was read (it may be empty)
+    kLineReadStatus_Empty = 1,      // the first bytes of the file were line breaks
+    kLineReadStatus_EndOfFile = 2,  // nothing was left to read
+    kLineReadStatus_ReadError = 3,  // the file could not be read further
+};
+
+// A file opened for reading, with one block of buffered bytes. Not copyable.
+class CaptionFileReader {
+public:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    CaptionFileReader() = default;
+    CaptionFileReader(const CaptionFileReader&) = delete;
+    CaptionFileReader& operator=(const CaptionFileReader&) = delete;
+    ~CaptionFileReader();
+
+    // Opens the file at inPath (UTF-8) for reading, never through a shell.
+    // False when it is missing, unreadable or a directory.
+    bool Open(const std::string& inPath);
+    // Reads from an already open descriptor, which the reader then owns and closes.
+    void Adopt(int inDescriptor);
+
+    // True once a read has found the end of the file and no buffered byte is left.
+    bool IsAtEnd() const { return mAtEnd && mPosition == mEnd; }
+    // True once a read has failed.
+    bool HasFailed() const { return mFailed; }
+    // True while neither the end nor a failure has been met.
+    bool IsGood() const { return !mAtEnd && !mFailed; }
+
+    // Makes sure at least one byte is buffered, reading a block when none is
+    // left; false at the end of the file or on a read error. The buffered
+    // bytes run from BufferBegin to BufferEnd.
+    bool FillBuffer();
+    const std::uint8_t* BufferBegin() const { return mBlock.get() + mPosition; }
+    const std::uint8_t* BufferEnd() const { return mBlock.get() + mEnd; }
+    // Moves the position on by inCount buffered bytes.
+    void Consume(std::size_t inCount) { mPosition += inCount; }
+
+private:
+    void Close();
+
+    int mDescriptor = -1;
+    std::unique_ptr<std::uint8_t[]> mBlock;
+    std::size_t mPosition = 0;
+    std::size_t mEnd = 0;
+    bool mAtEnd = false;
+    bool mFailed = false;
+};
+
+// Reads the next line of ioReader into outLine (its storage is reused):
+// - at the end of the file or after a failed read nothing is read, and the
+//   status says which;
+// - otherwise bytes up to the next CR or LF (or the end) are taken, a tab as a
+//   space; the CR or LF and every CR or LF right after it are consumed;
+// - when at least one byte was taken, outLine becomes those bytes up to the
+//   first zero byte, one code unit per byte, with trailing spaces and tabs
+//   removed, and the status is kLineReadStatus_Line;
+// - when none was taken, the status is kLineReadStatus_EndOfFile or
+//   kLineReadStatus_ReadError, or kLineReadStatus_Empty when the bytes read were
+//   line breaks.
+LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& outLine);
+
+}  // namespace krocaptioning

@@ -1,0 +1,25 @@
+#include <krocaptioning/CaptionImport>
+
+namespace krocaptioning {
+
+void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, const TickTime& inStartTime) {
+    DataChunkList chunks;
+    chunks.reserve(inFileData.mEntries.size());
+    for (const CaptionFileEntry& entry : inFileData.mEntries) {
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = entry.mTime - inStartTime;
+        // 608 payloads are plain hex, 708 payloads compressed hex; a file data
+        // of any other format gives chunks without bytes.
+        if (inFileData.mFormat == Data::kDataFormat_608) {
+            DecodeHex(entry.mText, chunk->mData);
+        } else if (inFileData.mFormat == Data::kDataFormat_708) {
+            DecodeCompressedHex(entry.mText, chunk->mData);
+        }
+        chunks.push_back(std::move(chunk));
+    }
+    const Data::DataFormat format =
+        inFileData.mFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708;
+    ioData.SetData(format, chunks);
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,194 @@
+// The hex payload codec: plain hex for 608 payloads, and compressed hex for
+// 708 payloads, where byte runs that recur in every 708 payload (packet
+// identifiers, padding triplets) are written as single letters.
+#include <krocaptioning/CaptionImport>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace krocaptioning {
+namespace {
+
+// ---- tables ----
+
+// What a character (by the low 8 bits of its code) is to the pair reader: a
+// hex digit value 0-15 or one of these classes.
+constexpr std::uint8_t kDigitCount = 16;
+constexpr std::uint8_t kClassSpace = 16;  // skipped before a number
+constexpr std::uint8_t kClassPlus = 17;
+constexpr std::uint8_t kClassMinus = 18;
+constexpr std::uint8_t kClassOther = 19;
+
+constexpr std::array<std::uint8_t, 256> MakeDigitTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        std::uint8_t value = kClassOther;
+        if (c >= '0' && c <= '9') value = static_cast<std::uint8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') value = static_cast<std::uint8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') value = static_cast<std::uint8_t>(c - 'A' + 10);
+        else if (c == ' ' || (c >= '\t' && c <= '\r')) value = kClassSpace;  // space, \t \n \v \f \r
+        else if (c == '+') value = kClassPlus;
+        else if (c == '-') value = kClassMinus;
+        table[c] = value;
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> kDigitTable = MakeDigitTable();
+
+constexpr char16_t kLowerDigits[] = u"0123456789abcdef";
+constexpr char16_t kUpperDigits[] = u"0123456789ABCDEF";
+
+// A substitution letter of the compressed form stands for mRepeats copies of
+// the unit mUnit (mUnitSize bytes). The encoder tries the rows in this order
+// and takes the first whose bytes all lie in the input, so the longest run of
+// padding triplets comes first; the decoder looks the letter up.
+struct SubstitutionRow {
+    char16_t mLetter;
+    std::uint8_t mUnit[3];
+    std::uint8_t mUnitSize;
+    std::uint8_t mRepeats;
+};
+
+constexpr SubstitutionRow kSubstitutionRows[] = {
+    {u'O', {0xFA, 0x00, 0x00}, 3, 9},  // padding triplet (cc_valid 0, cc_type 2) x9
+    {u'N', {0xFA, 0x00, 0x00}, 3, 8},
+    {u'M', {0xFA, 0x00, 0x00}, 3, 7},
+    {u'L', {0xFA, 0x00, 0x00}, 3, 6},
+    {u'K', {0xFA, 0x00, 0x00}, 3, 5},
+    {u'J', {0xFA, 0x00, 0x00}, 3, 4},
+    {u'I', {0xFA, 0x00, 0x00}, 3, 3},
+    {u'H', {0xFA, 0x00, 0x00}, 3, 2},
+    {u'G', {0xFA, 0x00, 0x00}, 3, 1},
+    {u'P', {0xFB, 0x80, 0x80}, 3, 1},  // 1111 1011: cc_valid 0, cc_type 3
+    {u'Q', {0xFC, 0x80, 0x80}, 3, 1},  // 608 null pair, field 1
+    {u'R', {0xFD, 0x80, 0x80}, 3, 1},  // 608 null pair, field 2
+    {u'S', {0x96, 0x69, 0x00}, 2, 1},  // cdp_identifier
+    {u'T', {0x61, 0x01, 0x00}, 2, 1},  // ancillary data identifiers of a CDP
+    {u'U', {0xE1, 0x00, 0x00}, 3, 1},
+    {u'Z', {0x00, 0x00, 0x00}, 1, 1},  // a zero byte
+};
+constexpr std::size_t kRowCount = sizeof(kSubstitutionRows) / sizeof(kSubstitutionRows[0]);
+constexpr std::uint8_t kNoRow = 0xFF;
+
+// The first row whose unit starts with a byte (rows sharing a first byte are
+// adjacent), and the row of a letter; both derived from the rows above.
+constexpr std::array<std::uint8_t, 256> MakeFirstRowTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (auto& entry : table) entry = kNoRow;
+    for (std::size_t row = kRowCount; row-- > 0;) table[kSubstitutionRows[row].mUnit[0]] = static_cast<std::uint8_t>(row);
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> MakeLetterRowTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (auto& entry : table) entry = kNoRow;
+    for (std::size_t row = 0; row < kRowCount; ++row) table[kSubstitutionRows[row].mLetter] = static_cast<std::uint8_t>(row);
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> kFirstRowOfByte = MakeFirstRowTable();
+constexpr std::array<std::uint8_t, 256> kRowOfLetter = MakeLetterRowTable();
+
+// ---- helpers ----
+
+std::uint8_t Low8(char16_t inCharacter) { return static_cast<std::uint8_t>(inCharacter & 0xFF); }
+
+// Grows ioOut geometrically when inMore further elements will not fit.
+template <class Container>
+void ReserveFor(Container& ioOut, std::size_t inMore) {
+    const std::size_t needed = ioOut.size() + inMore;
+    if (needed > ioOut.capacity()) ioOut.reserve(needed > 2 * ioOut.capacity() ? needed : 2 * ioOut.capacity());
+}
+
+// One byte from a pair of characters, read as a base-16 number: white space
+// first is skipped, a sign may follow, then digits up to the first non-digit
+// (no digit gives 0); the low 8 bits of the number.
+std::uint8_t ReadHexPair(char16_t inFirst, char16_t inSecond) {
+    const std::uint8_t first = kDigitTable[Low8(inFirst)];
+    const std::uint8_t second = kDigitTable[Low8(inSecond)];
+    const bool secondIsDigit = second < kDigitCount;
+    if (first < kDigitCount) return static_cast<std::uint8_t>(secondIsDigit ? first * 16 + second : first);
+    if (!secondIsDigit) return 0;
+    if (first == kClassSpace || first == kClassPlus) return second;
+    if (first == kClassMinus) return static_cast<std::uint8_t>(0x100 - second);
+    return 0;
+}
+
+void AppendHexByte(std::uint8_t inByte, const char16_t* inDigits, std::u16string& ioText) {
+    ioText.push_back(inDigits[inByte >> 4]);
+    ioText.push_back(inDigits[inByte & 0x0F]);
+}
+
+bool RowMatches(const SubstitutionRow& inRow, const std::uint8_t* inPosition, const std::uint8_t* inEnd) {
+    const std::size_t size = static_cast<std::size_t>(inRow.mUnitSize) * inRow.mRepeats;
+    if (static_cast<std::size_t>(inEnd - inPosition) < size) return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (inPosition[i] != inRow.mUnit[i % inRow.mUnitSize]) return false;
+    }
+    return true;
+}
+
+// The row to write at inPosition, or null.
+const SubstitutionRow* FindRow(const std::uint8_t* inPosition, const std::uint8_t* inEnd) {
+    for (std::size_t row = kFirstRowOfByte[*inPosition];
+         row < kRowCount && kSubstitutionRows[row].mUnit[0] == *inPosition; ++row) {
+        if (RowMatches(kSubstitutionRows[row], inPosition, inEnd)) return &kSubstitutionRows[row];
+    }
+    return nullptr;
+}
+
+void AppendRow(const SubstitutionRow& inRow, BinaryData& ioBytes) {
+    for (std::uint8_t repeat = 0; repeat < inRow.mRepeats; ++repeat) {
+        ioBytes.insert(ioBytes.end(), inRow.mUnit, inRow.mUnit + inRow.mUnitSize);
+    }
+}
+
+}  // namespace
+
+void EncodeHex(const BinaryData& inBytes, std::u16string& ioText) {
+    ReserveFor(ioText, 2 * inBytes.size());
+    for (const std::uint8_t byte : inBytes) AppendHexByte(byte, kLowerDigits, ioText);
+}
+
+void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
+    ReserveFor(ioText, inBytes.size());
+    const std::uint8_t* position = inBytes.data();
+    const std::uint8_t* const end = position + inBytes.size();
+    while (position < end) {
+        if (const SubstitutionRow* row = FindRow(position, end)) {
+            ioText.push_back(row->mLetter);
+            position += static_cast<std::size_t>(row->mUnitSize) * row->mRepeats;
+        } else {
+            AppendHexByte(*position++, kUpperDigits, ioText);
+        }
+    }
+}
+
+void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
+    // A last character without a partner yields no byte.
+    const std::size_t pairs = inText.size() / 2;
+    ReserveFor(ioBytes, pairs);
+    for (std::size_t i = 0; i < pairs; ++i) ioBytes.push_back(ReadHexPair(inText[2 * i], inText[2 * i + 1]));
+}
+
+void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
+    ReserveFor(ioBytes, inText.size());
+    const std::size_t size = inText.size();
+    std::size_t i = 0;
+    while (i < size) {
+        std::uint8_t letter = Low8(inText[i]);
+        if (letter >= 'g' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
+        const std::uint8_t row = kRowOfLetter[letter];
+        if (row != kNoRow) {
+            AppendRow(kSubstitutionRows[row], ioBytes);
+            ++i;
+            continue;
+        }
+        // Anything else starts a pair; a last character without a partner
+        // yields no byte.
+        if (i + 1 >= size) break;
+        ioBytes.push_back(ReadHexPair(letter, inText[i + 1]));
+        i += 2;
+    }
+}
+
+}  // namespace krocaptioning

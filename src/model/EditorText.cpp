@@ -1,0 +1,83 @@
+#include <krocaptioning/CaptioningModelEditor>
+
+#include "model/ModelSlots.h"
+
+#include <algorithm>
+
+namespace krocaptioning {
+
+namespace {
+
+constexpr char16_t kSpace = 0x0020;
+constexpr CaptionColor kTransparentBlack{0xC0};
+
+TextAttributes TransparentSpaceAttributes() {
+    TextAttributes attributes;
+    attributes.SetForegroundColor(kTransparentBlack);
+    attributes.SetBackgroundColor(kTransparentBlack);
+    attributes.SetForegroundEdgeColor(kTransparentBlack);
+    return attributes;
+}
+
+bool IsOnGrid(const CaptionPen& inPen) {
+    return modelslots::IsInside(inPen.GetXPosition(), kCellSlots) && modelslots::IsInside(inPen.GetYPosition(), kRowSlots);
+}
+
+}  // namespace
+
+void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter) {
+    SetCharacter(inCharacter, mModel->mCurrentTextAttributes);
+}
+
+void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const TextAttributes& inAttributes) {
+    CaptioningModelWindow* window = GetPaintWindow();
+    if (!window) return;
+    const CaptionPen& pen = window->GetPenState();
+    // A pen off the slot grid (a 708 window may be 16 x 64) writes nothing but still advances.
+    if (IsOnGrid(pen)) {
+        const std::int32_t x = pen.GetXPosition();
+        const std::int32_t y = pen.GetYPosition();
+        if (!window->GetRow(y)) window->CreateRow(y);
+        const CaptioningModelRowPtr row = window->GetRow(y);
+        if (!row->GetCell(x)) row->CreateCell(x);
+        row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
+    }
+    IncrementPenXLocation(false);
+}
+
+void CaptioningModelEditor::SetTransparentSpace() { SetCharacter(kSpace, TransparentSpaceAttributes()); }
+
+void CaptioningModelEditor::BackSpace() {
+    CaptioningModelWindow* window = GetPaintWindow();
+    if (!window) return;
+    DecrementPenXLocation(false);
+    const std::int32_t x = window->GetPenState().GetXPosition();
+    CaptioningModelRow* row = GetRowAtPen();
+    if (row && modelslots::IsInside(x, kCellSlots)) row->DeleteCell(x);
+}
+
+void CaptioningModelEditor::DeleteToEndOfRow() {
+    CaptioningModelWindow* window = GetPaintWindow();
+    if (!window) return;
+    CaptioningModelRow* row = GetRowAtPen();
+    if (!row) return;
+    // Columns left of the grid hold nothing; the rest of the row is cleared.
+    for (std::int32_t x = std::max(window->GetPenState().GetXPosition(), 0); x < kCellSlots; ++x) row->DeleteCell(x);
+}
+
+void CaptioningModelEditor::FormFeed() {
+    CaptioningModelWindow* window = GetPaintWindow();
+    if (!window) return;
+    window->ClearText();
+    ResetPenXLocation();
+    ResetPenYLocation();
+}
+
+void CaptioningModelEditor::HorizontalCarriageReturn() {
+    if (!mModel->mCurrentWindow) return;
+    ResetPenXLocation();
+    // The row is emptied even when painting is shut off.
+    if (CaptioningModelRow* row = GetRowAtPen()) row->DeleteAllCells();
+}
+
+}  // namespace krocaptioning

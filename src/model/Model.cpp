@@ -1,0 +1,47 @@
+#include <krocaptioning/CaptioningModel>
+
+#include "model/ModelSlots.h"
+
+namespace krocaptioning {
+
+namespace {
+constexpr const char* kBadWindow = "CaptioningModel: window id outside 0 to 7";
+}
+
+CaptioningModel::CaptioningModel() : mWindows(kWindowSlots) {}
+CaptioningModel::CaptioningModel(const CaptioningModel& inOther) = default;
+CaptioningModel::~CaptioningModel() = default;
+
+void CaptioningModel::DefineWindow(std::int32_t inID) {
+    const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
+    CaptioningModelWindowPtr window(new CaptioningModelWindow);
+    window->SetWindowID(inID);
+    mWindows[slot] = window;
+}
+
+CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
+    return mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)];
+}
+
+void CaptioningModel::DeleteWindow(std::int32_t inID) {
+    mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)].reset();
+}
+
+void CaptioningModel::GetWindows(std::vector<CaptioningModelWindowPtr>& outWindows) const { outWindows = mWindows; }
+
+CaptioningModelPtr CaptioningModel::Clone() const {
+    // The copy takes every field, then each window is replaced by its clone and
+    // the current window by the clone in the same slot.
+    CaptioningModelPtr clone(new CaptioningModel(*this));
+    for (auto& window : clone->mWindows) {
+        if (window) window = window->Clone();
+    }
+    clone->mCurrentWindow.reset();
+    if (mCurrentWindow) {
+        const std::int32_t id = mCurrentWindow->GetWindowID();
+        if (modelslots::IsInside(id, kWindowSlots)) clone->mCurrentWindow = clone->mWindows[static_cast<std::size_t>(id)];
+    }
+    return clone;
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,92 @@
+#include <krocaptioning/CaptioningModel>
+
+#include "model/ModelSlots.h"
+
+#include <algorithm>
+
+namespace krocaptioning {
+
+namespace {
+constexpr const char* kBadRow = "CaptioningModelWindow: row outside 0 to 14";
+constexpr std::int32_t kPriorityCount = 8;  // priorities 0 to 7
+constexpr std::int32_t kAnchorCount = 9;    // anchor points 0 to 8
+}  // namespace
+
+CaptioningModelWindow::CaptioningModelWindow() : mRows(kRowSlots) {}
+CaptioningModelWindow::CaptioningModelWindow(const CaptioningModelWindow& inOther) = default;
+CaptioningModelWindow::~CaptioningModelWindow() = default;
+
+void CaptioningModelWindow::SetWindowPriority(std::int32_t inPriority) {
+    if (modelslots::IsInside(inPriority, kPriorityCount)) mPriority = inPriority;
+}
+
+void CaptioningModelWindow::SetAnchorID(AnchorID inAnchorID) {
+    if (modelslots::IsInside(inAnchorID, kAnchorCount)) mAnchorID = inAnchorID;
+}
+
+void CaptioningModelWindow::SetAnchorPosition(std::int32_t inHorizontal, std::int32_t inVertical, bool inRelative) {
+    mAnchorHorizontal = inHorizontal;
+    mAnchorVertical = inVertical;
+    mAnchorRelative = inRelative;
+}
+
+void CaptioningModelWindow::GetAnchorPosition(std::int32_t& outHorizontal, std::int32_t& outVertical,
+                                              bool& outRelative) const {
+    outHorizontal = mAnchorHorizontal;
+    outVertical = mAnchorVertical;
+    outRelative = mAnchorRelative;
+}
+
+void CaptioningModelWindow::CreateRow(std::int32_t inRow) {
+    mRows[modelslots::Index(inRow, kRowSlots, kBadRow)] = CaptioningModelRowPtr(new CaptioningModelRow);
+}
+
+CaptioningModelRowPtr CaptioningModelWindow::GetRow(std::int32_t inRow) const {
+    return mRows[modelslots::Index(inRow, kRowSlots, kBadRow)];
+}
+
+void CaptioningModelWindow::GetRows(std::vector<CaptioningModelRowPtr>& outRows) const { outRows = mRows; }
+
+void CaptioningModelWindow::RollUpRows(std::int32_t inCount, std::int32_t inBaseRow) {
+    if (!modelslots::IsInside(inBaseRow, kRowSlots)) return;
+    const std::int32_t count = std::clamp<std::int32_t>(inCount, 0, kRowSlots);
+    std::vector<CaptioningModelRowPtr> rolled(kRowSlots);
+    for (std::int32_t row = std::max(0, inBaseRow - count + 1); row < inBaseRow; ++row) {
+        rolled[static_cast<std::size_t>(row)] = std::move(mRows[static_cast<std::size_t>(row + 1)]);
+    }
+    mRows.swap(rolled);
+}
+
+void CaptioningModelWindow::MoveRows(std::int32_t inFirstRow, std::int32_t inCount, std::int32_t inNewFirstRow) {
+    if (inCount <= 0) return;
+    // Only the part of the block that lies on the grid holds rows; 64-bit
+    // arithmetic keeps any 32-bit arguments from overflowing.
+    const std::int64_t first = std::max<std::int64_t>(inFirstRow, 0);
+    const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(inFirstRow) + inCount - 1, kRowSlots - 1);
+    if (first > last) return;
+    const std::int64_t shift = static_cast<std::int64_t>(inNewFirstRow) - inFirstRow;
+    std::vector<CaptioningModelRowPtr> block;
+    for (std::int64_t row = first; row <= last; ++row) block.push_back(std::move(mRows[static_cast<std::size_t>(row)]));
+    for (std::int64_t row = first; row <= last; ++row) {
+        const std::int64_t target = row + shift;
+        if (target >= 0 && target < kRowSlots) {
+            mRows[static_cast<std::size_t>(target)] = std::move(block[static_cast<std::size_t>(row - first)]);
+        }
+    }
+}
+
+void CaptioningModelWindow::ClearText() {
+    for (auto& row : mRows) {
+        if (row) row->DeleteAllCells();
+    }
+}
+
+CaptioningModelWindowPtr CaptioningModelWindow::Clone() const {
+    CaptioningModelWindowPtr clone(new CaptioningModelWindow(*this));
+    for (auto& row : clone->mRows) {
+        if (row) row = row->Clone();
+    }
+    return clone;
+}
+
+}  // namespace krocaptioning

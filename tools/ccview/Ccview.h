@@ -1,0 +1,222 @@
+// ccview: shared declarations of the command-line tool. The tool sees the
+// library only through its public headers.
+#pragma once
+
+#include <krocaptioning/Captioning>
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ccview {
+
+using krocaptioning::CaptioningModelPtr;
+using krocaptioning::DataPtr;
+using krocaptioning::DecodeStream;
+using kromediatypes::FrameRate;
+using kromediatypes::TickTime;
+using kromediatypes::TimeDisplay;
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFile = 2;      // a file cannot be read or written
+constexpr int kExitUsage = 64;    // a bad command line
+constexpr int kExitInternal = 70; // the library raised an exception
+
+// A failure that ends the command: main prints "ccview: <what>: <why>" on
+// stderr and exits with the status.
+class Failure : public std::runtime_error {
+public:
+    Failure(int inStatus, std::string inWhat, const std::string& inWhy)
+        : std::runtime_error(inWhy), mStatus(inStatus), mWhat(std::move(inWhat)) {}
+    int Status() const { return mStatus; }
+    const std::string& What() const { return mWhat; }
+
+private:
+    int mStatus;
+    std::string mWhat;
+};
+
+// ---- Input ----------------------------------------------------------------
+
+enum class FileKind { kSCC, kMCC, kTrackText };
+
+// A caption file read into a track, with what the file said about itself.
+struct Track {
+    std::string mPath;
+    FileKind mKind = FileKind::kMCC;
+    DataPtr mData;
+    krocaptioning::FileData mHeaders;  // header texts; empty for a track text
+    FrameRate mRate;                   // the rate of the file's timecodes
+    TimeDisplay mDisplay = kromediatypes::kTimeDisplay_30DropTimecode;
+    bool mRateGuessed = false;         // true when taken from the chunk spacing
+};
+
+const char* FileKindName(FileKind inKind);
+
+// Reads a .scc, .mcc or saved track text. Throws Failure (kExitFile) when
+// the file is missing, a directory or unreadable; any content is accepted.
+Track LoadTrack(const std::string& inPath);
+
+// True when the track holds any chunk the library can decode.
+bool HasCaptions(const Track& inTrack);
+
+// ---- time arguments and display ---------------------------------------------
+
+// Parses TIME: HH:MM:SS:FF, HH:MM:SS;FF (counted in the file's timecode) or
+// seconds such as 12.5. Throws Failure (kExitUsage) naming inOption.
+TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::string& inOption);
+
+// The time as the file's timecode, e.g. 00:00:01;02.
+std::string FormatTimecode(TickTime inTime, const Track& inTrack);
+// The time as HH:MM:SS plus inSeparator and milliseconds (SRT "," and WebVTT ".").
+std::string FormatClock(TickTime inTime, char inSeparator);
+// The frame number of the time at the file's rate (nearest frame).
+std::int64_t FrameNumber(TickTime inTime, const Track& inTrack);
+// One frame of the file's rate.
+TickTime OneFrame(const Track& inTrack);
+
+// ---- streams ----------------------------------------------------------------
+
+// A caption stream the tool can show.
+struct Stream {
+    std::string mName;           // CC1..CC4, T1..T4, S1..S6
+    bool mIs708 = false;
+    bool mIsText = false;        // T1..T4
+    std::int32_t mField = 1;     // 608: 1 or 2
+    std::int32_t mChannel = 1;   // 608: data channel 1 or 2
+    std::int32_t mService = 1;   // 708: 1..6
+    DecodeStream mDecodeStream;
+};
+
+// Parses a stream name (any letter case). Throws Failure (kExitUsage).
+Stream ParseStream(const std::string& inName);
+// S1 when the track carries 708 caption data, else CC1.
+Stream DefaultStream(const Track& inTrack);
+// Throws Failure (kExitUsage) when the track cannot carry the stream.
+void CheckStreamFits(const Stream& inStream, const Track& inTrack);
+
+// ---- the track's payloads -----------------------------------------------------
+
+// One cc_data triplet of a 708 chunk payload.
+struct Triplet {
+    std::uint8_t mType = 0;  // cc_type 0..3
+    std::uint8_t mByte1 = 0;
+    std::uint8_t mByte2 = 0;
+};
+
+// The valid triplets of an ancillary packet carrying a CDP; false (and no
+// triplets) when the payload is not such a packet. Never reads outside it.
+bool ReadTriplets(const std::uint8_t* inBytes, std::size_t inSize, std::vector<Triplet>& outTriplets);
+
+// The 608 pairs of one field in a chunk (608 track: the pair of the field's
+// slot; 708 track: triplets of cc_type 0 or 1), appended to outPairs.
+void Field608Pairs(const Track& inTrack, const krocaptioning::BinaryData& inPayload, std::int32_t inField,
+                   krocaptioning::BinaryData& outPairs);
+
+// Which streams carry captions: CC/T names by their caption and text mode
+// codes, S names by non-empty service blocks.
+std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
+
+// ---- decoding ---------------------------------------------------------------
+
+// Decodes one stream of a track forward, chunk by chunk, handing the model
+// back to the library each time.
+class ForwardDecoder {
+public:
+    ForwardDecoder(const Track& inTrack, const Stream& inStream);
+    // Decodes the chunk at inTime (a chunk time of the track) on top of the
+    // model. False when the chunk cannot change the model (nothing decoded).
+    bool DecodeChunk(TickTime inTime, const krocaptioning::BinaryData& inPayload);
+    const CaptioningModelPtr& Model() const { return mModel; }
+
+private:
+    const Track& mTrack;
+    Stream mStream;
+    CaptioningModelPtr mModel;
+    bool mThrough608 = false;  // 608 pairs of a 708 track: decoded by field here
+    krocaptioning::DataChunkList mList;
+};
+
+// The model of the stream at a time: the library's own reset-point decode,
+// or for 608 pairs of a 708 track a decode of the field from the start.
+CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTime inTime);
+
+// Window ids that belong to the stream: the caption memories of the channel
+// for CC, its text window for T, every window for 708.
+bool WindowBelongsToStream(const Stream& inStream, std::int32_t inWindowID);
+
+// ---- caption text -------------------------------------------------------------
+
+// The text of the stream's visible windows in render order, one string per
+// caption row (rows without visible characters left out, blanks trimmed at
+// both ends). Plain UTF-8, and with <i>/<u> tags; inEscapeMarkup writes
+// &, < and > as entities in the tagged form.
+struct CaptionText {
+    std::vector<std::string> mPlain;
+    std::vector<std::string> mTagged;
+    bool operator==(const CaptionText& inOther) const {
+        return mPlain == inOther.mPlain && mTagged == inOther.mTagged;
+    }
+    bool empty() const { return mPlain.empty(); }
+    std::string Joined() const;  // plain rows joined by newlines
+};
+void VisibleText(const krocaptioning::CaptioningModel& inModel, const Stream& inStream, bool inEscapeMarkup,
+                 CaptionText& outText);
+
+// ---- output helpers -----------------------------------------------------------
+
+enum class ColorMode { kAuto, kAlways, kNever };
+ColorMode ParseColorMode(const std::string& inText);
+bool UseColor(ColorMode inMode);
+
+std::string ToUTF8(const std::u16string& inText);
+const char* AnchorName(std::int32_t inAnchor);
+const char* PaintingStyleName(std::int32_t inStyle);
+
+// ---- commands (each writes to stdout; returns the exit status) ---------------
+
+struct InfoOptions {
+    std::string mFile;
+    std::string mFormat = "text";
+};
+int RunInfo(const InfoOptions& inOptions);
+
+struct ScreenOptions {
+    std::string mFile;
+    std::vector<std::string> mTimes;
+    std::string mStream;
+    std::string mFormat = "text";
+    std::string mColor = "auto";
+};
+int RunScreen(const ScreenOptions& inOptions);
+
+struct TextOptions {
+    std::string mFile;
+    std::string mStream;
+    std::string mFormat = "srt";
+};
+int RunText(const TextOptions& inOptions);
+
+struct RawOptions {
+    std::string mFile;
+    bool m608 = false;
+    bool m708 = false;
+    std::string mFrom;
+    std::int64_t mCount = -1;
+};
+int RunRaw(const RawOptions& inOptions);
+
+struct SaveOptions {
+    std::string mFile;
+    std::string mOutput;
+};
+int RunSave(const SaveOptions& inOptions);
+
+// Says on stdout (or stderr when inMachine) that the file holds no captions.
+void SayNoCaptions(const Track& inTrack, bool inMachine);
+
+}  // namespace ccview
