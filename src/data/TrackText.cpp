@@ -57,14 +57,13 @@ std::int32_t ReadInt32(const std::u16string& inText, ChunkTokenizer::Range inRan
 
 void Data::SerializeOutToString(std::u16string& outText) const {
     outText.clear();
-    // Plain hex takes two characters per byte; compressed 708 payloads are
-    // mostly padding and shrink to well under that.
-    std::size_t estimate = 2 * kMaxTickDigits;
-    for (const auto& entry : mChunks) {
-        const std::size_t bytes = entry.second->mData.size();
-        estimate += 2 + kMaxTickDigits + (mFormat == kDataFormat_608 ? 2 * bytes : bytes / 2);
+    // A first guess from one chunk (frames of a track are alike in size);
+    // the string grows geometrically beyond it.
+    if (!mChunks.empty()) {
+        const std::size_t bytes = mChunks.begin()->second->mData.size();
+        const std::size_t perChunk = 2 + kMaxTickDigits / 2 + (mFormat == kDataFormat_608 ? 2 * bytes : bytes / 2);
+        outText.reserve(2 * kMaxTickDigits + mChunks.size() * perChunk);
     }
-    outText.reserve(estimate);
 
     krocore::AppendDecimal(outText, mFormat);
     outText.push_back(kItemSeparator);

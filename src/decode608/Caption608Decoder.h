@@ -60,6 +60,8 @@ private:
     void EraseMemory(std::int32_t inChannel, bool inVisible);
     void EndOfCaption(std::int32_t inChannel);
     void CarriageReturn();
+    // White, not italic, not underlined: the look of a new row.
+    void StartPlainRow();
 
     // Roll-up window placement.
     std::int32_t CurrentRollUpDepth(std::int32_t inChannel) const;

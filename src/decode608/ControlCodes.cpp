@@ -177,6 +177,8 @@ void Caption608Decoder::EnterTextMode(std::int32_t inChannel) {
     if (CaptioningModelWindowPtr window = Window(id)) {
         window->SetPaintingStyle(kPaintingStyle_Text);
     }
+    // Text has no preamble address codes: it starts plain, not in the caption's last style.
+    StartPlainRow();
 }
 
 void Caption608Decoder::EraseMemory(std::int32_t inChannel, bool inVisible) {
@@ -203,10 +205,17 @@ void Caption608Decoder::EndOfCaption(std::int32_t inChannel) {
 
 void Caption608Decoder::CarriageReturn() {
     mEditor.CarriageReturn();
-    if (!PaintConditionHolds() || RollUpDepth(mEditor.GetCurrentWindow()->GetPaintingStyle()) == 0) {
+    if (!PaintConditionHolds()) {
         return;
     }
-    // Every new roll-up row starts plain until a preamble address or mid-row code styles it.
+    const PaintingStyle style = mEditor.GetCurrentWindow()->GetPaintingStyle();
+    if (RollUpDepth(style) > 0 || style == kPaintingStyle_Text) {
+        StartPlainRow();
+    }
+}
+
+void Caption608Decoder::StartPlainRow() {
+    // Every new row starts plain until a preamble address or mid-row code styles it.
     TextAttributes& attributes = mEditor.GetTextAttributes();
     attributes.SetForegroundColor(CaptionColor(0x3F));
     attributes.SetItalic(false);

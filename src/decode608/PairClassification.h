@@ -89,12 +89,15 @@ constexpr PairClass Classify608Pair(std::uint8_t inFirst, std::uint8_t inSecond)
     return PairClass::kNone;
 }
 
-// The classes that broadcast sends twice in consecutive frames (and that the
-// track store blanks when repeated): the decoder acts on a back-to-back copy once.
+// The two-byte codes that broadcast sends twice in consecutive frames: the
+// control codes that the track store also blanks when repeated, and the
+// special and extended characters, which line 21 doubles as well. The
+// decoder acts on a back-to-back copy once.
 constexpr bool IsRepeatedControlClass(PairClass inClass) {
     return inClass == PairClass::kMidRow || inClass == PairClass::kMiscControl || inClass == PairClass::kTabOffset ||
            inClass == PairClass::kBackgroundAttribute || inClass == PairClass::kTransparentOrBlack ||
-           inClass == PairClass::kPreambleAddress;
+           inClass == PairClass::kPreambleAddress || inClass == PairClass::kSpecialCharacter ||
+           inClass == PairClass::kExtendedCharacter;
 }
 
 }  // namespace krocaptioning

@@ -47,6 +47,7 @@ void AppendCounter(BinaryData& ioBytes, std::uint16_t inCounter) {
 
 bool BuildCcData(const BinaryData& inPairs, BinaryData& outBlock) {
     outBlock.clear();
+    outBlock.reserve(kCcDataBlockSize);
     outBlock.push_back(kCcDataHeader);
     // An odd last byte belongs to no pair and is left out.
     const std::size_t pairCount = inPairs.size() / 2;
@@ -66,6 +67,7 @@ bool BuildCcData(const BinaryData& inPairs, BinaryData& outBlock) {
 bool BuildCdp(const BinaryData& inBlock, BinaryData& outCdp) {
     const std::uint16_t counter = gCdpSequenceCounter.fetch_add(1);
     outCdp.clear();
+    outCdp.reserve(inBlock.size() + 12);
     outCdp.insert(outCdp.end(), std::begin(kCdpIdentifier), std::end(kCdpIdentifier));
     const std::size_t lengthOffset = outCdp.size();
     outCdp.push_back(0x00);  // cdp_length, filled in below
@@ -85,6 +87,7 @@ bool BuildCdp(const BinaryData& inBlock, BinaryData& outCdp) {
 
 bool BuildAncPacket(const BinaryData& inCdp, BinaryData& outPacket) {
     outPacket.clear();
+    outPacket.reserve(inCdp.size() + 4);
     outPacket.push_back(kAncDataIdentifier);
     outPacket.push_back(kAncSecondaryIdentifier);
     outPacket.push_back(static_cast<std::uint8_t>(inCdp.size()));  // data count, modulo 256

@@ -25,6 +25,19 @@ constexpr std::u16string_view kSCCHeaderKey = u"Scenarist_SCC"sv;
 constexpr std::u16string_view kTimecodeCharacters = u"0123456789:;"sv;
 constexpr std::size_t kTimecodeLength = 11;
 
+// Which code units below 0x80 belong to the timecode character set.
+struct TimecodeCharacterTable {
+    bool mIsMember[0x80] = {};
+    constexpr TimecodeCharacterTable() {
+        for (const char16_t character : kTimecodeCharacters) mIsMember[character] = true;
+    }
+};
+constexpr TimecodeCharacterTable kTimecodeCharacterTable;
+
+bool IsTimecodeCharacter(char16_t inCharacter) {
+    return inCharacter < 0x80 && kTimecodeCharacterTable.mIsMember[inCharacter];
+}
+
 // Line kinds recognised by their first characters, tried in this order after
 // the caption line.
 struct LineKeyRow {
@@ -129,11 +142,12 @@ void CaptionFileParser::SetSCCMode() {
 }
 
 bool CaptionFileParser::IsTimecodeLine(const std::u16string& inLine) {
-    const std::size_t firstSpace = inLine.find(u' ');
-    const std::size_t wordLength = firstSpace == std::u16string::npos ? inLine.size() : firstSpace;
-    if (wordLength != kTimecodeLength) return false;
+    // The first word is 11 characters long when the line is, or when a space
+    // follows them; none of the 11 can be a space, as the set holds none.
+    if (inLine.size() < kTimecodeLength) return false;
+    if (inLine.size() > kTimecodeLength && inLine[kTimecodeLength] != u' ') return false;
     for (std::size_t i = 0; i < kTimecodeLength; ++i) {
-        if (kTimecodeCharacters.find(inLine[i]) == std::u16string_view::npos) return false;
+        if (!IsTimecodeCharacter(inLine[i])) return false;
     }
     // HH:MM:SS:FF or HH:MM:SS;FF
     return inLine[2] == u':' && inLine[5] == u':' && (inLine[8] == u':' || inLine[8] == u';');
@@ -187,13 +201,18 @@ void CaptionFileParser::HandleCaptionLine(const std::u16string& inLine) {
 
 // One entry per word, one frame apart: words are cut at every single space, so
 // two adjacent spaces give an empty word and an empty payload one empty word.
+// Every rate the parser steps at (those of the display codes) lasts a whole
+// number of ticks per frame, so adding one frame duration per word is exactly
+// AddFrames(1) without its division.
 void CaptionFileParser::AppendSCCWords(const std::u16string& inPayload, TickTime inTime,
                                        const FrameRate& inStepRate) {
+    const TickTime frameDuration = TickTime::FrameDuration(inStepRate);
     ChunkTokenizer tokenizer(inPayload, u' ');
     do {
-        tokenizer.NextToken(mWord);
-        mEntries.push_back(CaptionFileEntry{inTime, mWord});
-        inTime.AddFrames(1, inStepRate);
+        CaptionFileEntry& entry = mEntries.emplace_back();
+        entry.mTime = inTime;
+        tokenizer.NextToken(entry.mText);
+        inTime += frameDuration;
     } while (!tokenizer.IsExhausted());
 }
 

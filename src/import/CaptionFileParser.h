@@ -90,9 +90,8 @@ private:
     // Set by the first "Time Code Rate" line; from then on the parser's display
     // code holds for SCC lines as well.
     bool mTimeCodeRateRead = false;
-    // Scratch texts reused from line to line.
+    // Scratch text reused from line to line.
     std::u16string mTimecode;
-    std::u16string mWord;
 };
 
 }  // namespace krocaptioning

@@ -3,6 +3,7 @@
 #include "import/CaptionFileParser.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,21 +18,31 @@ constexpr std::uint8_t kTab = 0x09;
 
 bool IsLineBreak(std::uint8_t inByte) { return inByte == kCR || inByte == kLF; }
 
-// Appends the bytes as one code unit each (bytes 0x80 to 0xFF as ISO 8859-1,
-// as the platform's ASCII conversion reads them), a tab as a space. Stops at a
-// zero byte and then returns true.
+// The first CR or LF in the range, or inEnd. Lines end in LF far more often
+// than in a lone CR, so the LF search bounds the CR search.
+const std::uint8_t* FindLineBreak(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
+    const std::size_t size = static_cast<std::size_t>(inEnd - inBegin);
+    const void* lf = std::memchr(inBegin, kLF, size);
+    const std::uint8_t* stop = lf ? static_cast<const std::uint8_t*>(lf) : inEnd;
+    const void* cr = std::memchr(inBegin, kCR, static_cast<std::size_t>(stop - inBegin));
+    return cr ? static_cast<const std::uint8_t*>(cr) : stop;
+}
+
+// Appends the bytes up to the first zero byte as one code unit each (bytes
+// 0x80 to 0xFF as ISO 8859-1, as the platform's ASCII conversion reads them),
+// a tab as a space. Returns true when a zero byte ended the text.
 bool AppendLineBytes(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::u16string& ioLine) {
+    const void* zero = std::memchr(inBegin, 0, static_cast<std::size_t>(inEnd - inBegin));
+    const std::uint8_t* textEnd = zero ? static_cast<const std::uint8_t*>(zero) : inEnd;
+    const std::size_t count = static_cast<std::size_t>(textEnd - inBegin);
     const std::size_t oldSize = ioLine.size();
-    ioLine.resize(oldSize + static_cast<std::size_t>(inEnd - inBegin));
+    ioLine.resize(oldSize + count);
     char16_t* out = &ioLine[oldSize];
-    for (const std::uint8_t* in = inBegin; in != inEnd; ++in) {
-        if (*in == 0) {
-            ioLine.resize(static_cast<std::size_t>(out - ioLine.data()));
-            return true;
-        }
-        *out++ = *in == kTab ? u' ' : static_cast<char16_t>(*in);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byte = inBegin[i];
+        out[i] = static_cast<char16_t>(byte == kTab ? ' ' : byte);
     }
-    return false;
+    return zero != nullptr;
 }
 
 }  // namespace
@@ -56,12 +67,14 @@ bool CaptionFileReader::Open(const std::string& inPath) {
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     Adopt(descriptor);
+    mFileSize = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
     return true;
 }
 
 void CaptionFileReader::Adopt(int inDescriptor) {
     Close();
     mDescriptor = inDescriptor;
+    mFileSize = 0;
     if (!mBlock) mBlock.reset(new std::uint8_t[kBlockSize]);
     mPosition = 0;
     mEnd = 0;
@@ -105,8 +118,7 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& 
     while (!lineBroken && ioReader.FillBuffer()) {
         const std::uint8_t* begin = ioReader.BufferBegin();
         const std::uint8_t* end = ioReader.BufferEnd();
-        const std::uint8_t* stop = begin;
-        while (stop != end && !IsLineBreak(*stop)) ++stop;
+        const std::uint8_t* stop = FindLineBreak(begin, end);
         if (stop != begin) {
             stored = true;
             if (!textEnded) textEnded = AppendLineBytes(begin, stop, outLine);

@@ -33,6 +33,9 @@ public:
     // Reads from an already open descriptor, which the reader then owns and closes.
     void Adopt(int inDescriptor);
 
+    // The size of the opened file in bytes; 0 when it is not a regular file.
+    std::uint64_t GetFileSize() const { return mFileSize; }
+
     // True once a read has found the end of the file and no buffered byte is left.
     bool IsAtEnd() const { return mAtEnd && mPosition == mEnd; }
     // True once a read has failed.
@@ -53,6 +56,7 @@ private:
     void Close();
 
     int mDescriptor = -1;
+    std::uint64_t mFileSize = 0;
     std::unique_ptr<std::uint8_t[]> mBlock;
     std::size_t mPosition = 0;
     std::size_t mEnd = 0;

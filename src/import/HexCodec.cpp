@@ -86,6 +86,31 @@ constexpr std::array<std::uint8_t, 256> MakeLetterRowTable() {
     return table;
 }
 constexpr std::array<std::uint8_t, 256> kFirstRowOfByte = MakeFirstRowTable();
+
+constexpr bool SameUnit(const SubstitutionRow& inA, const SubstitutionRow& inB) {
+    if (inA.mUnitSize != inB.mUnitSize) return false;
+    for (std::size_t i = 0; i < inA.mUnitSize; ++i) {
+        if (inA.mUnit[i] != inB.mUnit[i]) return false;
+    }
+    return true;
+}
+
+// The encoder relies on this: rows whose units start with the same byte are
+// adjacent, share the whole unit, and run from the longest repeat down.
+constexpr bool RowsAreGrouped() {
+    for (std::size_t a = 0; a < kRowCount; ++a) {
+        for (std::size_t b = a + 1; b < kRowCount; ++b) {
+            const SubstitutionRow& rowA = kSubstitutionRows[a];
+            const SubstitutionRow& rowB = kSubstitutionRows[b];
+            if (rowA.mUnit[0] != rowB.mUnit[0]) continue;
+            if (!SameUnit(rowA, rowB) || rowA.mRepeats <= rowB.mRepeats) return false;
+            if (kSubstitutionRows[b - 1].mUnit[0] != rowA.mUnit[0]) return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsAreGrouped(), "substitution rows sharing a first byte must form one run, longest first");
+
 constexpr std::array<std::uint8_t, 256> kRowOfLetter = MakeLetterRowTable();
 
 // ---- helpers ----
@@ -113,65 +138,52 @@ std::uint8_t ReadHexPair(char16_t inFirst, char16_t inSecond) {
     return 0;
 }
 
-void AppendHexByte(std::uint8_t inByte, const char16_t* inDigits, std::u16string& ioText) {
-    ioText.push_back(inDigits[inByte >> 4]);
-    ioText.push_back(inDigits[inByte & 0x0F]);
+char16_t* WriteHexByte(std::uint8_t inByte, const char16_t* inDigits, char16_t* outText) {
+    outText[0] = inDigits[inByte >> 4];
+    outText[1] = inDigits[inByte & 0x0F];
+    return outText + 2;
 }
 
-bool RowMatches(const SubstitutionRow& inRow, const std::uint8_t* inPosition, const std::uint8_t* inEnd) {
-    const std::size_t size = static_cast<std::size_t>(inRow.mUnitSize) * inRow.mRepeats;
-    if (static_cast<std::size_t>(inEnd - inPosition) < size) return false;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (inPosition[i] != inRow.mUnit[i % inRow.mUnitSize]) return false;
+// Makes room for at most inMost more characters and hands back where they
+// go; FinishText trims the string to what was written.
+char16_t* BeginText(std::u16string& ioText, std::size_t inMost) {
+    const std::size_t start = ioText.size();
+    ReserveFor(ioText, inMost);
+    ioText.resize(start + inMost);
+    return &ioText[0] + start;
+}
+void FinishText(std::u16string& ioText, const char16_t* inWritten) {
+    ioText.resize(static_cast<std::size_t>(inWritten - ioText.data()));
+}
+
+bool UnitAt(const SubstitutionRow& inRow, const std::uint8_t* inPosition) {
+    for (std::size_t i = 0; i < inRow.mUnitSize; ++i) {
+        if (inPosition[i] != inRow.mUnit[i]) return false;
     }
     return true;
 }
 
-// The row to write at inPosition, or null.
+// The row to write at inPosition, or null: the whole units that start there
+// are counted once (up to the longest run of the group), and the first row of
+// the group that needs no more of them is taken.
 const SubstitutionRow* FindRow(const std::uint8_t* inPosition, const std::uint8_t* inEnd) {
-    for (std::size_t row = kFirstRowOfByte[*inPosition];
-         row < kRowCount && kSubstitutionRows[row].mUnit[0] == *inPosition; ++row) {
-        if (RowMatches(kSubstitutionRows[row], inPosition, inEnd)) return &kSubstitutionRows[row];
+    std::size_t row = kFirstRowOfByte[*inPosition];
+    if (row == kNoRow) return nullptr;
+    const SubstitutionRow& group = kSubstitutionRows[row];
+    const std::size_t available = static_cast<std::size_t>(inEnd - inPosition) / group.mUnitSize;
+    const std::size_t longest = group.mRepeats < available ? group.mRepeats : available;
+    std::size_t units = 0;
+    while (units < longest && UnitAt(group, inPosition + units * group.mUnitSize)) ++units;
+    for (; row < kRowCount && SameUnit(kSubstitutionRows[row], group); ++row) {
+        if (kSubstitutionRows[row].mRepeats <= units) return &kSubstitutionRows[row];
     }
     return nullptr;
 }
 
-void AppendRow(const SubstitutionRow& inRow, BinaryData& ioBytes) {
-    for (std::uint8_t repeat = 0; repeat < inRow.mRepeats; ++repeat) {
-        ioBytes.insert(ioBytes.end(), inRow.mUnit, inRow.mUnit + inRow.mUnitSize);
-    }
-}
-
-}  // namespace
-
-void EncodeHex(const BinaryData& inBytes, std::u16string& ioText) {
-    ReserveFor(ioText, 2 * inBytes.size());
-    for (const std::uint8_t byte : inBytes) AppendHexByte(byte, kLowerDigits, ioText);
-}
-
-void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
-    ReserveFor(ioText, inBytes.size());
-    const std::uint8_t* position = inBytes.data();
-    const std::uint8_t* const end = position + inBytes.size();
-    while (position < end) {
-        if (const SubstitutionRow* row = FindRow(position, end)) {
-            ioText.push_back(row->mLetter);
-            position += static_cast<std::size_t>(row->mUnitSize) * row->mRepeats;
-        } else {
-            AppendHexByte(*position++, kUpperDigits, ioText);
-        }
-    }
-}
-
-void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
-    // A last character without a partner yields no byte.
-    const std::size_t pairs = inText.size() / 2;
-    ReserveFor(ioBytes, pairs);
-    for (std::size_t i = 0; i < pairs; ++i) ioBytes.push_back(ReadHexPair(inText[2 * i], inText[2 * i + 1]));
-}
-
-void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
-    ReserveFor(ioBytes, inText.size());
+// The compressed walk: visits each substitution row or decoded byte of the
+// text in order, as inVisit(row) or inVisit(byte).
+template <class Visitor>
+void WalkCompressed(const std::u16string& inText, Visitor&& inVisit) {
     const std::size_t size = inText.size();
     std::size_t i = 0;
     while (i < size) {
@@ -179,16 +191,74 @@ void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
         if (letter >= 'g' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
         const std::uint8_t row = kRowOfLetter[letter];
         if (row != kNoRow) {
-            AppendRow(kSubstitutionRows[row], ioBytes);
+            inVisit(kSubstitutionRows[row]);
             ++i;
             continue;
         }
         // Anything else starts a pair; a last character without a partner
         // yields no byte.
         if (i + 1 >= size) break;
-        ioBytes.push_back(ReadHexPair(letter, inText[i + 1]));
+        inVisit(ReadHexPair(letter, inText[i + 1]));
         i += 2;
     }
+}
+
+std::size_t RowSize(const SubstitutionRow& inRow) { return static_cast<std::size_t>(inRow.mUnitSize) * inRow.mRepeats; }
+
+}  // namespace
+
+void EncodeHex(const BinaryData& inBytes, std::u16string& ioText) {
+    char16_t* out = BeginText(ioText, 2 * inBytes.size());
+    for (const std::uint8_t byte : inBytes) out = WriteHexByte(byte, kLowerDigits, out);
+    FinishText(ioText, out);
+}
+
+void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
+    char16_t* out = BeginText(ioText, 2 * inBytes.size());
+    const std::uint8_t* position = inBytes.data();
+    const std::uint8_t* const end = position + inBytes.size();
+    while (position < end) {
+        if (const SubstitutionRow* row = FindRow(position, end)) {
+            *out++ = row->mLetter;
+            position += RowSize(*row);
+        } else {
+            out = WriteHexByte(*position++, kUpperDigits, out);
+        }
+    }
+    FinishText(ioText, out);
+}
+
+void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
+    // A last character without a partner yields no byte.
+    const std::size_t pairs = inText.size() / 2;
+    const std::size_t start = ioBytes.size();
+    ReserveFor(ioBytes, pairs);
+    ioBytes.resize(start + pairs);
+    std::uint8_t* out = ioBytes.data() + start;
+    for (std::size_t i = 0; i < pairs; ++i) out[i] = ReadHexPair(inText[2 * i], inText[2 * i + 1]);
+}
+
+void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
+    // One walk to size the output, one to write it.
+    struct Counter {
+        std::size_t mBytes = 0;
+        void operator()(const SubstitutionRow& inRow) { mBytes += RowSize(inRow); }
+        void operator()(std::uint8_t) { ++mBytes; }
+    } counter;
+    WalkCompressed(inText, counter);
+    const std::size_t start = ioBytes.size();
+    ReserveFor(ioBytes, counter.mBytes);
+    ioBytes.resize(start + counter.mBytes);
+    struct Writer {
+        std::uint8_t* mOut;
+        void operator()(const SubstitutionRow& inRow) {
+            for (std::uint8_t repeat = 0; repeat < inRow.mRepeats; ++repeat) {
+                for (std::size_t i = 0; i < inRow.mUnitSize; ++i) *mOut++ = inRow.mUnit[i];
+            }
+        }
+        void operator()(std::uint8_t inByte) { *mOut++ = inByte; }
+    } writer{ioBytes.data() + start};
+    WalkCompressed(inText, writer);
 }
 
 }  // namespace krocaptioning

@@ -3,6 +3,7 @@
 #include "import/CaptionFileParser.h"
 #include "import/CaptionFileReader.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace krocaptioning {
@@ -22,6 +23,14 @@ bool HasSCCExtension(const std::u16string& inPath) {
     return true;
 }
 
+// Room for the entries a file of this size is likely to give, so that the
+// vector seldom grows: an SCC word takes about five bytes ("9420 "), an MCC
+// line rarely fewer than sixteen. Pages of the reservation that stay unused are
+// never touched.
+std::size_t EstimateEntryCount(std::uint64_t inFileSize, bool inSCC) {
+    return static_cast<std::size_t>(inFileSize / (inSCC ? 5 : 16));
+}
+
 }  // namespace
 
 bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
@@ -30,6 +39,7 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
 
     CaptionFileParser parser;
     if (HasSCCExtension(inPath)) parser.SetSCCMode();
+    parser.mEntries.reserve(EstimateEntryCount(reader.GetFileSize(), parser.mIsSCC));
 
     // Every line of the file is read, however many there are; one line buffer
     // serves them all.

@@ -1,5 +1,7 @@
 #include <krocaptioning/CaptioningModelEditor>
 
+#include <iterator>
+
 namespace krocaptioning {
 
 namespace {
@@ -52,7 +54,8 @@ void CaptioningModelEditor::MovePen(PenMove inMove, bool inWrap) {
     const ScrollDirection scroll = window->GetScrollDirection();
     if (row->mHorizontal ? !IsVertical(scroll) : !IsHorizontal(scroll)) return;
     const PenOp ops[] = {row->mForward, row->mBackward, row->mNextLine, row->mPreviousLine};
-    (window->GetPen().*ops[inMove])(inWrap);
+    const auto index = static_cast<std::size_t>(inMove);
+    if (index < std::size(ops)) (window->GetPen().*ops[index])(inWrap);
 }
 
 void CaptioningModelEditor::IncrementPenXLocation(bool inWrap) { MovePen(kPenMove_Forward, inWrap); }

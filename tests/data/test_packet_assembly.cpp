@@ -72,10 +72,13 @@ TEST(PacketAssembly, PacketsRunningOnAcrossFrameBoundaries) {
     Triplets all = PacketTriplets(MakePacket({{1, kHello}}));
     const Triplets second = PacketTriplets(MakePacket({{1, kWorld}}, 1));
     all.insert(all.end(), second.begin(), second.end());
-    const std::vector<Bytes> out = Assemble(Payloads(SplitTriplets(all, 10)));  // 7 + 9 triplets
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], Bytes{});
-    EXPECT_EQ(out[1], Joined(kHello, kWorld));
+    ASSERT_EQ(all.size(), 7u + 9u);
+    // Frame 0: all of the first packet and the start of the second.
+    std::vector<Bytes> out = Assemble(Payloads(SplitTriplets(all, 10)));
+    EXPECT_EQ(out, (std::vector<Bytes>{kHello, kWorld}));
+    // Frame 0 ends inside the first packet; frame 1 completes it and the second.
+    out = Assemble(Payloads(SplitTriplets(all, 5)));
+    EXPECT_EQ(out, (std::vector<Bytes>{{}, kHello, {}, kWorld}));
 }
 
 TEST(PacketAssembly, NewPacketStartDropsIncompletePacket) {
@@ -107,16 +110,15 @@ TEST(PacketAssembly, MaximumPacketOfSizeCodeZero) {
     Bytes blocks;
     std::vector<ServiceBlock> list;
     for (int i = 0; i < 4; ++i) {
-        const Bytes text(31, static_cast<std::uint8_t>('a' + i));
+        const Bytes text(i < 3 ? 31 : 30, static_cast<std::uint8_t>('a' + i));
         list.push_back({1, text});
         blocks.insert(blocks.end(), text.begin(), text.end());
     }
-    const Bytes packet = MakePacket(list);  // 1 + 4 x 32 bytes, rounded up: 128 bytes
+    const Bytes packet = MakePacket(list);  // header + 3 x 32 + 31 bytes
     ASSERT_EQ(packet.size(), 128u);
     ASSERT_EQ(packet[0] & 0x3F, 0);
     const std::vector<Bytes> out = Assemble(Payloads(SplitTriplets(PacketTriplets(packet), 20)));
-    ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(out[3], blocks);
+    EXPECT_EQ(out, (std::vector<Bytes>{{}, {}, {}, blocks}));
 }
 
 class PacketTrack : public ::testing::Test {

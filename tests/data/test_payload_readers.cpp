@@ -155,7 +155,9 @@ TEST(PayloadReaders, ReadCdpCcDataWalksTheSections) {
         bool wide = !c.mWide;
         EXPECT_EQ(ReadCdpCcData(c.mCdp.data(), c.mCdp.data() + c.mCdp.size(), out, wide), c.mResult);
         EXPECT_EQ(wide, c.mWide);
-        if (c.mResult) EXPECT_EQ(out, c.mCcData);
+        if (c.mResult) {
+            EXPECT_EQ(out, c.mCcData);
+        }
     }
 }
 
@@ -235,7 +237,7 @@ TEST(PayloadReaders, Extract608LeavesOutputAloneOnFalse) {
     tooLong[1] = 0x01;
     tooLong[2] = 0;
     const BinaryData only708 = Payload(ChannelTriplets(Packet(0, Block(1, Bytes({0x41})))));
-    for (const BinaryData* payload : {&notAnc, &tooLong, &only708}) {
+    for (const BinaryData* payload : std::vector<const BinaryData*>{&notAnc, &tooLong, &only708}) {
         BinaryData out = before;
         EXPECT_FALSE(Extract608FromPayload(*payload, kService1, out));
         EXPECT_FALSE(Extract608FieldFromPayload(*payload, 1, out));
@@ -324,22 +326,21 @@ TEST(PayloadReaders, ServiceOfTheStream) {
 }
 
 TEST(PayloadReaders, AppendServiceBlocksOfAFullSizePacket) {
-    // A 128-byte packet (size code 0) whose service 1 block ends on its last byte.
+    // A 128-byte packet (size code 0) whose service 1 block header is its last byte.
     BinaryData packet = {0x00};                      // header: sequence 0, size code 0
-    packet.push_back(0x5F);                          // service 2, 31 bytes
-    packet.resize(packet.size() + 31, 0x20);
-    for (int i = 0; i < 3; ++i) {                    // three more of service 2
-        packet.push_back(0x5F);
+    for (int i = 0; i < 3; ++i) {
+        packet.push_back(0x5F);                      // service 2, 31 bytes
         packet.resize(packet.size() + 31, 0x20);
     }
-    ASSERT_EQ(packet.size(), 129u - 2);
-    packet.push_back(0x20);                          // service 1, 0 bytes: fills byte 127
+    packet.push_back(0x5D);                          // service 2, 29 bytes
+    packet.resize(packet.size() + 29, 0x20);
+    packet.push_back(0x20);                          // service 1, 0 bytes
     ASSERT_EQ(packet.size(), 1u + static_cast<std::size_t>(CaptionChannelPacketDataSize(0x00)));
     BinaryData out;
     EXPECT_TRUE(AppendServiceBlocksOfPacket(packet.data(), packet.data() + packet.size(), 1, out));
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(AppendServiceBlocksOfPacket(packet.data(), packet.data() + packet.size(), 2, out));
-    EXPECT_EQ(out.size(), 4u * 31u);
+    EXPECT_EQ(out.size(), 3u * 31u + 29u);
     EXPECT_FALSE(AppendServiceBlocksOfPacket(packet.data(), packet.data() + packet.size(), 3, out));
     EXPECT_FALSE(AppendServiceBlocksOfPacket(packet.data(), packet.data(), 1, out)) << "empty packet";
 }
@@ -354,6 +355,8 @@ TEST(PayloadReaders, Analyze708PayloadReportsWhatIsCarried) {
     };
     const std::vector<Triplet> pair608 = {{kField1, 0x94, 0x20}};
     const std::vector<Triplet> data708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
+    BinaryData notAnc = Payload(data708);
+    notAnc[0] = 0x60;
     const Row rows[] = {
         {"608 only", Payload(pair608), false, true, false},
         {"708 only", Payload(data708), true, false, false},
@@ -361,8 +364,7 @@ TEST(PayloadReaders, Analyze708PayloadReportsWhatIsCarried) {
         {"padding only", Payload({kPadding, kPadding}), false, false, false},
         {"wide 708", Anc(Cdp(Concat({CcDataSection(data708), ServiceInfoSection({{true, true}})}))), true, false,
          true},
-        {"not an ancillary packet", Concat({Bytes({0x60}), BinaryData(Payload(data708).begin() + 1, Payload(data708).end())}),
-         false, false, false},
+        {"not an ancillary packet", notAnc, false, false, false},
         {"data count past the payload", Bytes({0x61, 0x01, 0x20, 0x96, 0x69}), false, false, false},
     };
     for (const Row& row : rows) {

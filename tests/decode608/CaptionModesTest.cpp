@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace krocaptioning {
 namespace {
 
@@ -124,6 +126,19 @@ TEST(TextMode, UsesTheChannelsTextWindow) {
         EXPECT_THAT(Screen(model), ElementsAre("1:Hi!"));
         Decode(Pairs().Code(Misc(kTR, c.mChannel)).Text("X"), c.mStream, model);
         EXPECT_THAT(Screen(model), ElementsAre("1:X"));
+    }
+    // Text starts plain after a styled caption, and each new text row does too.
+    const Pairs styledThenText = Pairs()
+                                     .Code(Misc(kRDC)).Code(Pac(1, 0x09)).Text("r")  // red underlined
+                                     .Code(Misc(kTR)).Text("t")
+                                     .Code(0x11, 0x2A).Text("y")  // mid-row yellow
+                                     .Code(Misc(kCR)).Text("n");
+    const CaptioningModelPtr text = Decode(styledThenText, DecodeStream::kDecode608Stream_T1);
+    EXPECT_THAT(Screen(text), ElementsAre("1:t y", "2:n"));
+    for (const auto& [row, column, color] : {std::tuple{0, 0, 0x3F}, std::tuple{0, 2, 0x3C}, std::tuple{1, 0, 0x3F}}) {
+        const TextAttributes attributes = CellAt(text, 4, row, column)->GetTextAttributes();
+        EXPECT_EQ(attributes.GetForegroundColor().GetRawColor(), color) << row << "," << column;
+        EXPECT_FALSE(attributes.IsUnderlined()) << row << "," << column;
     }
     // Resume text display then resume caption loading leaves the text window hidden.
     const CaptioningModelPtr model = Decode(Pairs().Code(Misc(kRTD)).Code(Misc(kRCL)));

@@ -77,6 +77,10 @@ public:
         }
         return *this;
     }
+    Pairs& Append(const Pairs& inOther) {
+        mBytes.insert(mBytes.end(), inOther.mBytes.begin(), inOther.mBytes.end());
+        return *this;
+    }
     Pairs& Null() {  // 0x80 0x80 padding
         mBytes.push_back(0x80);
         mBytes.push_back(0x80);

@@ -103,32 +103,44 @@ TEST(ByteWalkTest, GivenModelIsDecodedInPlace) {
     EXPECT_EQ(WindowSummary(*model), "- - V:HI - - - - -");
 }
 
-// Bytes beyond the end of the block must not be read: the decoder is handed
-// a range that stops inside each command, with bytes that would change the
-// result lying just after it.
+// Bytes beyond the end of the block must not be read. Each case is decoded
+// twice on a window holding "AB": once from an exact copy of the first
+// mVisible bytes, once from the longer buffer with the end set after
+// mVisible bytes, where the bytes after the end would change the model if
+// they were read (checked against the whole buffer).
 struct BoundCase {
     const char* mName;
     Bytes mBytes;
-    std::size_t mVisible;  // how many of mBytes the decoder is given
+    std::size_t mVisible;
 };
 
 const BoundCase kBoundCases[] = {
     {"pen location without its column", {0x92, 0x03, 0x14}, 2},
-    {"C0 parameter", {0x11, 0x41}, 1},
-    {"C2 parameters", {0x10, 0x18, 0x41, 0x42, 0x43}, 3},
-    {"C3 length byte", {0x10, 0x90, 0x00, 0x41}, 2},
-    {"C3 data", {0x10, 0x90, 0x02, 0x41, 0x42, 0x43}, 4},
-    {"EXT1", {0x10, 0x41}, 1},
+    {"pen colour without its edge colour", {0x91, 0x30, 0x0C, 0x01}, 3},
+    {"pen attributes without the second byte", {0x90, 0x00, 0xC0}, 2},
+    {"window attributes without the third byte", {0x97, 0x11, 0x49, 0x00}, 3},
+    {"define window without the styles", {0x98, 0x20, 0x00, 0x00, 0x0E, 0x29, 0x12}, 6},
+    {"define window without the horizontal anchor", {0x98, 0x20, 0x85, 0x10}, 3},
+    {"clear windows without the bitmap", {0x88, 0x01}, 1},
+    {"EXT1 without its code", {0x10, 0x41}, 1},
 };
+
+std::string DecodeOnWindowWithText(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
+    const CaptioningModelPtr model = Decode(Concat({DefineFullWindow(0), {0x41, 0x42}}));
+    Caption708Decoder decoder(model);
+    decoder.DecodeBytes(inBegin, inEnd);
+    return DumpModel(decoder.GetModel());
+}
 
 TEST(ByteWalkTest, ReadsNothingPastTheEndOfTheBlock) {
     for (const BoundCase& boundCase : kBoundCases) {
         SCOPED_TRACE(boundCase.mName);
-        const CaptioningModelPtr model = Decode(DefineFullWindow(0));
-        Caption708Decoder decoder(model);
-        decoder.DecodeBytes(boundCase.mBytes.data(), boundCase.mBytes.data() + boundCase.mVisible);
-        EXPECT_EQ(RowText(*model, 0, 0), u"");
-        EXPECT_EQ(model->GetWindow(0)->GetPenState().GetXPosition(), 0);
+        const Bytes exact(boundCase.mBytes.begin(), boundCase.mBytes.begin() + boundCase.mVisible);
+        const std::uint8_t* buffer = boundCase.mBytes.data();
+        const std::string expected = DecodeOnWindowWithText(exact.data(), exact.data() + exact.size());
+        EXPECT_EQ(DecodeOnWindowWithText(buffer, buffer + boundCase.mVisible), expected);
+        EXPECT_NE(DecodeOnWindowWithText(buffer, buffer + boundCase.mBytes.size()), expected)
+            << "the bytes after the end would not show";
     }
 }
 
@@ -155,7 +167,7 @@ TEST(ByteWalkTest, SplittingAtCommandBoundariesGivesTheSameModel) {
         {0x92, 0x03, 0x05},  // SPL
         {0x10, 0x90, 0x01, 0x7F},
         {0x43},
-        {0x97, 0x11, 0x49, 0x00, 0x00},  // SWA
+        {0x97, 0x11, 0x49, 0x0C, 0x00},  // SWA, directions unchanged
         {0x8B, 0x02},                    // TGW
         {0x0D, 0x44},
     };

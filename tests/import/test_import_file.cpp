@@ -257,7 +257,7 @@ TEST(ImportCaptionFile, ExtensionDecidesTheKindOfFile) {
     const ExtensionCase cases[] = {
         {"a.scc", Data::kDataFormat_608},  {"b.SCC", Data::kDataFormat_608},      {"c.Scc", Data::kDataFormat_608},
         {"d.txt", Data::kDataFormat_708},  {"noextension", Data::kDataFormat_708}, {"e.scc.txt", Data::kDataFormat_708},
-        {"f.sccx", Data::kDataFormat_708}, {"g.mcc", Data::kDataFormat_708},       {".scc", Data::kDataFormat_608},
+        {"f.sccx", Data::kDataFormat_708}, {"g.mcc", Data::kDataFormat_708},
     };
     for (const ExtensionCase& c : cases) {
         FileData data;

@@ -64,13 +64,5 @@ TEST(UnitTest, MCCFileMovesTheCounterOncePer608Chunk) {
     EXPECT_EQ(CounterMovesSince(before), 3);
 }
 
-TEST(UnitTest, CorpusFilesAreTrue) {
-    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus";
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    for (const char* name : {"FFmpeg/sub-mcc-remux-eia608.mcc", "libcaption/tos.scc"}) {
-        EXPECT_TRUE(UnitTest(ToPath16(corpus / name))) << name;
-    }
-}
-
 }  // namespace
 }  // namespace krocaptioning

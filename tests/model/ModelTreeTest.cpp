@@ -108,10 +108,10 @@ TEST(ModelWindowTest, RollUpRows) {
         {"4 rows", 4, 14, {{11, "B"}, {12, "C"}, {13, "D"}}},
         {"3 rows", 3, 14, {{12, "C"}, {13, "D"}}},
         {"2 rows", 2, 14, {{13, "D"}}},
-        {"whole window", 15, 14, {{10, "B"}, {11, "C"}, {12, "D"}}},
+        {"whole window scrolls one row", 15, 14, {{10, "A"}, {11, "B"}, {12, "C"}, {13, "D"}}},
         {"0 empties everything", 0, 14, {}},
         {"1 keeps nothing", 1, 14, {}},
-        {"above 15 clamps to 15", 99, 14, {{10, "B"}, {11, "C"}, {12, "D"}}},
+        {"above 15 clamps to 15", 99, 14, {{10, "A"}, {11, "B"}, {12, "C"}, {13, "D"}}},
         {"negative clamps to 0", -3, 14, {}},
         {"base row 13", 3, 13, {{11, "B"}, {12, "C"}}},
         {"base row 12", 4, 12, {{10, "A"}, {11, "B"}}},
@@ -132,6 +132,20 @@ TEST(ModelWindowTest, RollUpRows) {
         EXPECT_EQ(window->GetPenState().GetXPosition(), 20) << c.mName;
         EXPECT_EQ(window->GetPenState().GetYPosition(), 14) << c.mName;
     }
+}
+
+TEST(ModelWindowTest, RollUpRowsInSequence) {
+    const auto window = NewWindow();
+    PutText(window, 11, "A");
+    PutText(window, 12, "B");
+    PutText(window, 13, "C");
+    PutText(window, 14, "D");
+    window->RollUpRows(4);
+    EXPECT_EQ(WindowText(window), (Rows{{11, "B"}, {12, "C"}, {13, "D"}}));
+    window->RollUpRows(15);
+    EXPECT_EQ(WindowText(window), (Rows{{10, "B"}, {11, "C"}, {12, "D"}}));
+    window->RollUpRows(2);
+    EXPECT_TRUE(WindowText(window).empty());
 }
 
 TEST(ModelWindowTest, RollUpMovesRowObjects) {
@@ -162,7 +176,7 @@ TEST(ModelWindowTest, MoveRows) {
         {"onto another row", 3, 3, 8, {{8, "A"}, {9, "B"}, {10, "C"}}},
         {"off the bottom", 3, 3, 13, {{10, "Z"}, {13, "A"}, {14, "B"}}},
         {"off the top", 3, 3, -1, {{0, "B"}, {1, "C"}, {10, "Z"}}},
-        {"block partly off the grid", -2, 6, 0, {{1, "A"}, {2, "B"}, {10, "Z"}}},
+        {"block partly off the grid", -2, 6, 0, {{5, "A"}, {10, "Z"}}},  // empty slots 0 to 2 land on 2 to 4
         {"empty slots move too", 2, 3, 9, {{5, "C"}, {10, "A"}, {11, "B"}}},
         {"zero rows", 3, 0, 9, {{3, "A"}, {4, "B"}, {5, "C"}, {10, "Z"}}},
         {"same place", 3, 3, 3, {{3, "A"}, {4, "B"}, {5, "C"}, {10, "Z"}}},
@@ -283,6 +297,7 @@ CaptioningModelPtr MakeFilledModel() {
     CaptioningModelEditor editor(model);
     editor.SetCurrentWindow(2);
     editor.SetPenXLocation(5);
+    editor.SetPenYLocation(4);
     editor.GetTextAttributes().SetItalic(true);
     editor.SetCachedWindowVisible(4, true);
     editor.SetPaintingStyleValid(false);

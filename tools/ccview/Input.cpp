@@ -68,9 +68,23 @@ bool LooksLikeTrackText(const std::string& inHead) {
     return std::regex_search(inHead, kTrackStart);
 }
 
-// The display mode of the last "Time Code Rate" line, or inDefault.
-TimeDisplay RateFromHeaders(const std::string& inContent, TimeDisplay inDefault) {
-    TimeDisplay display = inDefault;
+bool IsTimecodeStart(const std::string& inContent, std::size_t inStart, std::size_t inEnd) {
+    if (inEnd - inStart < 11) return false;
+    static const std::string kTimecodeCharacters = "0123456789:;";
+    for (std::size_t i = 0; i < 11; ++i) {
+        if (kTimecodeCharacters.find(inContent[inStart + i]) == std::string::npos) return false;
+    }
+    return inContent[inStart + 2] == ':' && inContent[inStart + 5] == ':' &&
+           (inEnd - inStart == 11 || inContent[inStart + 11] == ' ' || inContent[inStart + 11] == '\t');
+}
+
+// The timecode the file's caption lines are counted in, as the import reads
+// them: the last "Time Code Rate" line; else, for SCC, drop-frame when the
+// first caption line has ";" before its frames and non-drop when it has ":";
+// else 24 frames.
+TimeDisplay FileDisplay(const std::string& inContent, bool inSCC) {
+    std::optional<TimeDisplay> fromRateLine;
+    std::optional<TimeDisplay> fromFirstLine;
     static const std::string kKey = "Time Code Rate";
     std::size_t start = 0;
     while (start < inContent.size()) {
@@ -82,14 +96,18 @@ TimeDisplay RateFromHeaders(const std::string& inContent, TimeDisplay inDefault)
             const std::string value = equals == std::string::npos ? std::string() : TrimRight(line.substr(equals + 1));
             for (const RateRow& row : kRateRows) {
                 if (Lower(value) == Lower(row.mValue)) {
-                    display = row.mDisplay;
+                    fromRateLine = row.mDisplay;
                     break;
                 }
             }
+        } else if (!fromFirstLine && IsTimecodeStart(inContent, start, end)) {
+            fromFirstLine = inContent[start + 8] == ';' ? kTimeDisplay_30DropTimecode : kTimeDisplay_30Timecode;
         }
         start = end + 1;
     }
-    return display;
+    if (fromRateLine) return *fromRateLine;
+    if (inSCC) return fromFirstLine.value_or(kTimeDisplay_30DropTimecode);
+    return kTimeDisplay_24Timecode;
 }
 
 // The rate whose frame is the smallest spacing of the first chunks.
@@ -167,8 +185,7 @@ Track LoadTrack(const std::string& inPath) {
         throw Failure(kExitFile, inPath, "cannot be opened");
     }
     krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero);
-    track.mDisplay = RateFromHeaders(content, track.mKind == FileKind::kSCC ? kTimeDisplay_30DropTimecode
-                                                                               : kTimeDisplay_24Timecode);
+    track.mDisplay = FileDisplay(content, track.mKind == FileKind::kSCC);
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
     return track;
 }

@@ -15,6 +15,27 @@ Failure BadTime(const std::string& inOption, const std::string& inText, const st
     return Failure(kExitUsage, inOption + " " + inText, inWhy);
 }
 
+// At the NTSC rates ";" before the frames counts drop-frame and ":" non-drop,
+// as in caption files; other rates have one way of counting.
+struct CountingRow {
+    TimeDisplay mDisplay;
+    TimeDisplay mWithColon;
+    TimeDisplay mWithSemicolon;
+};
+constexpr CountingRow kCountingRows[] = {
+    {kTimeDisplay_30DropTimecode, kTimeDisplay_30Timecode, kTimeDisplay_30DropTimecode},
+    {kTimeDisplay_30Timecode, kTimeDisplay_30Timecode, kTimeDisplay_30DropTimecode},
+    {kTimeDisplay_60DropTimecode, kTimeDisplay_60Timecode, kTimeDisplay_60DropTimecode},
+    {kTimeDisplay_60Timecode, kTimeDisplay_60Timecode, kTimeDisplay_60DropTimecode},
+};
+
+TimeDisplay CountedAs(TimeDisplay inFileDisplay, char inSeparator) {
+    for (const CountingRow& row : kCountingRows) {
+        if (row.mDisplay == inFileDisplay) return inSeparator == ';' ? row.mWithSemicolon : row.mWithColon;
+    }
+    return inFileDisplay;
+}
+
 }  // namespace
 
 TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::string& inOption) {
@@ -32,8 +53,8 @@ TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::s
                           "frame " + match[4].str() + " is past the " + std::to_string(perSecond) +
                               " frames of a second of this file");
         }
-        // Counted in the file's own timecode, as the file's caption lines are.
-        return TimecodeToTime(krocore::AsciiToUTF16(inText), inTrack.mRate, inTrack.mDisplay, kTimecodeFlags_None);
+        return TimecodeToTime(krocore::AsciiToUTF16(inText), inTrack.mRate, CountedAs(inTrack.mDisplay, inText[8]),
+                              kTimecodeFlags_None);
     }
     if (std::regex_match(inText, kSeconds)) {
         const double seconds = std::strtod(inText.c_str(), nullptr);

@@ -1,0 +1,60 @@
+// Names the tool prints for library values, and the --color setting.
+#include "Ccview.h"
+
+#include <unistd.h>
+
+namespace ccview {
+
+namespace {
+
+constexpr const char* kAnchorNames[] = {
+    "upper-left", "upper-center", "upper-right", "middle-left", "middle-center",
+    "middle-right", "lower-left", "lower-center", "lower-right",
+};
+
+constexpr const char* kPaintingStyleNames[] = {
+    "default", "roll-up-2", "roll-up-3", "roll-up-4", "paint-on", "pop-on", "text",
+};
+
+struct ColorRow {
+    const char* mName;
+    ColorMode mMode;
+};
+constexpr ColorRow kColorRows[] = {
+    {"auto", ColorMode::kAuto},
+    {"always", ColorMode::kAlways},
+    {"never", ColorMode::kNever},
+};
+
+template <std::size_t N>
+const char* NameAt(const char* const (&inNames)[N], std::int32_t inValue) {
+    return inValue >= 0 && static_cast<std::size_t>(inValue) < N ? inNames[inValue] : "unknown";
+}
+
+}  // namespace
+
+std::string ToUTF8(const std::u16string& inText) {
+    return krocore::UTF16to8(inText);
+}
+
+const char* AnchorName(std::int32_t inAnchor) {
+    return NameAt(kAnchorNames, inAnchor);
+}
+
+const char* PaintingStyleName(std::int32_t inStyle) {
+    return NameAt(kPaintingStyleNames, inStyle);
+}
+
+ColorMode ParseColorMode(const std::string& inText) {
+    for (const ColorRow& row : kColorRows) {
+        if (inText == row.mName) return row.mMode;
+    }
+    throw Failure(kExitUsage, "--color " + inText, "must be auto, always or never");
+}
+
+bool UseColor(ColorMode inMode) {
+    if (inMode == ColorMode::kAuto) return ::isatty(STDOUT_FILENO) == 1;
+    return inMode == ColorMode::kAlways;
+}
+
+}  // namespace ccview

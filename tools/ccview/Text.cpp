@@ -1,0 +1,235 @@
+// ccview text: every caption as a viewer read it, as SRT, WebVTT, plain text
+// or JSON lines.
+//
+// The stream is decoded forward chunk by chunk; whenever the model's hash
+// changes, the visible text is taken again. Each stretch of unchanged,
+// non-empty text is a cue. Text that is being typed out (roll-up, paint-on,
+// text mode: a pair or two of characters per frame) passes through short
+// states that each extend the one before; such a state that lasts less than
+// kTypingPause is folded into the state that completes it, so that a cue
+// starts when its line is complete, as a reader takes it in.
+#include "Ccview.h"
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+
+namespace ccview {
+
+using namespace krocaptioning;
+
+namespace {
+
+// Longest pause inside the typing of one caption: the control codes between
+// two rows (preamble address, tab offset, mid-row codes, each sent twice)
+// take a handful of frames; a new caption line comes much later.
+constexpr double kTypingPauseSeconds = 0.4;
+
+enum class Format { kSrt, kVtt, kTxt, kJson };
+
+struct FormatRow {
+    const char* mName;
+    Format mFormat;
+};
+constexpr FormatRow kFormatRows[] = {
+    {"srt", Format::kSrt},
+    {"vtt", Format::kVtt},
+    {"txt", Format::kTxt},
+    {"json", Format::kJson},
+};
+
+Format ParseFormat(const std::string& inText) {
+    for (const FormatRow& row : kFormatRows) {
+        if (inText == row.mName) return row.mFormat;
+    }
+    throw Failure(kExitUsage, "--format " + inText, "must be srt, vtt, txt or json");
+}
+
+bool StartsWith(const std::string& inText, const std::string& inPrefix) {
+    return inText.size() >= inPrefix.size() && inText.compare(0, inPrefix.size(), inPrefix) == 0;
+}
+
+// The text without its last character (a whole UTF-8 sequence).
+std::string WithoutLastCharacter(const std::string& inText) {
+    std::size_t end = inText.size();
+    if (end == 0) return inText;
+    --end;
+    while (end > 0 && (static_cast<unsigned char>(inText[end]) & 0xC0) == 0x80) --end;
+    return inText.substr(0, end);
+}
+
+// True when inNext carries on typing inPrevious: it keeps all of it, except
+// perhaps its last character (an extended character replaces the standard
+// one sent before it), and is at least as long.
+bool Continues(const std::string& inPrevious, const std::string& inNext) {
+    return inNext.size() >= inPrevious.size() && StartsWith(inNext, WithoutLastCharacter(inPrevious));
+}
+
+struct Cue {
+    TickTime mStart;
+    TickTime mEnd;
+    bool mEnded = false;
+    CaptionText mText;
+    std::string mJoined;
+};
+
+class CueWriter {
+public:
+    CueWriter(const Track& inTrack, Format inFormat) : mTrack(inTrack), mFormat(inFormat) {
+        if (mFormat == Format::kVtt) std::cout << "WEBVTT\n\n";
+    }
+
+    void Write(const Cue& inCue) {
+        if (!(inCue.mStart < inCue.mEnd)) return;
+        ++mCount;
+        switch (mFormat) {
+            case Format::kSrt:
+                std::cout << mCount << "\n"
+                          << FormatClock(inCue.mStart, ',') << " --> " << FormatClock(inCue.mEnd, ',') << "\n";
+                WriteRows(inCue.mText.mTagged);
+                std::cout << "\n";
+                break;
+            case Format::kVtt:
+                std::cout << FormatClock(inCue.mStart, '.') << " --> " << FormatClock(inCue.mEnd, '.') << "\n";
+                WriteRows(inCue.mText.mTagged);
+                std::cout << "\n";
+                break;
+            case Format::kTxt:
+                std::cout << FormatTimecode(inCue.mStart, mTrack) << " " << FormatTimecode(inCue.mEnd, mTrack) << "\n";
+                WriteRows(inCue.mText.mPlain);
+                std::cout << "\n";
+                break;
+            case Format::kJson:
+                WriteJson(inCue);
+                break;
+        }
+    }
+
+    int Count() const { return mCount; }
+
+private:
+    void WriteRows(const std::vector<std::string>& inRows) {
+        for (const std::string& row : inRows) std::cout << row << "\n";
+    }
+
+    nlohmann::json TimeJson(TickTime inTime) const {
+        return {{"timecode", FormatTimecode(inTime, mTrack)},
+                {"seconds", inTime.GetSeconds()},
+                {"frame", FrameNumber(inTime, mTrack)}};
+    }
+
+    void WriteJson(const Cue& inCue) {
+        const nlohmann::json line = {
+            {"index", mCount},
+            {"start", TimeJson(inCue.mStart)},
+            {"end", TimeJson(inCue.mEnd)},
+            {"text", inCue.mJoined},
+            {"rows", inCue.mText.mPlain},
+            {"tagged", inCue.mText.mTagged},
+        };
+        std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    }
+
+    const Track& mTrack;
+    Format mFormat;
+    int mCount = 0;
+};
+
+// Turns the sequence of visible texts into cues (see the top of the file).
+class CueBuilder {
+public:
+    CueBuilder(CueWriter& ioWriter, TickTime inTypingPause) : mWriter(ioWriter), mTypingPause(inTypingPause) {}
+
+    // The visible text became inText at inTime.
+    void Change(TickTime inTime, const CaptionText& inText) {
+        std::string joined = inText.Joined();
+        if (mHavePending) {
+            const bool typing = !mPending.mJoined.empty() && inTime - mPending.mStart < mTypingPause &&
+                                Continues(mPending.mJoined, joined);
+            if (!typing) Settle();
+        }
+        if (mHaveOpen && !mOpen.mEnded && !StartsWith(joined, mOpen.mJoined)) {
+            mOpen.mEnd = inTime;
+            mOpen.mEnded = true;
+        }
+        mPending.mStart = inTime;
+        mPending.mText = inText;
+        mPending.mJoined = std::move(joined);
+        mHavePending = true;
+    }
+
+    void Finish(TickTime inEnd) {
+        if (mHavePending) Settle();
+        if (mHaveOpen) {
+            if (!mOpen.mEnded) mOpen.mEnd = inEnd;
+            mWriter.Write(mOpen);
+            mHaveOpen = false;
+        }
+    }
+
+private:
+    // The pending text stays on screen as it is: it is a cue of its own, and
+    // the open cue (whose text may have stayed visible while it was typed)
+    // ends at the latest here.
+    void Settle() {
+        mHavePending = false;
+        if (mPending.mJoined.empty()) return;
+        if (mHaveOpen) {
+            if (!mOpen.mEnded) mOpen.mEnd = mPending.mStart;
+            mWriter.Write(mOpen);
+        }
+        mOpen = mPending;
+        mOpen.mEnded = false;
+        mHaveOpen = true;
+    }
+
+    CueWriter& mWriter;
+    TickTime mTypingPause;
+    Cue mPending;
+    bool mHavePending = false;
+    Cue mOpen;
+    bool mHaveOpen = false;
+};
+
+}  // namespace
+
+int RunText(const TextOptions& inOptions) {
+    const Format format = ParseFormat(inOptions.mFormat);
+    const Track track = LoadTrack(inOptions.mFile);
+    const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
+    if (!HasCaptions(track)) {
+        SayNoCaptions(track, format == Format::kJson);
+        return kExitOk;
+    }
+    CheckStreamFits(stream, track);
+
+    CueWriter writer(track, format);
+    CueBuilder builder(writer, TickTime::SecondsToTime(kTypingPauseSeconds));
+    ForwardDecoder decoder(track, stream);
+    const krocore::geom::RectT<long> rect;
+    const krocore::geom::PointT<float> point;
+    krocore::Guid hash = decoder.Model()->CalculateHash(rect, point);
+    CaptionText text;
+    CaptionText shown;
+    const Data& data = *track.mData;
+    TickTime last = kromediatypes::kTime_Zero;
+    for (const auto& entry : data.GetChunkMap()) {
+        const TickTime time = entry.first - data.GetTimeOffset();
+        last = time;
+        if (!decoder.DecodeChunk(time, entry.second->mData)) continue;
+        const krocore::Guid now = decoder.Model()->CalculateHash(rect, point);
+        if (now == hash) continue;
+        hash = now;
+        VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
+        if (text == shown) continue;
+        shown = text;
+        builder.Change(time, shown);
+    }
+    builder.Finish(last + OneFrame(track));
+    if (writer.Count() == 0 && format != Format::kJson) {
+        std::cerr << track.mPath << ": no captions on " << stream.mName << "\n";
+    }
+    return kExitOk;
+}
+
+}  // namespace ccview
