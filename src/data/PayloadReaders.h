@@ -14,7 +14,9 @@ enum class CcDataKind { k608Pairs, k708Data };
 
 // The ccdata section of a CDP (its cc_count byte followed by the triplets) and
 // the wide-aspect-ratio flag of its service information. True when a usable
-// ccdata section was found.
+// ccdata section was found. A section that would run past inEnd, a missing
+// footer or an unknown section id gives false with outCcData empty; outWide
+// keeps what the service information read before that said.
 bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide);
 
 // The two data bytes of every valid triplet of the wanted kind (cc_type 0/1

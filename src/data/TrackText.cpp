@@ -22,6 +22,8 @@ bool IsStreamSpace(char16_t inUnit) {
     return inUnit == u' ' || (inUnit >= u'\t' && inUnit <= u'\r');  // space, \t \n \v \f \r
 }
 
+bool IsDigit(char16_t inUnit) { return inUnit >= u'0' && inUnit <= u'9'; }
+
 // Reads a decimal number from a stretch of text the way a text stream does:
 // leading white space, an optional sign, digits up to the first non-digit.
 // No digit, or a value outside [inMinimum, inMaximum], gives 0.
@@ -31,16 +33,26 @@ std::int64_t ReadDecimal(const char16_t* inBegin, const char16_t* inEnd, std::in
     while (p < inEnd && IsStreamSpace(*p)) ++p;
     bool negative = false;
     if (p < inEnd && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
+    const char16_t* const digits = p;
+    while (p < inEnd && IsDigit(*p)) ++p;
+    if (p == digits) return 0;
+    // Eighteen digits always fit in 64 bits; only longer numbers need the
+    // careful path.
+    constexpr std::ptrdiff_t kSafeDigits = 18;
+    if (p - digits <= kSafeDigits) {
+        std::int64_t magnitude = 0;
+        for (const char16_t* d = digits; d < p; ++d) magnitude = magnitude * 10 + (*d - u'0');
+        const std::int64_t value = negative ? -magnitude : magnitude;
+        return value < inMinimum || value > inMaximum ? 0 : value;
+    }
     // Accumulated toward the sign's side so that the lowest value is readable.
     std::int64_t value = 0;
-    bool anyDigit = false;
-    for (; p < inEnd && *p >= u'0' && *p <= u'9'; ++p) {
-        const std::int64_t digit = *p - u'0';
-        anyDigit = true;
+    for (const char16_t* d = digits; d < p; ++d) {
+        const std::int64_t digit = *d - u'0';
         if (negative ? value < (inMinimum + digit) / 10 : value > (inMaximum - digit) / 10) return 0;
         value = negative ? value * 10 - digit : value * 10 + digit;
     }
-    return anyDigit ? value : 0;
+    return value;
 }
 
 std::int64_t ReadDecimal(const std::u16string& inText, ChunkTokenizer::Range inRange, std::int64_t inMinimum,
@@ -87,14 +99,29 @@ void Data::SerializeInFromString(const std::u16string& inText) {
     mFormat = format;
     mFlavor = static_cast<DataFormat708Flavor>(ReadInt32(inText, items.NextRange()));
 
+    // The chunk items: each is split at its first "=" into the time and the
+    // payload, in one pass over its characters (the same stretches that a
+    // ";" tokenizer and then a "=" tokenizer give).
+    const ChunkTokenizer::Range rest = items.RestRange();
+    const char16_t* const text = inText.data();
+    const char16_t* position = text + rest.mBegin;
+    const char16_t* const end = text + rest.mEnd;
     // One payload buffer for all items: the decoders read whole strings.
     std::u16string payloadText;
-    while (!items.IsExhausted()) {
-        ChunkTokenizer parts(inText, items.NextRange(), kTimeSeparator);
-        const TickTime time = TickTime::TicksToTime(ReadDecimal(inText, parts.NextRange(),
+    while (position < end) {
+        const char16_t* const itemBegin = position;
+        while (position < end && *position != kItemSeparator && *position != kTimeSeparator) ++position;
+        const char16_t* const timeEnd = position;
+        const char16_t* payloadBegin = position;
+        if (position < end && *position == kTimeSeparator) {
+            payloadBegin = ++position;
+            while (position < end && *position != kItemSeparator) ++position;
+        }
+        const char16_t* const payloadEnd = position;
+        ++position;  // past the ";" (or the end)
+        const TickTime time = TickTime::TicksToTime(ReadDecimal(itemBegin, timeEnd,
                                                                 std::numeric_limits<std::int64_t>::min(),
                                                                 std::numeric_limits<std::int64_t>::max()));
-        const ChunkTokenizer::Range payload = parts.RestRange();
         // A time already read keeps its first chunk; skip decoding the repeat.
         auto position = mChunks.end();
         if (!mChunks.empty() && !(std::prev(mChunks.end())->first < time)) {
@@ -104,7 +131,7 @@ void Data::SerializeInFromString(const std::u16string& inText) {
         DataChunkPtr chunk(new DataChunk());
         chunk->mTime = time;
         if (format == kDataFormat_608 || format == kDataFormat_708) {
-            payloadText.assign(inText, payload.mBegin, payload.size());
+            payloadText.assign(payloadBegin, payloadEnd);
             if (format == kDataFormat_608) DecodeHex(payloadText, chunk->mData);
             else DecodeCompressedHex(payloadText, chunk->mData);
         }

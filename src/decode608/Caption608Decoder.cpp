@@ -26,7 +26,7 @@ void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) 
         }
         return;
     }
-    const PairClass pairClass = Classify608Pair(first, second);
+    const PairClass pairClass = k608PairClasses.Get(first, second);
     if (IsRepeatedControlClass(pairClass) && pair == lastPair) {
         // The redundant second transmission: skipped once, so a third copy acts.
         mEditor.SetLast608Pair(0);

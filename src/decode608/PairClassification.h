@@ -89,6 +89,28 @@ constexpr PairClass Classify608Pair(std::uint8_t inFirst, std::uint8_t inSecond)
     return PairClass::kNone;
 }
 
+// Classify608Pair for every pair, indexed by (b1 << 7) | b2, so that the pair
+// loop looks a class up instead of walking the rows.
+struct PairClassTable {
+    PairClass mClasses[128 * 128] = {};
+    constexpr PairClass Get(std::uint8_t inFirst, std::uint8_t inSecond) const {
+        return mClasses[((inFirst & 0x7F) << 7) | (inSecond & 0x7F)];
+    }
+};
+
+constexpr PairClassTable Build608PairClassTable() {
+    PairClassTable table;
+    for (int first = 0; first < 128; ++first) {
+        for (int second = 0; second < 128; ++second) {
+            table.mClasses[(first << 7) | second] =
+                Classify608Pair(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
+        }
+    }
+    return table;
+}
+
+inline constexpr PairClassTable k608PairClasses = Build608PairClassTable();
+
 // The two-byte codes that broadcast sends twice in consecutive frames: the
 // control codes that the track store also blanks when repeated, and the
 // special and extended characters, which line 21 doubles as well. The

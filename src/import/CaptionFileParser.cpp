@@ -2,7 +2,6 @@
 
 #include "data/ChunkTokenizer.h"
 
-
 namespace krocaptioning {
 
 namespace {
@@ -164,6 +163,9 @@ bool CaptionFileParser::HandleLine(const std::u16string& inLine) {
             break;
         case kLineKind_TimeCodeRate:
             HandleTimeCodeRateLine(inLine);
+            break;
+        case kLineKind_Comment:
+        case kLineKind_Ignored:
             break;
         default:
             for (const HeaderFieldRow& row : kHeaderFields) {

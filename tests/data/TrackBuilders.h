@@ -176,7 +176,8 @@ inline std::string VisibleText(const CaptioningModelPtr& inModel) {
 }
 
 // Everything a viewer sees: every visible window with its place and colours,
-// and every cell's character and attributes, in render order.
+// and every cell's character and attributes, in render order. Window ids are
+// left out: which of two 608 memories is on screen is not visible.
 inline std::string VisibleContent(const CaptioningModelPtr& inModel) {
     if (!inModel) return "<null>";
     std::vector<std::int32_t> order;
@@ -189,7 +190,7 @@ inline std::string VisibleContent(const CaptioningModelPtr& inModel) {
         std::int32_t vertical = 0;
         bool relative = false;
         window->GetAnchorPosition(horizontal, vertical, relative);
-        out << "window " << id << " anchor " << window->GetAnchorID() << ' ' << horizontal << ',' << vertical
+        out << "window anchor " << window->GetAnchorID() << ' ' << horizontal << ',' << vertical
             << (relative ? "r" : "a") << " fill " << int(window->GetFillColor().GetRawColor()) << " border "
             << window->GetBorderType() << '/' << int(window->GetBorderColor().GetRawColor()) << '\n';
         std::vector<CaptioningModelRowPtr> rows;

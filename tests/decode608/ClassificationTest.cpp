@@ -32,6 +32,8 @@ TEST(PairClassification, EveryParityStrippedPairLandsInItsClass) {
             const PairClass got = Classify608Pair(static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b2));
             ASSERT_EQ(static_cast<int>(got), static_cast<int>(ExpectedClass(b1, b2)))
                 << std::hex << "pair " << b1 << " " << b2;
+            ASSERT_EQ(static_cast<int>(k608PairClasses.Get(static_cast<std::uint8_t>(b1 | 0x80), static_cast<std::uint8_t>(b2))),
+                      static_cast<int>(got)) << "lookup table";
             ++counts[static_cast<int>(got)];
         }
     }

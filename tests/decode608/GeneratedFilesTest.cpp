@@ -1,5 +1,6 @@
-// Long generated SCC files decoded frame by frame against their truth files,
-// and the one-call versus several-calls invariant.
+// SCC files decoded frame by frame: long generated files against their truth
+// files, a corpus file against literal screens, and the one-call versus
+// several-calls invariant.
 #include "decode608/Decode608Support.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,6 @@ private:
         std::u16string out;
         ++mAt;
         auto flush = [&] {
-            out += krocore::AsciiToUTF16(std::string());  // keeps types aligned
             out += FromUtf8(utf8);
             utf8.clear();
         };
@@ -287,6 +287,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GeneratedCase>& inInfo) {
         return std::string(inInfo.param.mMode) + "_" + inInfo.param.mChannel;
     });
+
+// A corpus pop-on file, decoded one pair per frame, after each caption line.
+TEST(CorpusFiles, PopOnScreensAfterEachLine) {
+    const std::string path = std::string(KRO_SHARED_DIR) + "/corpus/ttconv/pop-on.scc";
+    const std::map<long, BinaryData> frames = ReadSccFrames(path);
+    if (frames.empty()) GTEST_SKIP() << "no corpus at " << path;
+    // Frames of the last pair of each line, with the screen it leaves.
+    const std::vector<std::pair<long, std::vector<std::string>>> expected = {
+        // Indent 20 and two tab columns leave room for ten of the sixteen
+        // characters in the 32 columns: the last ones overwrite column 31.
+        {FrameOfTimecode("01:02:53:14") + 21, {"15:" + std::string(22, ' ') + "( horn ho)"}},
+        {FrameOfTimecode("01:02:55:14") + 1, {}},
+        {FrameOfTimecode("01:03:27:29") + 17, {"15:    HEY, THE\u00AEE."}},
+        {FrameOfTimecode("01:11:31:01") + 35, {"14:     Test \u00BD Caption", "15:     Test  test  Captions"}},
+        {FrameOfTimecode("01:11:33:14") + 1, {}},
+    };
+    CaptioningModelPtr model;
+    auto next = frames.begin();
+    for (const auto& [frame, screen] : expected) {
+        DataChunkList chunks;
+        for (; next != frames.end() && next->first <= frame; ++next) {
+            chunks.push_back(DataChunkPtr(new DataChunk(TickTime(), next->second)));
+        }
+        Decode608Data(chunks, Stream(DecodeStream::kDecode608Stream_CC1), model);
+        EXPECT_EQ(Screen(model), screen) << "frame " << frame;
+    }
+}
 
 // One call or several, split at random places, give the same model.
 TEST(Invariants, OneCallOrRandomSplitsGiveTheSameModel) {

@@ -84,7 +84,9 @@ const SkipCase kSkipCases[] = {
     {"C2 with two bytes", 0x10, {0x01, 0x02, 0x41}, true, 1},
     {"C3 with five bytes, cut short", 0x88, {0x01, 0x02}, false, 0},
     {"variable C3: length 3", 0x90, {0x03, 0x01, 0x02, 0x03, 0x41}, true, 1},
-    {"variable C3: only the low five bits count", 0x9F, {0xE2, 0x01, 0x02, 0x41}, true, 1},
+    // 111 1 0010: length 18, the three high bits ignored
+    {"variable C3: only the low five bits count", 0x9F,
+     {0xF2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0x41}, true, 1},
     {"variable C3: length byte missing", 0x90, {}, false, 0},
     {"variable C3: data cut short", 0x90, {0x1F, 0x01}, false, 0},
 };

@@ -141,6 +141,32 @@ private:
     krocaptioning::DataChunkList mList;
 };
 
+// Where a 608 line typed out character by character (roll-up, paint-on,
+// text mode) is complete: with its last pair, the second copy of a doubled
+// special or extended character or attribute code included. Follows the
+// chunks after a change of the visible text.
+class LineEnd {
+public:
+    LineEnd(const Track& inTrack, const Stream& inStream) : mTrack(inTrack), mStream(inStream) {}
+    // The chunk at inTime changed the visible text.
+    void Changed(TickTime inTime, const krocaptioning::BinaryData& inPayload);
+    // The chunk at inTime left the visible text as it was: true when it still
+    // belongs to the line whose text changed last.
+    bool Continues(TickTime inTime, const krocaptioning::BinaryData& inPayload);
+
+    enum class Kind { kNull, kCharacter, kDoubled, kOther };
+
+private:
+    Kind Classify(const krocaptioning::BinaryData& inPayload, std::uint16_t& outLastPair) const;
+
+    const Track& mTrack;
+    Stream mStream;
+    bool mOpen = false;
+    Kind mLastKind = Kind::kOther;
+    std::uint16_t mLastPair = 0;
+    TickTime mLastTime;
+};
+
 // The model of the stream at a time: the library's own reset-point decode,
 // or for 608 pairs of a 708 track a decode of the field from the start.
 CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTime inTime);
@@ -166,6 +192,9 @@ struct CaptionText {
 };
 void VisibleText(const krocaptioning::CaptioningModel& inModel, const Stream& inStream, bool inEscapeMarkup,
                  CaptionText& outText);
+// The hash of what the stream shows: its visible windows in render order,
+// each hashed by the library.
+krocore::Guid VisibleHash(const krocaptioning::CaptioningModel& inModel, const Stream& inStream);
 
 // ---- output helpers -----------------------------------------------------------
 

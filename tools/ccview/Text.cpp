@@ -144,7 +144,7 @@ public:
     void Change(TickTime inTime, const CaptionText& inText) {
         std::string joined = inText.Joined();
         if (mHavePending) {
-            const bool typing = !mPending.mJoined.empty() && inTime - mPending.mStart < mTypingPause &&
+            const bool typing = !mPending.mJoined.empty() && inTime - mPendingChanged < mTypingPause &&
                                 Continues(mPending.mJoined, joined);
             if (!typing) Settle();
         }
@@ -153,9 +153,16 @@ public:
             mOpen.mEnded = true;
         }
         mPending.mStart = inTime;
+        mPendingChanged = inTime;
         mPending.mText = inText;
         mPending.mJoined = std::move(joined);
         mHavePending = true;
+    }
+
+    // The line that made the last change goes on at inTime without changing
+    // the text: the text is complete only then.
+    void Complete(TickTime inTime) {
+        if (mHavePending) mPending.mStart = inTime;
     }
 
     void Finish(TickTime inEnd) {
@@ -186,6 +193,7 @@ private:
     CueWriter& mWriter;
     TickTime mTypingPause;
     Cue mPending;
+    TickTime mPendingChanged;
     bool mHavePending = false;
     Cue mOpen;
     bool mHaveOpen = false;
@@ -206,24 +214,34 @@ int RunText(const TextOptions& inOptions) {
     CueWriter writer(track, format);
     CueBuilder builder(writer, TickTime::SecondsToTime(kTypingPauseSeconds));
     ForwardDecoder decoder(track, stream);
-    const krocore::geom::RectT<long> rect;
-    const krocore::geom::PointT<float> point;
-    krocore::Guid hash = decoder.Model()->CalculateHash(rect, point);
+    krocore::Guid hash = VisibleHash(*decoder.Model(), stream);
     CaptionText text;
     CaptionText shown;
     const Data& data = *track.mData;
+    const Data::ChunkMap& chunks = data.GetChunkMap();
     TickTime last = kromediatypes::kTime_Zero;
-    for (const auto& entry : data.GetChunkMap()) {
+    LineEnd lineEnd(track, stream);
+    for (const auto& entry : chunks) {
         const TickTime time = entry.first - data.GetTimeOffset();
+        const BinaryData& payload = entry.second->mData;
         last = time;
-        if (!decoder.DecodeChunk(time, entry.second->mData)) continue;
-        const krocore::Guid now = decoder.Model()->CalculateHash(rect, point);
-        if (now == hash) continue;
-        hash = now;
-        VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
-        if (text == shown) continue;
-        shown = text;
-        builder.Change(time, shown);
+        bool changed = false;
+        // Only a change of what the stream shows can change its text.
+        if (decoder.DecodeChunk(time, payload)) {
+            const krocore::Guid now = VisibleHash(*decoder.Model(), stream);
+            if (now != hash) {
+                hash = now;
+                VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
+                changed = !(text == shown);
+            }
+        }
+        if (changed) {
+            shown = text;
+            builder.Change(time, shown);
+            lineEnd.Changed(time, payload);
+        } else if (lineEnd.Continues(time, payload)) {
+            builder.Complete(time);
+        }
     }
     builder.Finish(last + OneFrame(track));
     if (writer.Count() == 0 && format != Format::kJson) {

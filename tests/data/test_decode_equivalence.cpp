@@ -1,0 +1,217 @@
+// A decode from a reset point shows what a decode from the start shows: on
+// tracks whose captions are each loaded afresh and last under ten seconds,
+// the model decoded from scratch at a time and the model reached by decoding
+// forward one frame per call show a viewer the same windows and cells.
+#include "TrackBuilders.h"
+
+#include "data/ModelAtTime.h"
+#include "data/PayloadReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+using namespace kro_test;
+using kromediatypes::FrameRate;
+using kromediatypes::kTime_Zero;
+
+// Decodes forward one frame per call over the whole track and compares, at
+// every frame where the screen changes, the frame before it, and every
+// inSampleEvery-th frame, with a decode from scratch. Returns the number of
+// frames compared.
+std::int32_t ExpectScratchMatchesForward(const Data& inData, const DecodeStream& inStream, const FrameRate& inRate,
+                                         std::int32_t inSampleEvery) {
+    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    if (chunks.empty()) {
+        ADD_FAILURE() << "empty track";
+        return 0;
+    }
+    const TickTime end = std::prev(chunks.end())->first + TickTime::SecondsToTime(1.0);
+    CaptioningModelPtr forward;
+    std::string previous = VisibleContent(forward);
+    TickTime previousTime = TickTime::TicksToTime(-1);
+    std::int32_t compared = 0;
+    std::int32_t mismatches = 0;
+    auto compare = [&](const TickTime& inTime, const std::string& inForward) {
+        ++compared;
+        CaptioningModelPtr scratch;
+        GetModelFromData(inData, kTime_Zero, inTime, inStream, scratch);
+        const std::string fromScratch = VisibleContent(scratch);
+        if (fromScratch != inForward && ++mismatches <= 3) {
+            ADD_FAILURE() << "at " << inTime.GetSeconds() << " s (ticks " << inTime.GetTicks()
+                          << ")\nforward:\n" << inForward << "from scratch:\n" << fromScratch;
+        }
+    };
+    std::int64_t frame = 0;
+    for (TickTime time = kTime_Zero; time < end; ++frame) {
+        GetModelFromData(inData, previousTime + TickTime::TicksToTime(1), time, inStream, forward);
+        const std::string now = VisibleContent(forward);
+        if (now != previous) {
+            if (frame > 0) compare(previousTime, previous);
+            compare(time, now);
+        } else if (frame % inSampleEvery == 0) {
+            compare(time, now);
+        }
+        previous = now;
+        previousTime = time;
+        time.AddFrames(1, inRate);
+    }
+    EXPECT_EQ(mismatches, 0);
+    return compared;
+}
+
+class GeneratedFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mScript = std::filesystem::path(KRO_SHARED_DIR) / "tools" / "gencc.py";
+        if (!std::filesystem::exists(mScript)) GTEST_SKIP() << "no " << mScript;
+        char pattern[] = "/tmp/kro_equivalence_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mDirectory = pattern;
+    }
+    void TearDown() override {
+        if (!mDirectory.empty()) std::filesystem::remove_all(mDirectory);
+    }
+
+    // Runs the generator and imports its file into a track.
+    DataPtr Generate(const std::string& inArguments, const std::string& inName) {
+        const std::filesystem::path file = mDirectory / inName;
+        const std::string command =
+            "python3 '" + mScript.string() + "' " + inArguments + " -q -o '" + file.string() + "'";
+        if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) {
+            ADD_FAILURE() << "generator failed: " << command;
+            return nullptr;
+        }
+        FileData fileData;
+        if (!ImportCaptionFile(krocore::UTF8to16(file.string()), fileData)) {
+            ADD_FAILURE() << "cannot import " << file;
+            return nullptr;
+        }
+        DataPtr data(new Data);
+        ConvertFileDataToCaptionData(fileData, *data, kTime_Zero);
+        return data;
+    }
+
+    std::filesystem::path mScript;
+    std::filesystem::path mDirectory;
+};
+
+TEST_F(GeneratedFile, PopOn608) {
+    const DataPtr data = Generate("scc --minutes 3 --mode popon --channel CC1 --seed 1", "popon.scc");
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->GetFormat(), Data::kDataFormat_608);
+    EXPECT_GT(ExpectScratchMatchesForward(*data, DecodeStream(), kromediatypes::kFrameRate_NTSC2997, 5), 500);
+}
+
+TEST_F(GeneratedFile, PopOn608OnField2) {
+    const DataPtr data = Generate("scc --minutes 3 --mode popon --channel CC3 --seed 2", "popon3.scc");
+    ASSERT_TRUE(data);
+    const DecodeStream cc3(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_Service1);
+    EXPECT_GT(ExpectScratchMatchesForward(*data, cc3, kromediatypes::kFrameRate_NTSC2997, 5), 500);
+}
+
+// The generator's 708 windows outlive their captions, so its track is no case
+// for the property above; it is one for packets as an encoder splits them.
+// Each chunk filtered on its own gets exactly the blocks a pass over the whole
+// track gives it, and many chunks need the reassembly to get them.
+TEST_F(GeneratedFile, Mcc708ChunksFilteredAloneMatchOnePass) {
+    const DataPtr data = Generate("mcc --minutes 3 --rate 30DF --content both --services 1,2 --seed 1", "both.mcc");
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    for (const DecodeStream stream : {DecodeStream(), DecodeStream(DecodeStream::kDecode608Stream_CC1,
+                                                                   DecodeStream::kDecode708Stream_Service2)}) {
+        StreamChunkFilter pass(*data, stream);
+        std::int32_t withBlocks = 0;
+        std::int32_t differentAlone = 0;
+        std::int32_t mismatches = 0;
+        for (const auto& [time, chunk] : data->GetChunkMap()) {
+            BinaryData expected;
+            const bool found = pass.Append(*chunk, expected);
+            DataChunk alone;
+            const bool foundAlone = FilterChunkForStream(*data, stream, chunk, alone);
+            if (found != foundAlone || expected != alone.mData) {
+                if (++mismatches <= 3) ADD_FAILURE() << "chunk at " << time.GetSeconds() << " s";
+            }
+            BinaryData single;
+            const bool singleFound = Extract708ServiceBlock(chunk->mData, stream, single);
+            withBlocks += found ? 1 : 0;
+            differentAlone += (singleFound != found || single != expected) ? 1 : 0;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(withBlocks, 100);
+        EXPECT_GT(differentAlone, 20) << "packets spanning frames";
+    }
+}
+
+// A 708 track of service 1 captions: each deletes all windows, defines a
+// window, writes one to three rows and shows it, and is deleted again within
+// ten seconds. The commands travel in packets of one block each, and every
+// frame carries 2 to 10 triplets of 708 data, so most packets span frames.
+DataPtr MakeRandom708Track(std::uint32_t inSeed, std::int64_t inFrames) {
+    std::mt19937 random(inSeed);
+    auto uniform = [&random](int inLow, int inHigh) { return std::uniform_int_distribution<int>(inLow, inHigh)(random); };
+
+    std::vector<std::vector<Bytes>> jobs(static_cast<std::size_t>(inFrames));  // commands queued at a frame
+    for (std::int64_t frame = 10; frame + 400 < inFrames;) {
+        const int window = uniform(0, 7);
+        std::vector<Bytes>& load = jobs[static_cast<std::size_t>(frame)];
+        load.push_back({0x8C, 0xFF});  // DLW all
+        const int rows = uniform(1, 3);
+        load.push_back({static_cast<std::uint8_t>(0x98 + window), static_cast<std::uint8_t>(uniform(0, 7)),
+                        static_cast<std::uint8_t>(uniform(0, 74)), static_cast<std::uint8_t>(uniform(0, 200)),
+                        static_cast<std::uint8_t>(rows - 1), 0x1F, 0x09});  // DFx hidden
+        for (int row = 0; row < rows; ++row) {
+            if (row > 0) load.push_back({0x0D});  // CR
+            const int length = uniform(3, 30);
+            for (int i = 0; i < length; ++i) load.push_back({static_cast<std::uint8_t>(uniform(0x20, 0x7E))});
+        }
+        const std::int64_t shown = frame + uniform(15, 60);
+        jobs[static_cast<std::size_t>(shown)].push_back({0x89, static_cast<std::uint8_t>(1 << window)});  // DSW
+        const std::int64_t gone = shown + uniform(30, 200);
+        jobs[static_cast<std::size_t>(gone)].push_back({0x8C, 0xFF});
+        frame = gone + uniform(5, 60);
+    }
+
+    // Whole commands into blocks of at most 31 bytes, one block per packet.
+    Triplets queue;
+    std::size_t next = 0;
+    std::uint8_t sequence = 0;
+    std::vector<std::pair<std::int64_t, BinaryData>> payloads;
+    for (std::int64_t frame = 0; frame < inFrames; ++frame) {
+        Bytes block;
+        auto flush = [&]() {
+            if (block.empty()) return;
+            const Triplets packet = PacketTriplets(MakePacket({{1, block}}, sequence++));
+            queue.insert(queue.end(), packet.begin(), packet.end());
+            block.clear();
+        };
+        for (const Bytes& command : jobs[static_cast<std::size_t>(frame)]) {
+            if (block.size() + command.size() > 31) flush();
+            block.insert(block.end(), command.begin(), command.end());
+        }
+        flush();
+        Triplets triplets = {{kMarkerField1, 0x80, 0x80}, {kMarkerField2, 0x80, 0x80}};
+        const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(uniform(2, 10)), queue.size() - next);
+        triplets.insert(triplets.end(), queue.begin() + static_cast<std::ptrdiff_t>(next),
+                        queue.begin() + static_cast<std::ptrdiff_t>(next + take));
+        next += take;
+        while (triplets.size() < 12) triplets.push_back({kMarkerPadding, 0x00, 0x00});
+        payloads.emplace_back(frame, MakeCdpPayload(triplets, static_cast<std::uint16_t>(frame)));
+    }
+    return MakeTrack(Data::kDataFormat_708, payloads);
+}
+
+TEST(DecodeEquivalence, Random708PacketsSpanningFrames) {
+    for (const std::uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        const DataPtr data = MakeRandom708Track(seed, 3 * 60 * 30);
+        ASSERT_EQ(data->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+        EXPECT_GT(ExpectScratchMatchesForward(*data, DecodeStream(), FrameRate(30, 1), 7), 500);
+    }
+}
+
+}  // namespace
