@@ -1,13 +1,17 @@
 // End to end on a long generated MCC file with 708 services 1 and 2: at the
 // frame of every change listed in the generator's truth file, the visible
-// windows decoded from the track hold exactly the truth's rows.
+// windows decoded from the track hold exactly the truth's rows. The file
+// defines its windows once at the start, so each service's model is carried
+// forward from change to change, as a host playing the track does.
 #include "Decode708TestSupport.h"
 
 #include <krocaptioning/CaptionImport>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -83,6 +87,13 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
     const std::string truth = base + ".jsonl";
     const std::string truthText = base + ".txt";
     const std::string script = base + ".py";
+    // Removes the generated files however the test ends.
+    struct Cleanup {
+        std::vector<std::string> mPaths;
+        ~Cleanup() {
+            for (const std::string& path : mPaths) std::remove(path.c_str());
+        }
+    } cleanup{{mcc, truth, truthText, script}};
     std::ofstream(script) << kTruthToText;
     const std::string generate = "python3 '" + generator +
                                  "' mcc --minutes 3 --rate 30DF --content 708 --services 1,2 --style708 alternate"
@@ -100,6 +111,8 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
 
     std::ifstream lines(truthText);
     std::string line;
+    std::map<std::string, CaptioningModelPtr> models;
+    std::map<std::string, TickTime> starts;
     int checked = 0;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -114,9 +127,11 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
         const TickTime time = TickTime::TicksToTime(std::stoll(frame) * 900900);
         const DecodeStream stream(DecodeStream::kDecode608Stream_None,
                                   static_cast<DecodeStream::Decode708Stream>(std::stoi(service) - 1));
-        CaptioningModelPtr model;
-        GetModelFromData(*track, kromediatypes::kTime_Zero, time, stream, model);
+        CaptioningModelPtr& model = models[service];
+        TickTime& start = starts[service];
+        GetModelFromData(*track, start, time, stream, model);
         ASSERT_TRUE(model);
+        start = time + TickTime::TicksToTime(1);
         EXPECT_EQ(VisibleRows(*model), krocore::UTF16to8(LibraryGlyphs(krocore::UTF8to16(rows))));
         ++checked;
     }

@@ -154,7 +154,7 @@ public:
     // belongs to the line whose text changed last.
     bool Continues(TickTime inTime, const krocaptioning::BinaryData& inPayload);
 
-    enum class Kind { kNull, kCharacter, kDoubled, kOther };
+    enum class Kind { kAbsent, kNull, kCharacter, kDoubled, kOther };
 
 private:
     Kind Classify(const krocaptioning::BinaryData& inPayload, std::uint16_t& outLastPair) const;

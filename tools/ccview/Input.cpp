@@ -100,8 +100,10 @@ TimeDisplay FileDisplay(const std::string& inContent, bool inSCC) {
                     break;
                 }
             }
-        } else if (!fromFirstLine && IsTimecodeStart(inContent, start, end)) {
+        } else if (IsTimecodeStart(inContent, start, end)) {
+            // Header lines come before the captions.
             fromFirstLine = inContent[start + 8] == ';' ? kTimeDisplay_30DropTimecode : kTimeDisplay_30Timecode;
+            break;
         }
         start = end + 1;
     }
@@ -138,13 +140,24 @@ void GuessRate(Track& ioTrack) {
     }
 }
 
-std::string ReadWholeFile(const std::string& inPath) {
+// The first inLimit bytes of the file, or all of it when inLimit is 0.
+std::string ReadFile(const std::string& inPath, std::size_t inLimit) {
     std::ifstream in(inPath, std::ios::binary);
     if (!in) throw Failure(kExitFile, inPath, std::strerror(errno));
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    if (inLimit == 0) {
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        content.resize(inLimit);
+        in.read(&content[0], static_cast<std::streamsize>(inLimit));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw Failure(kExitFile, inPath, "read error");
     return content;
 }
+
+// Enough of a caption file to hold its header lines and first caption line.
+constexpr std::size_t kHeadBytes = 64 * 1024;
 
 }  // namespace
 
@@ -165,11 +178,11 @@ Track LoadTrack(const std::string& inPath) {
     Track track;
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
-    const std::string content = ReadWholeFile(inPath);
+    const std::string head = ReadFile(inPath, kHeadBytes);
 
-    if (LooksLikeTrackText(content.substr(0, 64))) {
+    if (LooksLikeTrackText(head.substr(0, 64))) {
         track.mKind = FileKind::kTrackText;
-        std::string text = content;
+        std::string text = ReadFile(inPath, 0);
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
         const auto end = text.find_last_not_of(" \t\r\n");
         text.erase(end == std::string::npos ? 0 : end + 1);
@@ -185,7 +198,7 @@ Track LoadTrack(const std::string& inPath) {
         throw Failure(kExitFile, inPath, "cannot be opened");
     }
     krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero);
-    track.mDisplay = FileDisplay(content, track.mKind == FileKind::kSCC);
+    track.mDisplay = FileDisplay(head, track.mKind == FileKind::kSCC);
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
     return track;
 }

@@ -43,6 +43,7 @@ LineEnd::Kind LineEnd::Classify(const BinaryData& inPayload, std::uint16_t& outL
     thread_local BinaryData pairs;
     pairs.clear();
     Field608Pairs(mTrack, inPayload, mStream.mField, pairs);
+    if (pairs.empty()) return Kind::kAbsent;
     Kind kind = Kind::kNull;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const Kind pairKind = PairKind(pairs[i], pairs[i + 1]);
@@ -67,12 +68,15 @@ void LineEnd::Changed(TickTime inTime, const BinaryData& inPayload) {
 
 bool LineEnd::Continues(TickTime inTime, const BinaryData& inPayload) {
     if (!mOpen) return false;
-    const std::int64_t gap = (inTime - mLastTime).GetTicks() - OneFrame(mTrack).GetTicks();
     std::uint16_t pair = 0;
     const Kind kind = Classify(inPayload, pair);
+    // Frames that carry nothing of the field (608 pairs of a 708 track at
+    // high frame rates alternate between the fields) neither continue nor end it.
+    if (kind == Kind::kAbsent) return false;
+    const TickTime nextFrames = mLastTime + OneFrame(mTrack) + OneFrame(mTrack) + TickTime::TicksToTime(1);
     // A null pair continues the line only as the blanked second copy of a
     // doubled code.
-    const bool continues = gap >= -1 && gap <= 1 &&
+    const bool continues = inTime <= nextFrames &&
                            (kind == Kind::kCharacter || kind == Kind::kDoubled ||
                             (kind == Kind::kNull && mLastKind == Kind::kDoubled));
     if (!continues) {
