@@ -32,7 +32,14 @@ void* SmallBlockAllocator::Allocate(std::size_t inSize) { return ::operator new(
 
 void SmallBlockAllocator::Dispose(void* inPointer, std::size_t inSize) noexcept {
     if (inPointer == nullptr) return;
+#if defined(__cpp_sized_deallocation)
     ::operator delete(inPointer, inSize);
+#else
+    // Compilers that leave sized deallocation off (clang by default) only
+    // declare the unsized form.
+    static_cast<void>(inSize);
+    ::operator delete(inPointer);
+#endif
 }
 
 }  // namespace krocore

@@ -3,6 +3,8 @@
 // released on other threads. Also run under ThreadSanitizer (suite "Threads").
 #include <krocaptioning/Captioning>
 
+#include "data/TrackBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -96,42 +98,106 @@ TEST(Threads, ConcurrentPackagingGivesEveryCounterValueOnce) {
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kPerThread));
 }
 
-TEST(Threads, ReadersShareOneTrackOnceItsResetMapIsBuilt) {
-    const DataPtr track = MakePopOnTrack(40);
-    const DecodeStream stream;
-    std::vector<TickTime> times;
-    for (int frame = 0; frame < 40 * 30; frame += 7) times.push_back(Frame(frame));
-    track->FindResetPoint(times.back(), stream);  // builds the stream's reset map before sharing
+// What one reader gets from a track: the visible text at each time, the raw
+// frames of a walk forwards and backwards, the chunk count of GetData and, for
+// a 608 track, the number of frames packaged as 708 on the way.
+struct Reading {
+    std::vector<std::u16string> mTexts;
+    std::vector<BinaryData> mForward;
+    std::vector<BinaryData> mBackward;
+    std::size_t mChunks = 0;
+    std::size_t mPackaged = 0;
 
-    std::vector<std::u16string> expected;
-    for (const TickTime& time : times) {
-        CaptioningModelPtr model;
-        GetModelFromData(*track, kTime_Zero, time, stream, model);
-        expected.push_back(VisibleText(model));
+    bool operator==(const Reading& inOther) const {
+        return mTexts == inOther.mTexts && mForward == inOther.mForward && mBackward == inOther.mBackward &&
+               mChunks == inOther.mChunks && mPackaged == inOther.mPackaged;
     }
-    ASSERT_NE(expected.back().find(u"AB"), std::u16string::npos);
+};
 
+Reading Read(const Data& inTrack, const DecodeStream& inStream, const std::vector<TickTime>& inTimes) {
+    Reading reading;
+    for (const TickTime& time : inTimes) {
+        CaptioningModelPtr model;
+        GetModelFromData(inTrack, kTime_Zero, time, inStream, model);
+        reading.mTexts.push_back(VisibleText(model));
+    }
+    const bool is608 = inTrack.GetFormat() == Data::kDataFormat_608;
+    BinaryData bytes;
+    for (TickTime cursor = kTime_Min; cursor != kromediatypes::kTime_Max;) {
+        if (is608 ? GetNext608Data(inTrack, cursor, bytes) : GetNext708Data(inTrack, cursor, bytes))
+            reading.mForward.push_back(bytes);
+    }
+    for (TickTime cursor = kromediatypes::kTime_Max; cursor != kTime_Min;) {
+        if (is608 ? GetPrevious608Data(inTrack, cursor, bytes) : GetPrevious708Data(inTrack, cursor, bytes))
+            reading.mBackward.push_back(bytes);
+    }
+    if (is608) {
+        for (TickTime cursor = kTime_Min; cursor != kromediatypes::kTime_Max;)
+            if (GetNext708Data(inTrack, cursor, bytes)) ++reading.mPackaged;
+    }
+    DataChunkList chunks;
+    inTrack.GetData(chunks);
+    reading.mChunks = chunks.size();
+    return reading;
+}
+
+// Builds the stream's reset map, reads the track on this thread, then has
+// kThreads threads read it at once; each must get the same.
+void ExpectConcurrentReadersAgree(const Data& inTrack, const DecodeStream& inStream,
+                                  const std::vector<TickTime>& inTimes) {
+    inTrack.FindResetPoint(inTimes.back(), inStream);
+    const Reading expected = Read(inTrack, inStream, inTimes);
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (std::size_t i = t; i < times.size(); i += 1) {
-                CaptioningModelPtr model;
-                GetModelFromData(*track, kTime_Zero, times[i], stream, model);
-                if (VisibleText(model) != expected[i]) ++failures;
-            }
-            TickTime cursor = kTime_Min;
-            BinaryData bytes;
-            std::size_t frames = 0;
-            while (GetNext608Data(*track, cursor, bytes)) ++frames;
-            if (frames != track->GetChunkCount()) ++failures;
-            DataChunkList chunks;
-            track->GetData(chunks);
-            if (chunks.size() != track->GetChunkCount()) ++failures;
+        threads.emplace_back([&] {
+            if (!(Read(inTrack, inStream, inTimes) == expected)) ++failures;
         });
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(Threads, ReadersShareOne608TrackOnceItsResetMapIsBuilt) {
+    const DataPtr track = MakePopOnTrack(40);
+    std::vector<TickTime> times;
+    for (int frame = 0; frame < 40 * 30; frame += 7) times.push_back(Frame(frame));
+    const Reading single = Read(*track, DecodeStream(), times);
+    ASSERT_NE(single.mTexts.back().find(u"AB"), std::u16string::npos);
+    ASSERT_EQ(single.mForward.size(), track->GetChunkCount());
+    ASSERT_EQ(single.mPackaged, track->GetChunkCount());
+    ExpectConcurrentReadersAgree(*track, DecodeStream(), times);
+}
+
+// A 708 track of service 1: every 10 frames one packet that defines window 0
+// visible and writes two letters, the letters changing from packet to packet.
+DataPtr Make708Track(int inPackets) {
+    DataChunkList chunks;
+    for (int packet = 0; packet < inPackets; ++packet) {
+        const std::uint8_t letter = static_cast<std::uint8_t>('A' + packet % 26);
+        const kro_test::Bytes block = {0x88, 0xFF,                               // ClearWindows, all
+                                       0x98, 0x20, 0x00, 0x00, 0x00, 0x1F, 0x09,  // DefineWindow 0, visible
+                                       letter, letter};
+        const kro_test::Triplets triplets =
+            kro_test::PacketTriplets(kro_test::MakePacket({{1, block}}, static_cast<std::uint8_t>(packet)));
+        chunks.push_back(DataChunkPtr(new DataChunk(Frame(packet * 10), kro_test::MakeCdpPayload(triplets))));
+        chunks.push_back(DataChunkPtr(
+            new DataChunk(Frame(packet * 10 + 1), kro_test::MakeCdpPayload({{kro_test::kMarkerPadding, 0, 0}}))));
+    }
+    DataPtr track(new Data);
+    track->SetData(Data::kDataFormat_708, chunks);
+    return track;
+}
+
+TEST(Threads, ReadersShareOne708TrackOnceItsResetMapIsBuilt) {
+    const DataPtr track = Make708Track(60);
+    ASSERT_EQ(track->Get708Flavor(), Data::kDataFormat708Flavor_708Only);
+    std::vector<TickTime> times;
+    for (int frame = 0; frame < 60 * 10; frame += 13) times.push_back(Frame(frame));
+    const Reading single = Read(*track, DecodeStream(), times);
+    ASSERT_NE(single.mTexts.back().find(u"HH"), std::u16string::npos);  // the packet of frame 590
+    ASSERT_EQ(single.mForward.size(), track->GetChunkCount());
+    ExpectConcurrentReadersAgree(*track, DecodeStream(), times);
 }
 
 TEST(Threads, HandlesMayBeReleasedOnOtherThreads) {

@@ -88,7 +88,6 @@ struct Stream {
     bool mIsText = false;        // T1..T4
     std::int32_t mField = 1;     // 608: 1 or 2
     std::int32_t mChannel = 1;   // 608: data channel 1 or 2
-    std::int32_t mService = 1;   // 708: 1..6
     DecodeStream mDecodeStream;
 };
 
@@ -187,7 +186,6 @@ struct CaptionText {
     bool operator==(const CaptionText& inOther) const {
         return mPlain == inOther.mPlain && mTagged == inOther.mTagged;
     }
-    bool empty() const { return mPlain.empty(); }
     std::string Joined() const;  // plain rows joined by newlines
 };
 void VisibleText(const krocaptioning::CaptioningModel& inModel, const Stream& inStream, bool inEscapeMarkup,

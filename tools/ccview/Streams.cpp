@@ -15,26 +15,25 @@ struct StreamRow {
     bool mIsText;
     std::int32_t mField;
     std::int32_t mChannel;
-    std::int32_t mService;
     DecodeStream::Decode608Stream m608;
     DecodeStream::Decode708Stream m708;
 };
 
 constexpr StreamRow kStreamRows[] = {
-    {"CC1", false, false, 1, 1, 0, DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None},
-    {"CC2", false, false, 1, 2, 0, DecodeStream::kDecode608Stream_CC2, DecodeStream::kDecode708Stream_None},
-    {"CC3", false, false, 2, 1, 0, DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_None},
-    {"CC4", false, false, 2, 2, 0, DecodeStream::kDecode608Stream_CC4, DecodeStream::kDecode708Stream_None},
-    {"T1", false, true, 1, 1, 0, DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_None},
-    {"T2", false, true, 1, 2, 0, DecodeStream::kDecode608Stream_T2, DecodeStream::kDecode708Stream_None},
-    {"T3", false, true, 2, 1, 0, DecodeStream::kDecode608Stream_T3, DecodeStream::kDecode708Stream_None},
-    {"T4", false, true, 2, 2, 0, DecodeStream::kDecode608Stream_T4, DecodeStream::kDecode708Stream_None},
-    {"S1", true, false, 0, 0, 1, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1},
-    {"S2", true, false, 0, 0, 2, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service2},
-    {"S3", true, false, 0, 0, 3, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service3},
-    {"S4", true, false, 0, 0, 4, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service4},
-    {"S5", true, false, 0, 0, 5, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service5},
-    {"S6", true, false, 0, 0, 6, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service6},
+    {"CC1", false, false, 1, 1, DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None},
+    {"CC2", false, false, 1, 2, DecodeStream::kDecode608Stream_CC2, DecodeStream::kDecode708Stream_None},
+    {"CC3", false, false, 2, 1, DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_None},
+    {"CC4", false, false, 2, 2, DecodeStream::kDecode608Stream_CC4, DecodeStream::kDecode708Stream_None},
+    {"T1", false, true, 1, 1, DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_None},
+    {"T2", false, true, 1, 2, DecodeStream::kDecode608Stream_T2, DecodeStream::kDecode708Stream_None},
+    {"T3", false, true, 2, 1, DecodeStream::kDecode608Stream_T3, DecodeStream::kDecode708Stream_None},
+    {"T4", false, true, 2, 2, DecodeStream::kDecode608Stream_T4, DecodeStream::kDecode708Stream_None},
+    {"S1", true, false, 0, 0, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1},
+    {"S2", true, false, 0, 0, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service2},
+    {"S3", true, false, 0, 0, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service3},
+    {"S4", true, false, 0, 0, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service4},
+    {"S5", true, false, 0, 0, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service5},
+    {"S6", true, false, 0, 0, DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service6},
 };
 
 Stream FromRow(const StreamRow& inRow) {
@@ -44,7 +43,6 @@ Stream FromRow(const StreamRow& inRow) {
     stream.mIsText = inRow.mIsText;
     stream.mField = inRow.mField;
     stream.mChannel = inRow.mChannel;
-    stream.mService = inRow.mService;
     stream.mDecodeStream = DecodeStream(inRow.m608, inRow.m708);
     return stream;
 }

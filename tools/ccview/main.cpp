@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -76,6 +77,14 @@ int main(int argc, char** argv) {
     saveCommand->add_option("FILE", save.mFile, "an .scc, .mcc or saved track text")->required();
     saveCommand->add_option("-o,--output", save.mOutput, "the track text to write")->required();
 
+    const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand, rawCommand, saveCommand};
+    const bool known = argc < 2 || argv[1][0] == '-' ||
+                       std::any_of(commands.begin(), commands.end(),
+                                   [&](const CLI::App* inCommand) { return inCommand->get_name() == argv[1]; });
+    if (!known) {
+        PrintFailure(argv[1], "unknown command (info, screen, text, raw or save; see ccview --help)");
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,0 +1,85 @@
+#include "CcviewRunner.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace ccviewtest {
+
+RunResult RunCcview(const std::vector<std::string>& inArguments) {
+    TempDir capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+    RunResult result;
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        std::FILE* out = std::freopen(outPath.c_str(), "w", stdout);
+        std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+        if (out == nullptr || err == nullptr) ::_exit(127);
+        std::vector<char*> argv;
+        std::string program = CCVIEW_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> arguments = inArguments;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.mOut = ReadFile(outPath);
+    result.mErr = ReadFile(errPath);
+    return result;
+}
+
+std::string SamplePath(const std::string& inName) {
+    return std::string(KRO_SOURCE_DIR) + "/samples/" + inName;
+}
+
+std::string SharedPath(const std::string& inName) {
+    return std::string(KRO_SHARED_DIR) + "/" + inName;
+}
+
+bool SharedDirPresent() {
+    return std::filesystem::is_directory(KRO_SHARED_DIR);
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ccview-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    mPath = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+}
+
+void WriteFile(const std::string& inPath, const std::string& inContent) {
+    std::ofstream out(inPath, std::ios::binary);
+    out << inContent;
+}
+
+std::string ReadFile(const std::string& inPath) {
+    std::ifstream in(inPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& inText) {
+    std::vector<std::string> lines;
+    std::istringstream in(inText);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace ccviewtest
