@@ -10,4 +10,10 @@ DataChunk::DataChunk(const DataChunk& inOther) : RefCountedObject(), mTime(inOth
 
 DataChunk::~DataChunk() = default;
 
+void* DataChunk::operator new(std::size_t inSize) { return krocore::SmallBlockAllocator::Allocate(inSize); }
+
+void DataChunk::operator delete(void* inPointer, std::size_t inSize) noexcept {
+    krocore::SmallBlockAllocator::Dispose(inPointer, inSize);
+}
+
 }  // namespace krocaptioning

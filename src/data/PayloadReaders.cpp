@@ -78,26 +78,61 @@ bool FindCdp(const BinaryData& inPayload, const std::uint8_t*& outBegin, const s
     return true;
 }
 
-// The ccdata section of a 708 payload.
-bool ReadPayloadCcData(const BinaryData& inPayload, BinaryData& outCcData, bool& outWide) {
+// The ccdata of a CDP, found without copying: the bytes of its one ccdata
+// section where it has one, or all its sections joined in ioJoined where it
+// has several (encoders write one; several are read as one run of bytes).
+class CcDataCollector {
+public:
+    explicit CcDataCollector(BinaryData& ioJoined) : mJoined(ioJoined) { mJoined.clear(); }
+
+    void Add(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
+        if (mSections == 0) {
+            mBegin = inBegin;
+            mEnd = inEnd;
+        } else {
+            if (mSections == 1) mJoined.assign(mBegin, mEnd);
+            mJoined.insert(mJoined.end(), inBegin, inEnd);
+        }
+        ++mSections;
+    }
+    void Clear() {
+        mSections = 0;
+        mJoined.clear();
+    }
+    bool IsEmpty() const { return mSections == 0; }
+    const std::uint8_t* Begin() const { return mSections > 1 ? mJoined.data() : mBegin; }
+    const std::uint8_t* End() const { return mSections > 1 ? mJoined.data() + mJoined.size() : mEnd; }
+
+private:
+    BinaryData& mJoined;
+    const std::uint8_t* mBegin = nullptr;
+    const std::uint8_t* mEnd = nullptr;
+    std::size_t mSections = 0;
+};
+
+bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
+                      bool& outWide);
+
+// The ccdata of a 708 payload.
+bool CollectPayloadCcData(const BinaryData& inPayload, CcDataCollector& ioCcData, bool& outWide) {
     outWide = false;
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
     if (!FindCdp(inPayload, begin, end)) return false;
-    return ReadCdpCcData(begin, end, outCcData, outWide);
+    return CollectCdpCcData(begin, end, ioCcData, outWide);
 }
 
 // Visits every valid triplet whose cc_type is in inTypes (a bit per type),
 // in order, as inVisit(type, d1, d2). False when the header byte is not a
 // ccdata header.
 template <class Visitor>
-bool ForEachTriplet(const BinaryData& inCcData, std::uint8_t inTypes, Visitor inVisit) {
-    if (inCcData.empty() || (inCcData[0] & kProcessCcData) == 0) return false;
-    const std::size_t stated = inCcData[0] & kCcCountMask;
-    const std::size_t present = (inCcData.size() - 1) / kTripletSize;
+bool ForEachTriplet(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::uint8_t inTypes, Visitor inVisit) {
+    if (inBegin == inEnd || (inBegin[0] & kProcessCcData) == 0) return false;
+    const std::size_t stated = inBegin[0] & kCcCountMask;
+    const std::size_t present = static_cast<std::size_t>(inEnd - inBegin - 1) / kTripletSize;
     const std::size_t count = stated < present ? stated : present;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* triplet = inCcData.data() + 1 + i * kTripletSize;
+        const std::uint8_t* triplet = inBegin + 1 + i * kTripletSize;
         const std::uint8_t type = triplet[0] & kCcTypeMask;
         if ((triplet[0] & kCcValid) == 0 || (inTypes & (1u << type)) == 0) continue;
         inVisit(type, triplet[1], triplet[2]);
@@ -105,9 +140,15 @@ bool ForEachTriplet(const BinaryData& inCcData, std::uint8_t inTypes, Visitor in
     return true;
 }
 
-bool AppendTripletData(const BinaryData& inCcData, std::uint8_t inTypes, BinaryData& outBytes) {
+template <class Visitor>
+bool ForEachTriplet(const CcDataCollector& inCcData, std::uint8_t inTypes, Visitor inVisit) {
+    return ForEachTriplet(inCcData.Begin(), inCcData.End(), inTypes, inVisit);
+}
+
+bool AppendTripletData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::uint8_t inTypes,
+                       BinaryData& outBytes) {
     outBytes.clear();
-    ForEachTriplet(inCcData, inTypes, [&outBytes](std::uint8_t, std::uint8_t inD1, std::uint8_t inD2) {
+    ForEachTriplet(inBegin, inEnd, inTypes, [&outBytes](std::uint8_t, std::uint8_t inD1, std::uint8_t inD2) {
         outBytes.push_back(inD1);
         outBytes.push_back(inD2);
     });
@@ -115,19 +156,20 @@ bool AppendTripletData(const BinaryData& inCcData, std::uint8_t inTypes, BinaryD
 }
 
 bool Extract608Types(const BinaryData& inPayload, std::uint8_t inTypes, BinaryData& outBytes) {
-    BinaryData ccData;
+    BinaryData joined;
+    CcDataCollector ccData(joined);
     bool wide = false;
-    if (!ReadPayloadCcData(inPayload, ccData, wide)) return false;
+    if (!CollectPayloadCcData(inPayload, ccData, wide)) return false;
     BinaryData pairs;
-    if (!AppendTripletData(ccData, inTypes, pairs)) return false;
+    if (!AppendTripletData(ccData.Begin(), ccData.End(), inTypes, pairs)) return false;
     outBytes.swap(pairs);
     return true;
 }
 
 // One CDP section at ioPosition (its identifier); moves past it. Returns
 // false on an error; sets ioDone at the footer.
-bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, BinaryData& ioCcData, bool& ioWide,
-                 bool& ioDone) {
+bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
+                 bool& ioWide, bool& ioDone) {
     const std::uint8_t* p = ioPosition;
     if (!HasByte(p, inEnd, 1)) return false;
     const std::uint8_t id = *p++;
@@ -138,7 +180,7 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, Bin
         if (!HasByte(p, inEnd, 1)) return false;
         const std::size_t bytes = 1 + (*p & kCcCountMask) * kTripletSize;
         if (!HasByte(p, inEnd, bytes)) return false;
-        ioCcData.insert(ioCcData.end(), p, p + bytes);
+        ioCcData.Add(p, p + bytes);
         p += bytes;
     } else if (id == kSectionServiceInfo) {
         if (!HasByte(p, inEnd, 1)) return false;
@@ -169,10 +211,9 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, Bin
     return true;
 }
 
-}  // namespace
-
-bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide) {
-    outCcData.clear();
+bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
+                      bool& outWide) {
+    ioCcData.Clear();
     outWide = false;
     if (inBegin == nullptr || inEnd < inBegin || !HasByte(inBegin, inEnd, kCdpMinSize)) return false;
     if (inBegin[0] != kCdpId0 || inBegin[1] != kCdpId1 || (inBegin[kCdpFlagsOffset] & kCdpCcDataPresent) == 0) {
@@ -181,23 +222,39 @@ bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Binar
     const std::uint8_t* position = inBegin + kCdpFirstSection;
     bool done = false;
     while (!done) {
-        if (!ReadSection(position, inEnd, outCcData, outWide, done)) {
-            outCcData.clear();
+        if (!ReadSection(position, inEnd, ioCcData, outWide, done)) {
+            ioCcData.Clear();
             return false;
         }
     }
-    return !outCcData.empty();
+    return !ioCcData.IsEmpty();
+}
+
+}  // namespace
+
+bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide) {
+    BinaryData joined;
+    CcDataCollector ccData(joined);
+    const bool found = CollectCdpCcData(inBegin, inEnd, ccData, outWide);
+    if (!found) {
+        outCcData.clear();
+        return false;
+    }
+    outCcData.assign(ccData.Begin(), ccData.End());
+    return true;
 }
 
 bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes) {
-    return AppendTripletData(inCcData, inKind == CcDataKind::k608Pairs ? kTypes608 : kTypes708, outBytes);
+    return AppendTripletData(inCcData.data(), inCcData.data() + inCcData.size(),
+                             inKind == CcDataKind::k608Pairs ? kTypes608 : kTypes708, outBytes);
 }
 
 void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHas608, bool& outWide) {
     outHas708 = false;
     outHas608 = false;
-    BinaryData ccData;
-    if (!ReadPayloadCcData(inPayload, ccData, outWide)) return;
+    BinaryData joined;
+    CcDataCollector ccData(joined);
+    if (!CollectPayloadCcData(inPayload, ccData, outWide)) return;
     ForEachTriplet(ccData, kTypes608 | kTypes708, [&](std::uint8_t inType, std::uint8_t, std::uint8_t) {
         if (((1u << inType) & kTypes708) != 0) outHas708 = true;
         else outHas608 = true;
@@ -245,9 +302,10 @@ bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t
 }
 
 bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes) {
-    BinaryData ccData;
+    BinaryData joined;
+    CcDataCollector ccData(joined);
     bool wide = false;
-    if (!ReadPayloadCcData(inPayload, ccData, wide)) return false;
+    if (!CollectPayloadCcData(inPayload, ccData, wide)) return false;
     // The caption channel bytes from the first packet start on; data before it
     // continues a packet that began in an earlier frame.
     BinaryData channel;

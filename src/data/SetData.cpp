@@ -107,8 +107,11 @@ Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool in
 
 void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
     mFormat = inFormat;
+    // Only the 608 pass needs to know which chunks were stored.
+    const bool keepStored = mFormat == kDataFormat_608;
+    bool anyStored = false;
     std::vector<ChunkMap::const_iterator> stored;
-    stored.reserve(inChunks.size());
+    if (keepStored) stored.reserve(inChunks.size());
     for (const DataChunkPtr& chunk : inChunks) {
         if (!chunk) continue;
         if (mFormat == kDataFormat_708 && !(mFlavor == kDataFormat708Flavor_Both && mWideAspectRatio)) {
@@ -122,16 +125,19 @@ void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
         // Chunks usually come in time order, so the end is the likely place.
         const std::size_t before = mChunks.size();
         const auto position = mChunks.emplace_hint(mChunks.end(), chunk->mTime, chunk);
-        if (mChunks.size() != before) stored.push_back(position);
+        if (mChunks.size() == before) continue;
+        anyStored = true;
+        if (keepStored) stored.push_back(position);
     }
-    if (stored.empty()) return;
+    if (!anyStored) return;
     // Reset points describe the chunks they were built from.
     mResetMapCache.clear();
-    if (mFormat == kDataFormat_608) {
-        std::sort(stored.begin(), stored.end(),
-                  [](const ChunkMap::const_iterator& inA, const ChunkMap::const_iterator& inB) {
-                      return inA->first < inB->first;
-                  });
+    if (keepStored) {
+        const auto earlier = [](const ChunkMap::const_iterator& inA, const ChunkMap::const_iterator& inB) {
+            return inA->first < inB->first;
+        };
+        // Imported chunks arrive in time order; only a host's may need sorting.
+        if (!std::is_sorted(stored.begin(), stored.end(), earlier)) std::sort(stored.begin(), stored.end(), earlier);
         Remove608ControlRepeats(stored);
     }
 }

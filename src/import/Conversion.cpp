@@ -1,30 +1,55 @@
 #include <krocaptioning/CaptionImport>
 
+#include "data/ModelAtTime.h"
+
+#include <algorithm>
+
 namespace krocaptioning {
 
+namespace {
+
+// A stored 608 chunk holds the field-1 and the field-2 pair once SetData has
+// laid it out, so its buffer is made that large at once.
+constexpr std::size_t k608StoredPayloadSize = 4;
+constexpr std::size_t k708Batch = 4096;
+
+}  // namespace
+
 void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, const TickTime& inStartTime) {
-    DataChunkList chunks;
-    chunks.reserve(inFileData.mEntries.size());
-    // Each payload is decoded into one scratch buffer that keeps its capacity,
-    // then copied into its chunk at its exact size: no chunk buffer grows.
-    BinaryData decoded;
-    for (const CaptionFileEntry& entry : inFileData.mEntries) {
-        decoded.clear();
-        // 608 payloads are plain hex, 708 payloads compressed hex; a file data
-        // of any other format gives chunks without bytes.
-        if (inFileData.mFormat == Data::kDataFormat_608) {
-            DecodeHex(entry.mText, decoded);
-        } else if (inFileData.mFormat == Data::kDataFormat_708) {
-            DecodeCompressedHex(entry.mText, decoded);
-        }
-        DataChunkPtr chunk(new DataChunk());
-        chunk->mTime = entry.mTime - inStartTime;
-        chunk->mData.assign(decoded.begin(), decoded.end());
-        chunks.push_back(std::move(chunk));
-    }
     const Data::DataFormat format =
         inFileData.mFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708;
-    ioData.SetData(format, chunks);
+    const std::vector<CaptionFileEntry>& entries = inFileData.mEntries;
+    // 708 chunks are handed over in batches, which stores them exactly as one
+    // call would and keeps the handle list small; the 608 clean-up pass runs
+    // over the chunks of one call, so 608 chunks go in one call.
+    const std::size_t batchSize = format == Data::kDataFormat_608 ? entries.size() : k708Batch;
+    DataChunkList chunks;
+    chunks.reserve(std::min(batchSize, entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CaptionFileEntry& entry = entries[i];
+        // The texts lie scattered on the heap: the next one is fetched while
+        // this one is decoded.
+        if (i + 1 < entries.size()) __builtin_prefetch(entries[i + 1].mText.data());
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = SaturatingSubtract(entry.mTime, inStartTime);
+        // Each payload is decoded straight into its chunk; the decoders size
+        // the buffer before writing, so no chunk buffer grows. 608 payloads
+        // are plain hex, 708 payloads compressed hex; a file data of any other
+        // format gives chunks without bytes.
+        if (inFileData.mFormat == Data::kDataFormat_608) {
+            chunk->mData.reserve(std::max(k608StoredPayloadSize, entry.mText.size() / 2));
+            DecodeHex(entry.mText, chunk->mData);
+        } else if (inFileData.mFormat == Data::kDataFormat_708) {
+            DecodeCompressedHex(entry.mText, chunk->mData);
+        }
+        chunks.push_back(std::move(chunk));
+        if (chunks.size() == batchSize) {
+            ioData.SetData(format, chunks);
+            chunks.clear();
+        }
+    }
+    // The last batch, and the one call that sets the format of an empty file.
+    if (!chunks.empty() || entries.empty()) ioData.SetData(format, chunks);
 }
 
 }  // namespace krocaptioning

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace krocaptioning {
 namespace {
@@ -72,17 +73,22 @@ constexpr std::size_t kRowCount = sizeof(kSubstitutionRows) / sizeof(kSubstituti
 constexpr std::uint8_t kNoRow = 0xFF;
 
 // The first row whose unit starts with a byte (rows sharing a first byte are
-// adjacent), and the row of a letter; both derived from the rows above.
+// adjacent), derived from the rows above.
 constexpr std::array<std::uint8_t, 256> MakeFirstRowTable() {
     std::array<std::uint8_t, 256> table{};
     for (auto& entry : table) entry = kNoRow;
     for (std::size_t row = kRowCount; row-- > 0;) table[kSubstitutionRows[row].mUnit[0]] = static_cast<std::uint8_t>(row);
     return table;
 }
+// The row of a letter, in either case, by the low 8 bits of the character.
 constexpr std::array<std::uint8_t, 256> MakeLetterRowTable() {
     std::array<std::uint8_t, 256> table{};
     for (auto& entry : table) entry = kNoRow;
-    for (std::size_t row = 0; row < kRowCount; ++row) table[kSubstitutionRows[row].mLetter] = static_cast<std::uint8_t>(row);
+    for (std::size_t row = 0; row < kRowCount; ++row) {
+        const char16_t letter = kSubstitutionRows[row].mLetter;
+        table[letter] = static_cast<std::uint8_t>(row);
+        table[letter - u'A' + u'a'] = static_cast<std::uint8_t>(row);
+    }
     return table;
 }
 constexpr std::array<std::uint8_t, 256> kFirstRowOfByte = MakeFirstRowTable();
@@ -112,6 +118,33 @@ constexpr bool RowsAreGrouped() {
 static_assert(RowsAreGrouped(), "substitution rows sharing a first byte must form one run, longest first");
 
 constexpr std::array<std::uint8_t, 256> kRowOfLetter = MakeLetterRowTable();
+
+// The bytes each row stands for, spelt out, so that the decoder copies them
+// in one go.
+constexpr std::size_t kLongestRun = 27;
+struct Expansion {
+    std::uint8_t mSize = 0;
+    std::uint8_t mBytes[kLongestRun] = {};
+};
+constexpr std::array<Expansion, kRowCount> MakeExpansions() {
+    std::array<Expansion, kRowCount> expansions{};
+    for (std::size_t row = 0; row < kRowCount; ++row) {
+        const SubstitutionRow& source = kSubstitutionRows[row];
+        Expansion& expansion = expansions[row];
+        for (std::size_t repeat = 0; repeat < source.mRepeats; ++repeat) {
+            for (std::size_t i = 0; i < source.mUnitSize; ++i) expansion.mBytes[expansion.mSize++] = source.mUnit[i];
+        }
+    }
+    return expansions;
+}
+constexpr bool ExpansionsFit() {
+    for (const SubstitutionRow& row : kSubstitutionRows) {
+        if (static_cast<std::size_t>(row.mUnitSize) * row.mRepeats > kLongestRun) return false;
+    }
+    return true;
+}
+static_assert(ExpansionsFit(), "every substitution run must fit an expansion");
+constexpr std::array<Expansion, kRowCount> kExpansions = MakeExpansions();
 
 // ---- helpers ----
 
@@ -181,24 +214,23 @@ const SubstitutionRow* FindRow(const std::uint8_t* inPosition, const std::uint8_
 }
 
 // The compressed walk: visits each substitution row or decoded byte of the
-// text in order, as inVisit(row) or inVisit(byte).
+// text in order, as inVisit(expansion) or inVisit(byte).
 template <class Visitor>
 void WalkCompressed(const std::u16string& inText, Visitor&& inVisit) {
+    const char16_t* text = inText.data();
     const std::size_t size = inText.size();
     std::size_t i = 0;
     while (i < size) {
-        std::uint8_t letter = Low8(inText[i]);
-        if (letter >= 'g' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
-        const std::uint8_t row = kRowOfLetter[letter];
+        const std::uint8_t row = kRowOfLetter[Low8(text[i])];
         if (row != kNoRow) {
-            inVisit(kSubstitutionRows[row]);
+            inVisit(kExpansions[row]);
             ++i;
             continue;
         }
         // Anything else starts a pair; a last character without a partner
         // yields no byte.
         if (i + 1 >= size) break;
-        inVisit(ReadHexPair(letter, inText[i + 1]));
+        inVisit(ReadHexPair(text[i], text[i + 1]));
         i += 2;
     }
 }
@@ -239,26 +271,33 @@ void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
 }
 
 void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
-    // One walk to size the output, one to write it.
-    struct Counter {
-        std::size_t mBytes = 0;
-        void operator()(const SubstitutionRow& inRow) { mBytes += RowSize(inRow); }
-        void operator()(std::uint8_t) { ++mBytes; }
-    } counter;
-    WalkCompressed(inText, counter);
-    const std::size_t start = ioBytes.size();
-    ReserveFor(ioBytes, counter.mBytes);
-    ioBytes.resize(start + counter.mBytes);
+    // The text is walked once, decoding into a local piece that is flushed to
+    // the output when full and at the end, so that an ordinary payload (well
+    // under a piece) grows the output once, to its exact size.
+    constexpr std::size_t kPieceSize = 512;
     struct Writer {
-        std::uint8_t* mOut;
-        void operator()(const SubstitutionRow& inRow) {
-            for (std::uint8_t repeat = 0; repeat < inRow.mRepeats; ++repeat) {
-                for (std::size_t i = 0; i < inRow.mUnitSize; ++i) *mOut++ = inRow.mUnit[i];
-            }
+        explicit Writer(BinaryData& ioOut) : mOut(ioOut) {}
+        BinaryData& mOut;
+        std::size_t mFilled = 0;
+        std::uint8_t mPiece[kPieceSize + kLongestRun];  // written before it is read
+        void Flush() {
+            mOut.insert(mOut.end(), mPiece, mPiece + mFilled);
+            mFilled = 0;
         }
-        void operator()(std::uint8_t inByte) { *mOut++ = inByte; }
-    } writer{ioBytes.data() + start};
+        void operator()(const Expansion& inExpansion) {
+            // The whole expansion array is copied, a fixed size the compiler
+            // turns into a few moves; the piece has room for it past its end.
+            std::memcpy(mPiece + mFilled, inExpansion.mBytes, kLongestRun);
+            mFilled += inExpansion.mSize;
+            if (mFilled >= kPieceSize) Flush();
+        }
+        void operator()(std::uint8_t inByte) {
+            mPiece[mFilled++] = inByte;
+            if (mFilled >= kPieceSize) Flush();
+        }
+    } writer(ioBytes);
     WalkCompressed(inText, writer);
+    if (writer.mFilled > 0) writer.Flush();
 }
 
 }  // namespace krocaptioning

@@ -15,7 +15,16 @@ using Wide = __int128;
 
 // inCount frames of inRate in ticks, truncated toward zero. inRate must not be zero.
 inline Wide FramesToTicks(std::int64_t inCount, const FrameRate& inRate) {
-    return static_cast<Wide>(inCount) * TickTime::kTicksPerSecond * inRate.GetDenominator() / inRate.GetNumerator();
+    // Frame counts of real times fit 64 bits, where the division is far
+    // cheaper; both divisions truncate toward zero alike.
+    std::int64_t scaled = 0;
+    const std::int64_t numerator = inRate.GetNumerator();
+    if (!__builtin_mul_overflow(inCount, TickTime::kTicksPerSecond, &scaled) &&
+        !__builtin_mul_overflow(scaled, inRate.GetDenominator(), &scaled) &&
+        !(numerator == -1 && scaled == std::numeric_limits<std::int64_t>::min())) {
+        return scaled / numerator;
+    }
+    return static_cast<Wide>(inCount) * TickTime::kTicksPerSecond * inRate.GetDenominator() / numerator;
 }
 
 // The index of the frame of inRate that holds inTicks (rounded toward minus

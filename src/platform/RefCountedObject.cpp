@@ -1,7 +1,5 @@
-// Atomic reference counting and the small-block allocator.
+// Atomic reference counting.
 #include <krocaptioning/Platform>
-
-#include <new>
 
 namespace krocore {
 
@@ -25,21 +23,5 @@ void RefCountedObject::RemoveReference() const noexcept {
 void intrusive_ptr_add_ref(const RefCountedObject* inObject) noexcept { inObject->AddReference(); }
 
 void intrusive_ptr_release(const RefCountedObject* inObject) noexcept { inObject->RemoveReference(); }
-
-// The global sized allocation functions are thread-safe and fast for small
-// blocks on every platform we build for.
-void* SmallBlockAllocator::Allocate(std::size_t inSize) { return ::operator new(inSize); }
-
-void SmallBlockAllocator::Dispose(void* inPointer, std::size_t inSize) noexcept {
-    if (inPointer == nullptr) return;
-#if defined(__cpp_sized_deallocation)
-    ::operator delete(inPointer, inSize);
-#else
-    // Compilers that leave sized deallocation off (clang by default) only
-    // declare the unsized form.
-    static_cast<void>(inSize);
-    ::operator delete(inPointer);
-#endif
-}
 
 }  // namespace krocore

@@ -1,0 +1,308 @@
+// The small-block allocator: size-class slabs for the many small, equally
+// sized blocks of a caption track (map nodes, chunks, payload bytes).
+//
+// Blocks up to kLargestSmallBlock bytes come from 64 KiB pages, each page
+// serving one size class (8-byte steps). A page starts with its header, so a
+// block finds its page by masking its address. Each class keeps a list of the
+// pages that still have a free block, behind one spin lock per class; a page
+// whose blocks are all free again goes back to the page pool, except one
+// empty page per class that is kept for the next allocation. Larger blocks go
+// to the global allocation functions.
+//
+// Pages are carved from 2 MiB regions that ask the system for huge pages:
+// walking a chunk map touches one node, chunk and payload per frame, and with
+// small pages most of that time goes to address translation. A region goes
+// back to the system once none of its pages is in use.
+//
+// All state is trivially destructible and constant-initialised, so blocks may
+// be disposed of during static destruction too.
+#include <krocaptioning/Platform>
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <thread>
+
+#include <sys/mman.h>
+
+// Under AddressSanitizer every block comes from the global functions, so that
+// overruns of small buffers are still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define KRO_SMALL_BLOCKS_FROM_GLOBAL_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KRO_SMALL_BLOCKS_FROM_GLOBAL_NEW 1
+#endif
+#endif
+#if !defined(KRO_SMALL_BLOCKS_FROM_GLOBAL_NEW)
+#define KRO_SMALL_BLOCKS_FROM_GLOBAL_NEW 0
+#endif
+
+namespace krocore {
+namespace {
+
+constexpr std::size_t kGranule = 8;
+constexpr bool kUseSlabs = KRO_SMALL_BLOCKS_FROM_GLOBAL_NEW == 0;
+constexpr std::size_t kLargestSmallBlock = 256;
+constexpr std::size_t kClassCount = kLargestSmallBlock / kGranule;
+constexpr std::size_t kPageSize = 64 * 1024;
+constexpr std::size_t kRegionSize = 2 * 1024 * 1024;
+constexpr std::size_t kPagesPerRegion = kRegionSize / kPageSize;
+// The header is padded to 64 bytes, so that blocks whose size is a multiple of
+// 16 are 16-byte aligned (block addresses are page + 64 + n * size). The first
+// page of a region also holds the region's header, after its own.
+constexpr std::size_t kPageHeaderSize = 64;
+constexpr std::size_t kRegionHeaderSize = 64;
+
+struct FreeBlock {
+    FreeBlock* mNext;
+};
+
+struct Page {
+    Page* mPrevious;        // in the class's list of pages with a free block
+    Page* mNext;
+    FreeBlock* mFreeBlocks;  // disposed blocks, reused first
+    char* mUntouched;        // the first block never handed out
+    std::uint32_t mUsed;     // blocks handed out and not disposed
+    bool mListed;            // in the class's list
+};
+static_assert(sizeof(Page) <= kPageHeaderSize, "the page header must fit before the first block");
+
+struct Region {
+    std::uint32_t mPagesCarved;  // pages handed out at least once, from the start
+    std::uint32_t mPagesInUse;   // pages serving a size class
+};
+static_assert(sizeof(Region) <= kRegionHeaderSize, "the region header must fit in the first page");
+
+// Test and test-and-set: waiters spin on a plain load and yield, so a holder
+// that was preempted gets the processor back.
+class SpinLock {
+public:
+    void Lock() noexcept {
+        while (mLocked.exchange(true, std::memory_order_acquire)) {
+            while (mLocked.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    void Unlock() noexcept { mLocked.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> mLocked{false};
+};
+
+class LockGuard {
+public:
+    explicit LockGuard(SpinLock& inLock) noexcept : mLock(inLock) { mLock.Lock(); }
+    ~LockGuard() { mLock.Unlock(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    SpinLock& mLock;
+};
+
+// One size class. Aligned to a cache line so that classes used by different
+// threads do not share one.
+struct alignas(64) SizeClass {
+    SpinLock mLock;
+    Page* mAvailable = nullptr;  // pages with at least one free block, most recent first
+    bool mHasEmptyPage = false;  // one listed page has no block in use
+};
+
+SizeClass gClasses[kClassCount];
+
+std::size_t ClassIndex(std::size_t inSize) { return inSize == 0 ? 0 : (inSize - 1) / kGranule; }
+std::size_t BlockSize(std::size_t inClass) { return (inClass + 1) * kGranule; }
+
+Page* PageOf(void* inBlock) {
+    return reinterpret_cast<Page*>(reinterpret_cast<std::uintptr_t>(inBlock) & ~(std::uintptr_t{kPageSize} - 1));
+}
+
+char* PageEnd(Page* inPage) { return reinterpret_cast<char*>(inPage) + kPageSize; }
+
+void Link(SizeClass& ioClass, Page* inPage) {
+    inPage->mPrevious = nullptr;
+    inPage->mNext = ioClass.mAvailable;
+    if (ioClass.mAvailable != nullptr) ioClass.mAvailable->mPrevious = inPage;
+    ioClass.mAvailable = inPage;
+    inPage->mListed = true;
+}
+
+void Unlink(SizeClass& ioClass, Page* inPage) {
+    if (inPage->mPrevious != nullptr) inPage->mPrevious->mNext = inPage->mNext;
+    else ioClass.mAvailable = inPage->mNext;
+    if (inPage->mNext != nullptr) inPage->mNext->mPrevious = inPage->mPrevious;
+    inPage->mPrevious = nullptr;
+    inPage->mNext = nullptr;
+    inPage->mListed = false;
+}
+
+// The pool of pages: regions being carved and pages given back whose region
+// still has pages in use. Taken rarely (once per page), so one lock serves.
+struct PagePool {
+    SpinLock mLock;
+    Region* mCarving = nullptr;  // the region new pages are carved from
+    Page* mFreePages = nullptr;  // doubly linked through mPrevious and mNext
+};
+
+PagePool gPagePool;
+
+Region* RegionOf(Page* inPage) {
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(inPage) & ~(std::uintptr_t{kRegionSize} - 1);
+    return reinterpret_cast<Region*>(base + kPageHeaderSize);
+}
+
+Page* PageAt(Region* inRegion, std::size_t inIndex) {
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(inRegion) - kPageHeaderSize;
+    return reinterpret_cast<Page*>(base + inIndex * kPageSize);
+}
+
+// A region aligned to its size: twice the size is mapped and the ends cut off.
+Region* NewRegion() {
+    void* mapped = ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kRegionSize - 1) & ~(std::uintptr_t{kRegionSize} - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t tail = aligned + kRegionSize;
+    const std::uintptr_t end = start + 2 * kRegionSize;
+    if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void*>(aligned), kRegionSize, MADV_HUGEPAGE);
+#endif
+    Region* region = reinterpret_cast<Region*>(aligned + kPageHeaderSize);
+    region->mPagesCarved = 0;
+    region->mPagesInUse = 0;
+    return region;
+}
+
+void PushFreePage(Page* inPage) {
+    inPage->mPrevious = nullptr;
+    inPage->mNext = gPagePool.mFreePages;
+    if (gPagePool.mFreePages != nullptr) gPagePool.mFreePages->mPrevious = inPage;
+    gPagePool.mFreePages = inPage;
+}
+
+void RemoveFreePage(Page* inPage) {
+    if (inPage->mPrevious != nullptr) inPage->mPrevious->mNext = inPage->mNext;
+    else gPagePool.mFreePages = inPage->mNext;
+    if (inPage->mNext != nullptr) inPage->mNext->mPrevious = inPage->mPrevious;
+}
+
+Page* NewPage() {
+    Page* page = nullptr;
+    {
+        LockGuard guard(gPagePool.mLock);
+        if (gPagePool.mFreePages != nullptr) {
+            page = gPagePool.mFreePages;
+            RemoveFreePage(page);
+        } else {
+            if (gPagePool.mCarving == nullptr || gPagePool.mCarving->mPagesCarved == kPagesPerRegion) {
+                gPagePool.mCarving = NewRegion();
+            }
+            page = PageAt(gPagePool.mCarving, gPagePool.mCarving->mPagesCarved++);
+        }
+        ++RegionOf(page)->mPagesInUse;
+    }
+    const bool first = page == PageAt(RegionOf(page), 0);
+    page->mPrevious = nullptr;
+    page->mNext = nullptr;
+    page->mFreeBlocks = nullptr;
+    page->mUntouched = reinterpret_cast<char*>(page) + kPageHeaderSize + (first ? kRegionHeaderSize : 0);
+    page->mUsed = 0;
+    page->mListed = false;
+    return page;
+}
+
+// A page none of whose blocks is in use; its region goes back to the system
+// with its last page.
+void ReleasePage(Page* inPage) noexcept {
+    void* unmap = nullptr;
+    {
+        LockGuard guard(gPagePool.mLock);
+        Region* region = RegionOf(inPage);
+        if (--region->mPagesInUse > 0 || region == gPagePool.mCarving) {
+            PushFreePage(inPage);
+            return;
+        }
+        for (std::size_t i = 0; i < region->mPagesCarved; ++i) {
+            Page* page = PageAt(region, i);
+            if (page != inPage) RemoveFreePage(page);
+        }
+        unmap = PageAt(region, 0);
+    }
+    ::munmap(unmap, kRegionSize);
+}
+
+bool IsFull(Page* inPage, std::size_t inBlockSize) {
+    return inPage->mFreeBlocks == nullptr && inPage->mUntouched + inBlockSize > PageEnd(inPage);
+}
+
+void* AllocateSmall(std::size_t inClass) {
+    SizeClass& sizeClass = gClasses[inClass];
+    const std::size_t blockSize = BlockSize(inClass);
+    LockGuard guard(sizeClass.mLock);
+    Page* page = sizeClass.mAvailable;
+    if (page == nullptr) {
+        page = NewPage();
+        Link(sizeClass, page);
+    }
+    if (page->mUsed == 0) sizeClass.mHasEmptyPage = false;
+    void* block;
+    if (page->mFreeBlocks != nullptr) {
+        block = page->mFreeBlocks;
+        page->mFreeBlocks = page->mFreeBlocks->mNext;
+    } else {
+        block = page->mUntouched;
+        page->mUntouched += blockSize;
+    }
+    ++page->mUsed;
+    if (IsFull(page, blockSize)) Unlink(sizeClass, page);
+    return block;
+}
+
+void DisposeSmall(void* inBlock, std::size_t inClass) noexcept {
+    SizeClass& sizeClass = gClasses[inClass];
+    Page* page = PageOf(inBlock);
+    Page* release = nullptr;
+    {
+        LockGuard guard(sizeClass.mLock);
+        FreeBlock* block = static_cast<FreeBlock*>(inBlock);
+        block->mNext = page->mFreeBlocks;
+        page->mFreeBlocks = block;
+        --page->mUsed;
+        if (!page->mListed) Link(sizeClass, page);
+        if (page->mUsed == 0) {
+            if (sizeClass.mHasEmptyPage) {
+                Unlink(sizeClass, page);
+                release = page;
+            } else {
+                sizeClass.mHasEmptyPage = true;
+            }
+        }
+    }
+    if (release != nullptr) ReleasePage(release);
+}
+
+}  // namespace
+
+void* SmallBlockAllocator::Allocate(std::size_t inSize) {
+    if (!kUseSlabs || inSize > kLargestSmallBlock) return ::operator new(inSize);
+    return AllocateSmall(ClassIndex(inSize));
+}
+
+void SmallBlockAllocator::Dispose(void* inPointer, std::size_t inSize) noexcept {
+    if (inPointer == nullptr) return;
+    if (kUseSlabs && inSize <= kLargestSmallBlock) {
+        DisposeSmall(inPointer, ClassIndex(inSize));
+        return;
+    }
+#if defined(__cpp_sized_deallocation)
+    ::operator delete(inPointer, inSize);
+#else
+    // Compilers that leave sized deallocation off (clang by default) only
+    // declare the unsized form.
+    ::operator delete(inPointer);
+#endif
+}
+
+}  // namespace krocore
