@@ -37,7 +37,8 @@ Data::Data(const Data& inOther)
       mFlavor(inOther.mFlavor),
       mWideAspectRatio(inOther.mWideAspectRatio),
       mTimeOffset(inOther.mTimeOffset),
-      mResetMapCache(inOther.mResetMapCache) {}
+      mResetMapCache(inOther.mResetMapCache),
+      mStreamIndexCache(inOther.mStreamIndexCache) {}
 
 Data::~Data() = default;
 
@@ -47,9 +48,15 @@ Data& Data::operator=(const Data& inOther) {
     mFormat = inOther.mFormat;
     mFlavor = inOther.mFlavor;
     mResetMapCache = inOther.mResetMapCache;
+    mStreamIndexCache = inOther.mStreamIndexCache;
     mWideAspectRatio = inOther.mWideAspectRatio;
     // The time offset belongs to where the track is placed, not to its content.
     return *this;
+}
+
+void Data::DropStreamCaches() {
+    mResetMapCache.clear();
+    mStreamIndexCache.clear();
 }
 
 void Data::GetData(DataChunkList& outChunks) const {

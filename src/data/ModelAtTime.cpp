@@ -5,6 +5,9 @@
 #include <krocaptioning/Caption608>
 #include <krocaptioning/Caption708>
 
+#include <algorithm>
+#include <iterator>
+
 namespace krocaptioning {
 
 namespace {
@@ -88,51 +91,139 @@ bool FilterChunkForStream(const Data& inData, const DecodeStream& inStream, cons
     return filter.Append(*inSource, outTarget.mData);
 }
 
+StreamIndex::StreamIndex(const Data& inData) : mFormat(inData.GetFormat()), mFlavor(inData.Get708Flavor()) {}
+
+void StreamIndex::Add(const TickTime& inTime, const BinaryData& inBytes) {
+    if (!mUsable) {
+        return;
+    }
+    const std::size_t offset = mBytes.size();
+    if (inBytes.size() > std::numeric_limits<std::uint32_t>::max() - offset) {
+        mUsable = false;
+        std::vector<Entry>().swap(mEntries);
+        BinaryData().swap(mBytes);
+        return;
+    }
+    mEntries.push_back({inTime, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(inBytes.size())});
+    mBytes.insert(mBytes.end(), inBytes.begin(), inBytes.end());
+}
+
+void StreamIndex::Finish() {
+    mEntries.shrink_to_fit();
+    mBytes.shrink_to_fit();
+}
+
+void StreamIndex::FindRange(const TickTime& inFirst, const TickTime& inLast, const Entry*& outBegin,
+                            const Entry*& outEnd) const {
+    const auto before = [](const Entry& inEntry, const TickTime& inTime) { return inEntry.mTime < inTime; };
+    const auto after = [](const TickTime& inTime, const Entry& inEntry) { return inTime < inEntry.mTime; };
+    const Entry* const begin = mEntries.data();
+    const Entry* const end = begin + mEntries.size();
+    outBegin = std::lower_bound(begin, end, inFirst, before);
+    outEnd = inLast < inFirst ? outBegin : std::upper_bound(outBegin, end, inLast, after);
+}
+
+std::shared_ptr<const StreamIndex> StreamIndexAccess::Find(const Data& inData, const DecodeStream& inStream) {
+    const auto found = inData.mStreamIndexCache.find(inStream);
+    if (found == inData.mStreamIndexCache.end() || !found->second || !found->second->IsUsable() ||
+        !found->second->Describes(inData)) {
+        return nullptr;
+    }
+    return found->second;
+}
+
+namespace {
+
+// The chunks for the decoder from the stream index: entries of track times
+// [inFirst, inLast].
+void CollectFromIndex(const StreamIndex& inIndex, TrackDecoder inDecoder, const TickTime& inFirst,
+                      const TickTime& inLast, DataChunkList& outChunks) {
+    const StreamIndex::Entry* begin = nullptr;
+    const StreamIndex::Entry* end = nullptr;
+    inIndex.FindRange(inFirst, inLast, begin, end);
+    if (begin == end) {
+        return;
+    }
+    if (inDecoder == TrackDecoder::k608) {
+        // One chunk with every pair in order, as CollectFromChunks gives; the
+        // bytes of consecutive entries are consecutive in the index.
+        const std::uint8_t* const first = inIndex.BytesOf(*begin);
+        const std::uint8_t* const last = inIndex.BytesOf(end[-1]) + end[-1].mSize;
+        DataChunkPtr run(new DataChunk);
+        run->mTime = begin->mTime;
+        run->mData.assign(first, last);
+        outChunks.push_back(std::move(run));
+        return;
+    }
+    outChunks.reserve(static_cast<std::size_t>(end - begin));
+    for (const StreamIndex::Entry* entry = begin; entry != end; ++entry) {
+        DataChunkPtr chunk(new DataChunk);
+        chunk->mTime = entry->mTime;
+        chunk->mData.assign(inIndex.BytesOf(*entry), inIndex.BytesOf(*entry) + entry->mSize);
+        outChunks.push_back(std::move(chunk));
+    }
+}
+
+// The chunks for the decoder from the track's chunks of track times
+// [inFirst, inLast], each cut down by inFilter.
+void CollectFromChunks(const Data& inData, StreamChunkFilter& inFilter, const TickTime& inFirst,
+                       const TickTime& inLast, DataChunkList& outChunks) {
+    const Data::ChunkMap& map = inData.GetChunkMap();
+    const auto first = map.lower_bound(inFirst);
+    const auto end = map.upper_bound(inLast);
+    if (inLast < inFirst || first == end) {
+        return;
+    }
+    inFilter.PrimeBefore(first);
+    if (inFilter.GetDecoder() == TrackDecoder::k608) {
+        // The 608 decoder reads pairs one after another and keeps all its
+        // state in the model, so the pairs of every chunk decode alike from
+        // one chunk that holds them all in order.
+        DataChunkPtr run(new DataChunk);
+        run->mTime = first->first;
+        run->mData.reserve(static_cast<std::size_t>(std::distance(first, end)) * kPairSize);
+        bool any = false;
+        for (auto position = first; position != end; ++position) {
+            any = inFilter.Append(*position->second, run->mData) || any;
+        }
+        if (any) {
+            outChunks.push_back(run);
+        }
+        return;
+    }
+    // 708 blocks stay one chunk per frame: a command cut short at the end of
+    // a chunk must not run on into the next one.
+    DataChunkPtr target;
+    for (auto position = first; position != end; ++position) {
+        if (!target) {
+            target = new DataChunk;
+        }
+        if (inFilter.Append(*position->second, target->mData)) {
+            target->mTime = position->first;
+            outChunks.push_back(std::move(target));
+            target.reset();
+        } else {
+            target->mData.clear();
+        }
+    }
+}
+
+}  // namespace
+
 void GetModelFromData(const Data& inData, const TickTime& inStartTime, const TickTime& inTime,
                       const DecodeStream& inStream, CaptioningModelPtr& ioModel) {
     const TickTime start = ioModel ? inStartTime : inData.FindResetPoint(inTime, inStream);
     StreamChunkFilter filter(inData, inStream);
     DataChunkList chunks;
 
-    if (filter.GetDecoder() != TrackDecoder::kNone) {
+    if (filter.GetDecoder() != TrackDecoder::kNone && start <= inTime) {
         const TickTime offset = inData.GetTimeOffset();
+        const TickTime first = SaturatingAdd(start, offset);
         const TickTime last = SaturatingAdd(inTime, offset);
-        const Data::ChunkMap& map = inData.GetChunkMap();
-        const auto first = map.lower_bound(SaturatingAdd(start, offset));
-        const auto end = map.upper_bound(last);
-        if (start <= inTime && first != end) {
-            filter.PrimeBefore(first);
-            if (filter.GetDecoder() == TrackDecoder::k608) {
-                // The 608 decoder reads pairs one after another and keeps all
-                // its state in the model, so the pairs of every chunk decode
-                // alike from one chunk that holds them all in order.
-                DataChunkPtr run(new DataChunk);
-                run->mTime = first->first;
-                run->mData.reserve(static_cast<std::size_t>(std::distance(first, end)) * kPairSize);
-                bool any = false;
-                for (auto position = first; position != end; ++position) {
-                    any = filter.Append(*position->second, run->mData) || any;
-                }
-                if (any) {
-                    chunks.push_back(run);
-                }
-            } else {
-                // 708 blocks stay one chunk per frame: a command cut short at
-                // the end of a chunk must not run on into the next one.
-                DataChunkPtr target;
-                for (auto position = first; position != end; ++position) {
-                    if (!target) {
-                        target = new DataChunk;
-                    }
-                    if (filter.Append(*position->second, target->mData)) {
-                        target->mTime = position->first;
-                        chunks.push_back(std::move(target));
-                        target.reset();
-                    } else {
-                        target->mData.clear();
-                    }
-                }
-            }
+        if (const std::shared_ptr<const StreamIndex> index = StreamIndexAccess::Find(inData, inStream)) {
+            CollectFromIndex(*index, filter.GetDecoder(), first, last, chunks);
+        } else {
+            CollectFromChunks(inData, filter, first, last, chunks);
         }
     }
 

@@ -8,13 +8,6 @@ namespace krocaptioning {
 
 namespace {
 
-// Ancillary data packet of a CEA-708 CDP: DID, SDID, data count, then the CDP.
-constexpr std::uint8_t kAncDataIdentifier = 0x61;
-constexpr std::uint8_t kAncSecondaryIdentifier = 0x01;
-constexpr std::size_t kAncHeaderSize = 3;
-constexpr std::size_t kAncMinPayload = 3;
-constexpr std::size_t kAncMaxPayload = 259;
-
 // First ccdata byte: 1P0C CCCC, P = process_cc_data_flag, C = cc_count.
 constexpr std::uint8_t kProcessCcDataFlag = 0x40;  // 0100 0000
 constexpr std::uint8_t kCcCountMask = 0x1F;        // 0001 1111
@@ -26,15 +19,16 @@ constexpr std::uint8_t kCcTypePacketStart = 3;
 
 constexpr std::size_t kTripletSize = 3;
 
-// Visits every valid 708 triplet (cc_type 2 or 3) of a ccdata section, in order.
+// Visits every valid 708 triplet (cc_type 2 or 3) of the ccdata section
+// [inBegin, inEnd), in order, until inVisit returns false.
 template <typename Visitor>
-void ForEach708Triplet(const BinaryData& inCcData, Visitor&& inVisit) {
-    if (inCcData.empty() || (inCcData[0] & kProcessCcDataFlag) == 0) {
+void ForEach708Triplet(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Visitor&& inVisit) {
+    if (inBegin == inEnd || (inBegin[0] & kProcessCcDataFlag) == 0) {
         return;
     }
-    const std::size_t available = (inCcData.size() - 1) / kTripletSize;
-    const std::size_t count = std::min<std::size_t>(inCcData[0] & kCcCountMask, available);
-    const std::uint8_t* triplet = inCcData.data() + 1;
+    const std::size_t available = static_cast<std::size_t>(inEnd - inBegin - 1) / kTripletSize;
+    const std::size_t count = std::min<std::size_t>(inBegin[0] & kCcCountMask, available);
+    const std::uint8_t* triplet = inBegin + 1;
     for (std::size_t i = 0; i < count; ++i, triplet += kTripletSize) {
         const std::uint8_t marker = triplet[0];
         const std::uint8_t type = marker & kCcTypeMask;
@@ -49,27 +43,14 @@ void ForEach708Triplet(const BinaryData& inCcData, Visitor&& inVisit) {
 
 }  // namespace
 
-bool ReadPayloadTriplets(const BinaryData& inPayload, BinaryData& outCcData) {
-    const std::size_t size = inPayload.size();
-    if (size < kAncMinPayload || size > kAncMaxPayload || inPayload[0] != kAncDataIdentifier ||
-        inPayload[1] != kAncSecondaryIdentifier) {
-        return false;
-    }
-    const std::size_t count = inPayload[2];
-    if (kAncHeaderSize + count > size) {
-        return false;
-    }
-    const std::uint8_t* cdp = inPayload.data() + kAncHeaderSize;
-    bool wide = false;
-    return ReadCdpCcData(cdp, cdp + count, outCcData, wide);
-}
-
 bool PayloadHasPacketStart(const BinaryData& inPayload, BinaryData& ioScratch) {
-    if (!ReadPayloadTriplets(inPayload, ioScratch)) {
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    if (!LocatePayloadCcData(inPayload, ioScratch, begin, end)) {
         return false;
     }
     bool found = false;
-    ForEach708Triplet(ioScratch, [&found](bool inStart, std::uint8_t, std::uint8_t) {
+    ForEach708Triplet(begin, end, [&found](bool inStart, std::uint8_t, std::uint8_t) {
         found = inStart;
         return !found;
     });
@@ -89,7 +70,7 @@ void PacketAssembler::PrimeBefore(const Data::ChunkMap& inMap, Data::ChunkMap::c
     auto position = inFirst;
     for (std::int32_t steps = 0; position != inMap.begin() && steps < kPacketLookBackChunks; ++steps) {
         --position;
-        if (PayloadHasPacketStart(position->second->mData, mCcData)) {
+        if (PayloadHasPacketStart(position->second->mData, mJoined)) {
             start = position;
             break;
         }
@@ -100,11 +81,13 @@ void PacketAssembler::PrimeBefore(const Data::ChunkMap& inMap, Data::ChunkMap::c
 }
 
 bool PacketAssembler::Feed(const BinaryData& inPayload, BinaryData* outBlocks) {
-    if (!ReadPayloadTriplets(inPayload, mCcData)) {
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    if (!LocatePayloadCcData(inPayload, mJoined, begin, end)) {
         return false;
     }
     bool found = false;
-    ForEach708Triplet(mCcData, [&](bool inStart, std::uint8_t inFirst, std::uint8_t inSecond) {
+    ForEach708Triplet(begin, end, [&](bool inStart, std::uint8_t inFirst, std::uint8_t inSecond) {
         if (inStart) {
             // A new packet start drops a packet that has not been completed.
             mExpected = 0;

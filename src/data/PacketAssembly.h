@@ -20,12 +20,8 @@ namespace krocaptioning {
 // seven frames.
 constexpr std::int32_t kPacketLookBackChunks = 8;
 
-// Where the cc_data triplets of a 708 chunk payload lie. A payload that is not
-// an ancillary packet (0x61 0x01, 3 to 259 bytes, data count inside the
-// payload) or whose CDP has no usable ccdata section gives false.
-bool ReadPayloadTriplets(const BinaryData& inPayload, BinaryData& outCcData);
-
-// True when the payload holds a valid packet-start triplet.
+// True when the payload holds a valid packet-start triplet. ioScratch is
+// only used for a CDP with several ccdata sections.
 bool PayloadHasPacketStart(const BinaryData& inPayload, BinaryData& ioScratch);
 
 // Cuts the 708 data of chunks fed in time order into caption channel packets
@@ -68,7 +64,9 @@ private:
     // True once a packet start has been seen: from then on packet boundaries
     // are known, and a byte after a completed packet begins the next one.
     bool mSynced = false;
-    BinaryData mCcData;
+    // Joined ccdata of a CDP with several ccdata sections; single sections
+    // are read in place.
+    BinaryData mJoined;
 };
 
 }  // namespace krocaptioning

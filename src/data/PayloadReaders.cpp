@@ -244,6 +244,20 @@ bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Binar
     return true;
 }
 
+bool LocatePayloadCcData(const BinaryData& inPayload, BinaryData& ioJoined, const std::uint8_t*& outBegin,
+                         const std::uint8_t*& outEnd) {
+    CcDataCollector ccData(ioJoined);
+    bool wide = false;
+    if (!CollectPayloadCcData(inPayload, ccData, wide)) {
+        outBegin = nullptr;
+        outEnd = nullptr;
+        return false;
+    }
+    outBegin = ccData.Begin();
+    outEnd = ccData.End();
+    return true;
+}
+
 bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes) {
     return AppendTripletData(inCcData.data(), inCcData.data() + inCcData.size(),
                              inKind == CcDataKind::k608Pairs ? kTypes608 : kTypes708, outBytes);
@@ -259,6 +273,12 @@ void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHa
         if (((1u << inType) & kTypes708) != 0) outHas708 = true;
         else outHas608 = true;
     });
+}
+
+void Analyze708PayloadWide(const BinaryData& inPayload, bool& outWide) {
+    BinaryData joined;
+    CcDataCollector ccData(joined);
+    CollectPayloadCcData(inPayload, ccData, outWide);
 }
 
 bool Extract608FromPayload(const BinaryData& inPayload, const DecodeStream&, BinaryData& outBytes) {

@@ -23,8 +23,20 @@ bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Binar
 // for 608 pairs, 2/3 for 708 data), concatenated. True when outBytes is not empty.
 bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes);
 
+// The ccdata section of a 708 chunk payload, read in place: [outBegin, outEnd)
+// lies inside inPayload, or inside ioJoined when the CDP has several ccdata
+// sections (they are read as one run of bytes). False, with both pointers
+// null, when the payload is not an ancillary packet holding a CDP with a
+// usable ccdata section. The range stays valid while neither buffer changes.
+bool LocatePayloadCcData(const BinaryData& inPayload, BinaryData& ioJoined, const std::uint8_t*& outBegin,
+                         const std::uint8_t*& outEnd);
+
 // What one 708 chunk payload carries.
 void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHas608, bool& outWide);
+
+// Only the wide-aspect-ratio flag of Analyze708Payload, without the walk over
+// the triplets: for tracks already known to carry both kinds of data.
+void Analyze708PayloadWide(const BinaryData& inPayload, bool& outWide);
 
 // The 608 pairs of a 708 payload, both fields in triplet order; outBytes is
 // replaced only on true.

@@ -6,6 +6,7 @@
 #include <krocaptioning/Caption608>
 #include <krocaptioning/Caption708>
 
+#include <memory>
 #include <utility>
 
 namespace krocaptioning {
@@ -35,8 +36,11 @@ TickTime Data::FindResetPoint(const TickTime& inTime, const DecodeStream& inStre
     auto cached = mResetMapCache.find(inStream);
     if (cached == mResetMapCache.end()) {
         ResetTimeMap map;
-        PopulateResetTimeMap(inStream, map);
+        auto index = std::make_shared<StreamIndex>(*this);
+        PopulateResetTimeMap(inStream, map, *index);
         cached = mResetMapCache.emplace(inStream, std::move(map)).first;
+        // Without its index a stream is still decoded right, from the chunks.
+        mStreamIndexCache[inStream] = std::move(index);
     }
     return SaturatingSubtract(FindResetPoint(SaturatingAdd(inTime, mTimeOffset), cached->second), mTimeOffset);
 }
@@ -72,13 +76,14 @@ TickTime Data::FindResetPoint(const TickTime& inTrackTime, const ResetTimeMap& i
     return result;
 }
 
-void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outMap) const {
+void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outMap, StreamIndex& outIndex) const {
     outMap.clear();
     outMap.emplace(kromediatypes::kTime_Zero, kResetWeight_Strong);
 
     // One forward pass over every chunk, cut down to the stream's bytes by the
     // same filter the decode uses, so that 708 packets spanning frames are
-    // scanned in the chunk where they are completed.
+    // scanned in the chunk where they are completed. The bytes go into the
+    // stream index as they come.
     StreamChunkFilter filter(*this, inStream);
     const TrackDecoder decoder = filter.GetDecoder();
     if (decoder == TrackDecoder::kNone) {
@@ -90,6 +95,7 @@ void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outM
         if (!filter.Append(*chunk, scratch->mData)) {
             continue;
         }
+        outIndex.Add(time, scratch->mData);
         scratch->mTime = time;
         if (decoder == TrackDecoder::k608) {
             if (HoldsOnlyNullPairs(scratch->mData)) {
@@ -103,6 +109,7 @@ void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outM
             outMap.emplace_hint(outMap.end(), time, kResetWeight_Weak);
         }
     }
+    outIndex.Finish();
 }
 
 }  // namespace krocaptioning

@@ -115,11 +115,16 @@ void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
     for (const DataChunkPtr& chunk : inChunks) {
         if (!chunk) continue;
         if (mFormat == kDataFormat_708 && !(mFlavor == kDataFormat708Flavor_Both && mWideAspectRatio)) {
-            bool has708 = false;
-            bool has608 = false;
             bool wide = false;
-            Analyze708Payload(chunk->mData, has708, has608, wide);
-            mFlavor = GrowFlavor(mFlavor, has708, has608);
+            if (mFlavor == kDataFormat708Flavor_Both) {
+                // Both kinds already seen: only the wide flag can still grow.
+                Analyze708PayloadWide(chunk->mData, wide);
+            } else {
+                bool has708 = false;
+                bool has608 = false;
+                Analyze708Payload(chunk->mData, has708, has608, wide);
+                mFlavor = GrowFlavor(mFlavor, has708, has608);
+            }
             if (wide) mWideAspectRatio = true;
         }
         // Chunks usually come in time order, so the end is the likely place.
@@ -131,7 +136,7 @@ void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
     }
     if (!anyStored) return;
     // Reset points describe the chunks they were built from.
-    mResetMapCache.clear();
+    DropStreamCaches();
     if (keepStored) {
         const auto earlier = [](const ChunkMap::const_iterator& inA, const ChunkMap::const_iterator& inB) {
             return inA->first < inB->first;

@@ -91,7 +91,7 @@ void Data::SerializeOutToString(std::u16string& outText) const {
 
 void Data::SerializeInFromString(const std::u16string& inText) {
     mChunks.clear();
-    mResetMapCache.clear();
+    DropStreamCaches();
     if (inText.empty()) return;
 
     ChunkTokenizer items(inText, kItemSeparator);

@@ -1,6 +1,6 @@
 #include "import/CaptionFileParser.h"
 
-#include "data/ChunkTokenizer.h"
+#include <cstddef>
 
 namespace krocaptioning {
 
@@ -81,8 +81,88 @@ constexpr TimeCodeRateRow kTimeCodeRates[] = {
     {u"60DF"sv, kTimeDisplay_60DropTimecode},
 };
 
-bool StartsWith(const std::u16string& inLine, std::u16string_view inKey) {
-    return inLine.size() >= inKey.size() && std::u16string_view(inLine).substr(0, inKey.size()) == inKey;
+// Lines come as UTF-16 code units or as bytes from the file reader, one code
+// unit each (bytes 0x80 to 0xFF as ISO 8859-1), where a tab byte stands for
+// the space the reader would have made of it; the rules are the same for both.
+template <class Char>
+using LineView = std::basic_string_view<Char>;
+
+char16_t Unit(char16_t inCharacter) { return inCharacter; }
+char16_t Unit(char inByte) { return inByte == '\t' ? u' ' : static_cast<char16_t>(static_cast<unsigned char>(inByte)); }
+
+// The position of the first space at or after inFrom, or npos.
+std::size_t FindSpace(LineView<char16_t> inLine, std::size_t inFrom) { return inLine.find(u' ', inFrom); }
+std::size_t FindSpace(LineView<char> inLine, std::size_t inFrom) {
+    for (std::size_t i = inFrom; i < inLine.size(); ++i) {
+        if (inLine[i] == ' ' || inLine[i] == '\t') return i;
+    }
+    return LineView<char>::npos;
+}
+
+template <class Char>
+void AppendUnits(LineView<Char> inText, std::u16string& ioText) {
+    const std::size_t oldSize = ioText.size();
+    ioText.resize(oldSize + inText.size());
+    char16_t* out = &ioText[oldSize];
+    for (std::size_t i = 0; i < inText.size(); ++i) out[i] = Unit(inText[i]);
+}
+
+template <class Char>
+void AssignUnits(LineView<Char> inText, std::u16string& outText) {
+    outText.clear();
+    AppendUnits(inText, outText);
+}
+
+template <class Char>
+bool StartsWith(LineView<Char> inLine, std::u16string_view inKey) {
+    if (inLine.size() < inKey.size()) return false;
+    for (std::size_t i = 0; i < inKey.size(); ++i) {
+        if (Unit(inLine[i]) != inKey[i]) return false;
+    }
+    return true;
+}
+
+// The text after a separator found at inFound; empty without one (the rest
+// of a ChunkTokenizer after its first token).
+template <class Char>
+LineView<Char> RestAfter(LineView<Char> inLine, std::size_t inFound) {
+    return inFound == LineView<Char>::npos ? LineView<Char>() : inLine.substr(inFound + 1);
+}
+
+template <class Char>
+LineView<Char> WithoutTrailingSpacesAndTabs(LineView<Char> inText) {
+    std::size_t size = inText.size();
+    while (size > 0 && (inText[size - 1] == Char(' ') || inText[size - 1] == Char('\t'))) --size;
+    return inText.substr(0, size);
+}
+
+// The value of a header line: the rest after its first "=", without trailing
+// spaces and tabs.
+template <class Char>
+LineView<Char> HeaderValue(LineView<Char> inLine) {
+    return WithoutTrailingSpacesAndTabs(RestAfter(inLine, inLine.find(Char('='))));
+}
+
+template <class Char>
+bool IsTimecodeWord(LineView<Char> inLine) {
+    // The first word is 11 characters long when the line is, or when a space
+    // follows them; none of the 11 can be a space, as the set holds none.
+    if (inLine.size() < kTimecodeLength) return false;
+    if (inLine.size() > kTimecodeLength && Unit(inLine[kTimecodeLength]) != u' ') return false;
+    for (std::size_t i = 0; i < kTimecodeLength; ++i) {
+        if (!IsTimecodeCharacter(Unit(inLine[i]))) return false;
+    }
+    // HH:MM:SS:FF or HH:MM:SS;FF
+    return inLine[2] == Char(':') && inLine[5] == Char(':') && (inLine[8] == Char(':') || inLine[8] == Char(';'));
+}
+
+template <class Char>
+LineKind Classify(LineView<Char> inLine) {
+    if (IsTimecodeWord(inLine)) return kLineKind_Caption;
+    for (const LineKeyRow& row : kLineKeys) {
+        if (StartsWith(inLine, row.mKey)) return row.mKind;
+    }
+    return kLineKind_Ignored;
 }
 
 // Only the letters A to Z are folded, so the comparison does not depend on a locale.
@@ -107,11 +187,7 @@ void RemoveTrailingSpacesAndTabs(std::u16string& ioText) {
 }
 
 std::u16string GetHeaderValue(const std::u16string& inLine) {
-    ChunkTokenizer tokenizer(inLine, u'=');
-    tokenizer.NextToken();
-    std::u16string value = tokenizer.Rest();
-    RemoveTrailingSpacesAndTabs(value);
-    return value;
+    return std::u16string(HeaderValue(std::u16string_view(inLine)));
 }
 
 bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay) {
@@ -124,13 +200,7 @@ bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay) {
     return false;
 }
 
-LineKind ClassifyCaptionFileLine(const std::u16string& inLine) {
-    if (CaptionFileParser::IsTimecodeLine(inLine)) return kLineKind_Caption;
-    for (const LineKeyRow& row : kLineKeys) {
-        if (StartsWith(inLine, row.mKey)) return row.mKind;
-    }
-    return kLineKind_Ignored;
-}
+LineKind ClassifyCaptionFileLine(const std::u16string& inLine) { return Classify(std::u16string_view(inLine)); }
 
 CaptionFileParser::CaptionFileParser() : mFrameRate(kFrameRate_Film24), mTimeDisplay(kTimeDisplay_24Timecode) {}
 
@@ -141,19 +211,22 @@ void CaptionFileParser::SetSCCMode() {
 }
 
 bool CaptionFileParser::IsTimecodeLine(const std::u16string& inLine) {
-    // The first word is 11 characters long when the line is, or when a space
-    // follows them; none of the 11 can be a space, as the set holds none.
-    if (inLine.size() < kTimecodeLength) return false;
-    if (inLine.size() > kTimecodeLength && inLine[kTimecodeLength] != u' ') return false;
-    for (std::size_t i = 0; i < kTimecodeLength; ++i) {
-        if (!IsTimecodeCharacter(inLine[i])) return false;
-    }
-    // HH:MM:SS:FF or HH:MM:SS;FF
-    return inLine[2] == u':' && inLine[5] == u':' && (inLine[8] == u':' || inLine[8] == u';');
+    return IsTimecodeWord(std::u16string_view(inLine));
 }
 
 bool CaptionFileParser::HandleLine(const std::u16string& inLine) {
-    const LineKind kind = ClassifyCaptionFileLine(inLine);
+    HandleLineOf(std::u16string_view(inLine));
+    return true;
+}
+
+bool CaptionFileParser::HandleLine(std::string_view inLine) {
+    HandleLineOf(inLine);
+    return true;
+}
+
+template <class Char>
+void CaptionFileParser::HandleLineOf(std::basic_string_view<Char> inLine) {
+    const LineKind kind = Classify(inLine);
     switch (kind) {
         case kLineKind_Caption:
             HandleCaptionLine(inLine);
@@ -169,11 +242,10 @@ bool CaptionFileParser::HandleLine(const std::u16string& inLine) {
             break;
         default:
             for (const HeaderFieldRow& row : kHeaderFields) {
-                if (row.mKind == kind) this->*row.mField = GetHeaderValue(inLine);
+                if (row.mKind == kind) AssignUnits(HeaderValue(inLine), this->*row.mField);
             }
             break;
     }
-    return true;
 }
 
 TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, FrameRate& outStepRate) const {
@@ -186,62 +258,73 @@ TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, Fr
     return kromediatypes::TimecodeToTime(inTimecode, outStepRate, display, kTimecodeFlags_None);
 }
 
-void CaptionFileParser::HandleCaptionLine(const std::u16string& inLine) {
-    ChunkTokenizer tokenizer(inLine, u' ');
-    tokenizer.NextToken(mTimecode);
-    std::u16string payload = tokenizer.Rest();
-    RemoveTrailingSpacesAndTabs(payload);
-
+// The first word of a caption line is its 11-character timecode; the payload
+// is the rest of the line after the space that follows it.
+template <class Char>
+void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine) {
+    // The timecode buffer keeps its 11 units from line to line.
+    mTimecode.resize(kTimecodeLength);
+    for (std::size_t i = 0; i < kTimecodeLength; ++i) mTimecode[i] = Unit(inLine[i]);
+    const std::basic_string_view<Char> payload =
+        WithoutTrailingSpacesAndTabs(inLine.size() > kTimecodeLength ? inLine.substr(kTimecodeLength + 1)
+                                                                     : std::basic_string_view<Char>());
     FrameRate stepRate;
     const TickTime time = ConvertTimecode(mTimecode, stepRate);
     if (mIsSCC) {
         AppendSCCWords(payload, time, stepRate);
     } else {
-        AppendMCCPayload(std::move(payload), time);
+        AppendMCCPayload(payload, time);
     }
 }
 
 // One entry per word, one frame apart: words are cut at every single space, so
-// two adjacent spaces give an empty word and an empty payload one empty word.
-// Every rate the parser steps at (those of the display codes) lasts a whole
-// number of ticks per frame, so adding one frame duration per word is exactly
-// AddFrames(1) without its division.
-void CaptionFileParser::AppendSCCWords(const std::u16string& inPayload, TickTime inTime,
+// two adjacent spaces give an empty word and an empty payload one empty word
+// (the tokens of a ChunkTokenizer). Every rate the parser steps at (those of
+// the display codes) lasts a whole number of ticks per frame, so adding one
+// frame duration per word is exactly AddFrames(1) without its division.
+template <class Char>
+void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime,
                                        const FrameRate& inStepRate) {
     const TickTime frameDuration = TickTime::FrameDuration(inStepRate);
-    ChunkTokenizer tokenizer(inPayload, u' ');
+    std::size_t position = 0;
+    bool exhausted = false;
     do {
+        const std::size_t found = FindSpace(inPayload, position);
+        const std::size_t wordEnd = found == std::basic_string_view<Char>::npos ? inPayload.size() : found;
         CaptionFileEntry& entry = mEntries.emplace_back();
         entry.mTime = inTime;
-        tokenizer.NextToken(entry.mText);
+        AssignUnits(inPayload.substr(position, wordEnd - position), entry.mText);
+        position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
+        // A space at the very end yields no further word.
+        exhausted = position >= inPayload.size();
         inTime += frameDuration;
-    } while (!tokenizer.IsExhausted());
+    } while (!exhausted);
 }
 
 // Consecutive lines at the same time make one entry, their texts joined in order.
-void CaptionFileParser::AppendMCCPayload(std::u16string&& inPayload, const TickTime& inTime) {
-    if (!mEntries.empty() && mEntries.back().mTime == inTime) {
-        mEntries.back().mText += inPayload;
-    } else {
-        mEntries.push_back(CaptionFileEntry{inTime, std::move(inPayload)});
+template <class Char>
+void CaptionFileParser::AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime) {
+    if (mEntries.empty() || !(mEntries.back().mTime == inTime)) {
+        mEntries.emplace_back().mTime = inTime;
     }
+    AppendUnits(inPayload, mEntries.back().mText);
 }
 
 // The constant key, one space and the rest of the line are appended: the
 // line's own first word is not kept.
-void CaptionFileParser::HandleSCCHeaderLine(const std::u16string& inLine) {
-    ChunkTokenizer tokenizer(inLine, u' ');
-    tokenizer.NextToken();
+template <class Char>
+void CaptionFileParser::HandleSCCHeaderLine(std::basic_string_view<Char> inLine) {
     mFileFormat.append(kSCCHeaderKey.data(), kSCCHeaderKey.size());
     mFileFormat += u' ';
-    mFileFormat += tokenizer.Rest();
+    AppendUnits(RestAfter(inLine, FindSpace(inLine, 0)), mFileFormat);
     RemoveTrailingSpacesAndTabs(mFileFormat);
 }
 
 // An unknown value keeps the current display code; rate and code are set in
 // either case, and from here on they hold in SCC mode too.
-void CaptionFileParser::HandleTimeCodeRateLine(const std::u16string& inLine) {
-    mTimeCodeRate = GetHeaderValue(inLine);
+template <class Char>
+void CaptionFileParser::HandleTimeCodeRateLine(std::basic_string_view<Char> inLine) {
+    AssignUnits(HeaderValue(inLine), mTimeCodeRate);
     TimeDisplay display = mTimeDisplay;
     LookUpTimeCodeRate(mTimeCodeRate, display);
     mFrameRate = GetFrameRateForTimeDisplay(display, kFrameRate_Zero);

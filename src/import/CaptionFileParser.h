@@ -56,6 +56,9 @@ public:
     // Handles one line (tabs already turned into spaces by the line reader).
     // Returns whether the caller should go on reading: always true.
     bool HandleLine(const std::u16string& inLine);
+    // The same for a line of bytes, one code unit each (bytes 0x80 to 0xFF as
+    // ISO 8859-1), as the file reader hands them out.
+    bool HandleLine(std::string_view inLine);
 
     // True when the first word of inLine (its text up to the first space) is
     // 11 characters of "0123456789:;" with ":" as 3rd and 6th character and
@@ -81,11 +84,19 @@ public:
     TimeDisplay mTimeDisplay;
 
 private:
-    void HandleCaptionLine(const std::u16string& inLine);
-    void HandleSCCHeaderLine(const std::u16string& inLine);
-    void HandleTimeCodeRateLine(const std::u16string& inLine);
-    void AppendSCCWords(const std::u16string& inPayload, TickTime inTime, const FrameRate& inStepRate);
-    void AppendMCCPayload(std::u16string&& inPayload, const TickTime& inTime);
+    // One implementation for lines of UTF-16 code units and lines of bytes.
+    template <class Char>
+    void HandleLineOf(std::basic_string_view<Char> inLine);
+    template <class Char>
+    void HandleCaptionLine(std::basic_string_view<Char> inLine);
+    template <class Char>
+    void HandleSCCHeaderLine(std::basic_string_view<Char> inLine);
+    template <class Char>
+    void HandleTimeCodeRateLine(std::basic_string_view<Char> inLine);
+    template <class Char>
+    void AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime, const FrameRate& inStepRate);
+    template <class Char>
+    void AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime);
 
     // Set by the first "Time Code Rate" line; from then on the parser's display
     // code holds for SCC lines as well.

@@ -1,7 +1,5 @@
 #include "import/CaptionFileReader.h"
 
-#include "import/CaptionFileParser.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +12,6 @@ namespace {
 
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
-constexpr std::uint8_t kTab = 0x09;
 
 bool IsLineBreak(std::uint8_t inByte) { return inByte == kCR || inByte == kLF; }
 
@@ -28,21 +25,21 @@ const std::uint8_t* FindLineBreak(const std::uint8_t* inBegin, const std::uint8_
     return cr ? static_cast<const std::uint8_t*>(cr) : stop;
 }
 
-// Appends the bytes up to the first zero byte as one code unit each (bytes
-// 0x80 to 0xFF as ISO 8859-1, as the platform's ASCII conversion reads them),
-// a tab as a space. Returns true when a zero byte ended the text.
-bool AppendLineBytes(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::u16string& ioLine) {
+// The first zero byte in the range, or inEnd: a zero byte ends a line's text.
+const std::uint8_t* FindTextEnd(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
     const void* zero = std::memchr(inBegin, 0, static_cast<std::size_t>(inEnd - inBegin));
-    const std::uint8_t* textEnd = zero ? static_cast<const std::uint8_t*>(zero) : inEnd;
-    const std::size_t count = static_cast<std::size_t>(textEnd - inBegin);
-    const std::size_t oldSize = ioLine.size();
-    ioLine.resize(oldSize + count);
-    char16_t* out = &ioLine[oldSize];
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t byte = inBegin[i];
-        out[i] = static_cast<char16_t>(byte == kTab ? ' ' : byte);
-    }
-    return zero != nullptr;
+    return zero ? static_cast<const std::uint8_t*>(zero) : inEnd;
+}
+
+// Appends the bytes as they are.
+void AppendLineBytes(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::string& ioLine) {
+    ioLine.append(reinterpret_cast<const char*>(inBegin), static_cast<std::size_t>(inEnd - inBegin));
+}
+
+std::string_view WithoutTrailingSpacesAndTabs(std::string_view inLine) {
+    std::size_t size = inLine.size();
+    while (size > 0 && (inLine[size - 1] == ' ' || inLine[size - 1] == '\t')) --size;
+    return inLine.substr(0, size);
 }
 
 }  // namespace
@@ -107,11 +104,16 @@ bool CaptionFileReader::FillBuffer() {
     }
 }
 
-LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& outLine) {
+LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioScratch, std::string_view& outLine) {
+    outLine = std::string_view();
     if (ioReader.IsAtEnd()) return kLineReadStatus_EndOfFile;
     if (ioReader.HasFailed()) return kLineReadStatus_ReadError;
 
-    outLine.clear();
+    ioScratch.clear();
+    // The line is viewed in place when it ends inside the block it starts in;
+    // otherwise its pieces are gathered in ioScratch.
+    std::string_view inPlace;
+    bool isInPlace = false;
     bool stored = false;
     bool textEnded = false;  // a zero byte was met: the rest of the line is dropped
     bool lineBroken = false;
@@ -119,15 +121,31 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& 
         const std::uint8_t* begin = ioReader.BufferBegin();
         const std::uint8_t* end = ioReader.BufferEnd();
         const std::uint8_t* stop = FindLineBreak(begin, end);
-        if (stop != begin) {
-            stored = true;
-            if (!textEnded) textEnded = AppendLineBytes(begin, stop, outLine);
-        }
         lineBroken = stop != end;
+        if (stop != begin) {
+            const bool firstPiece = !stored;
+            stored = true;
+            if (!textEnded) {
+                const std::uint8_t* textEnd = FindTextEnd(begin, stop);
+                textEnded = textEnd != stop;
+                if (firstPiece && lineBroken) {
+                    inPlace = std::string_view(reinterpret_cast<const char*>(begin),
+                                               static_cast<std::size_t>(textEnd - begin));
+                    isInPlace = true;
+                } else {
+                    AppendLineBytes(begin, textEnd, ioScratch);
+                }
+            }
+        }
         ioReader.Consume(static_cast<std::size_t>(stop - begin) + (lineBroken ? 1 : 0));
     }
 
-    // Every further CR and LF goes with this line, so blank lines never come back.
+    // Every further CR and LF goes with this line, so blank lines never come
+    // back. Reading on refills the block, so a line in place there moves out first.
+    if (isInPlace && lineBroken && ioReader.BufferBegin() == ioReader.BufferEnd()) {
+        ioScratch.assign(inPlace.data(), inPlace.size());
+        isInPlace = false;
+    }
     while (lineBroken && ioReader.FillBuffer()) {
         const std::uint8_t* begin = ioReader.BufferBegin();
         const std::uint8_t* end = ioReader.BufferEnd();
@@ -138,12 +156,29 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& 
     }
 
     if (stored) {
-        RemoveTrailingSpacesAndTabs(outLine);
+        outLine = WithoutTrailingSpacesAndTabs(isInPlace ? inPlace : std::string_view(ioScratch));
         return kLineReadStatus_Line;
     }
     if (ioReader.IsAtEnd()) return kLineReadStatus_EndOfFile;
     if (ioReader.HasFailed()) return kLineReadStatus_ReadError;
     return kLineReadStatus_Empty;
+}
+
+LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& outLine) {
+    if (ioReader.IsAtEnd()) return kLineReadStatus_EndOfFile;
+    if (ioReader.HasFailed()) return kLineReadStatus_ReadError;
+    outLine.clear();
+    std::string scratch;
+    std::string_view bytes;
+    const LineReadStatus status = ReadCaptionFileLine(ioReader, scratch, bytes);
+    // One code unit per byte, a tab as a space; bytes 0x80 to 0xFF as
+    // ISO 8859-1, as the platform's ASCII conversion reads them.
+    outLine.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        outLine[i] = byte == '\t' ? u' ' : static_cast<char16_t>(static_cast<unsigned char>(byte));
+    }
+    return status;
 }
 
 }  // namespace krocaptioning

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace krocaptioning {
 
@@ -76,5 +77,14 @@ private:
 //   kLineReadStatus_ReadError, or kLineReadStatus_Empty when the bytes read were
 //   line breaks.
 LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::u16string& outLine);
+
+// The same line rules, with the line handed out as bytes: on
+// kLineReadStatus_Line, outLine views the line's bytes up to the first zero
+// byte, trailing spaces and tabs removed. Tabs are left as they are: a reader
+// of the bytes takes each for a space. outLine points into the reader's block
+// where the line lies whole in it, otherwise into ioScratch, and stays valid
+// until the next read from ioReader or change of ioScratch. On any other
+// status outLine is empty.
+LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioScratch, std::string_view& outLine);
 
 }  // namespace krocaptioning

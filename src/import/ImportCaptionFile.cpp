@@ -4,6 +4,7 @@
 #include "import/CaptionFileReader.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace krocaptioning {
@@ -41,11 +42,13 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
     if (HasSCCExtension(inPath)) parser.SetSCCMode();
     parser.mEntries.reserve(EstimateEntryCount(reader.GetFileSize(), parser.mIsSCC));
 
-    // Every line of the file is read, however many there are; one line buffer
-    // serves them all.
-    std::u16string line;
+    // Every line of the file is read, however many there are. Lines are
+    // parsed as bytes, mostly in place in the reader's block; one scratch
+    // buffer serves the others.
+    std::string scratch;
+    std::string_view line;
     for (bool reading = true; reading;) {
-        switch (ReadCaptionFileLine(reader, line)) {
+        switch (ReadCaptionFileLine(reader, scratch, line)) {
             case kLineReadStatus_Line:
                 reading = parser.HandleLine(line);
                 break;

@@ -11,13 +11,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
 using namespace kro_test;
 using kromediatypes::FrameRate;
 using kromediatypes::kTime_Zero;
+using krocaptioning::StreamIndexAccess;
 
 // Decodes forward one frame per call over the whole track and compares, at
 // every frame where the screen changes, the frame before it, and every
@@ -203,6 +207,119 @@ DataPtr MakeRandom708Track(std::uint32_t inSeed, std::int64_t inFrames) {
         payloads.emplace_back(frame, MakeCdpPayload(triplets, static_cast<std::uint16_t>(frame)));
     }
     return MakeTrack(Data::kDataFormat_708, payloads);
+}
+
+// Everything a decode leaves in a model: the content hash (windows, pens,
+// cells, current attributes, time offset) and the editing state kept beside it.
+std::string ModelState(const CaptioningModelPtr& inModel) {
+    if (!inModel) return "<null>";
+    const krocore::Guid hash = inModel->CalculateHash(krocore::geom::RectT<long>{}, krocore::geom::PointT<float>{});
+    CaptioningModelEditorPtr editor(new CaptioningModelEditor(inModel));
+    std::ostringstream out;
+    out << krocore::UTF16to8(hash.AsString()) << " wide " << inModel->GetWideAspectRatio() << " valid "
+        << editor->GetPaintingStyleValid() << " last " << editor->GetLast608Pair() << " current "
+        << (editor->GetCurrentWindow() ? editor->GetCurrentWindow()->GetWindowID() : -1) << " cached";
+    for (std::int32_t id = 0; id < kWindowSlots; ++id) out << ' ' << editor->GetCachedWindowVisible(id);
+    return out.str();
+}
+
+// What a decoder makes for a null handle, handed in instead.
+CaptioningModelPtr EmptyModelFor(const Data& inData) {
+    const bool uses608 = inData.GetFormat() == Data::kDataFormat_608 ||
+                         inData.Get708Flavor() == Data::kDataFormat708Flavor_608Only;
+    return uses608 ? Create608Model() : CaptioningModelPtr(new CaptioningModel());
+}
+
+// The stream index built with a reset map and the walk over the chunk map
+// (with its packet look-back) give the same models: from scratch at random
+// times, continuing from random starts (many inside a packet), and playing on
+// from a handed-back model. Both copies of inMaster sit 2 s away from track
+// time; only the first is ever searched, so the second has no index.
+void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStream, std::uint32_t inSeed,
+                                std::int32_t inTimes) {
+    SCOPED_TRACE(::testing::Message() << "seed " << inSeed);
+    const Data::ChunkMap& chunks = inMaster.GetChunkMap();
+    ASSERT_FALSE(chunks.empty());
+    DataPtr indexed(new Data(inMaster));
+    DataPtr walked(new Data(inMaster));
+    const TickTime offset = Seconds(2);
+    indexed->SetTimeOffset(offset);
+    walked->SetTimeOffset(offset);
+    indexed->FindResetPoint(kTime_Zero, inStream);
+    ASSERT_TRUE(StreamIndexAccess::Find(*indexed, inStream));
+
+    std::mt19937_64 random(inSeed);
+    const std::int64_t last = (std::prev(chunks.end())->first - offset + Seconds(1)).GetTicks();
+    std::uniform_int_distribution<std::int64_t> anyTime(-Seconds(3).GetTicks(), last);
+    std::uniform_int_distribution<std::int64_t> lookBack(0, Seconds(20).GetTicks());
+    std::uniform_int_distribution<std::int64_t> playOn(0, Seconds(3).GetTicks());
+    std::int32_t mismatches = 0;
+    std::int32_t nonEmpty = 0;
+    auto expectSame = [&](const char* inWhat, const TickTime& inTime, const CaptioningModelPtr& inIndexed,
+                          const CaptioningModelPtr& inWalked) {
+        const std::string state = ModelState(inIndexed);
+        nonEmpty += VisibleText(inIndexed).empty() ? 0 : 1;
+        if (state != ModelState(inWalked) && ++mismatches <= 3) {
+            ADD_FAILURE() << inWhat << " at ticks " << inTime.GetTicks() << "\nindexed:\n"
+                          << VisibleContent(inIndexed) << "walked:\n" << VisibleContent(inWalked);
+        }
+    };
+    for (std::int32_t i = 0; i < inTimes; ++i) {
+        // Times on a chunk and between chunks alike.
+        const TickTime time = i % 2 == 0 ? TickTime::TicksToTime(anyTime(random))
+                                         : std::next(chunks.begin(), static_cast<std::ptrdiff_t>(
+                                                                         random() % chunks.size()))->first - offset;
+
+        CaptioningModelPtr scratch;
+        GetModelFromData(*indexed, kTime_Zero, time, inStream, scratch);
+        CaptioningModelPtr fromReset = EmptyModelFor(inMaster);
+        GetModelFromData(*walked, indexed->FindResetPoint(time, inStream), time, inStream, fromReset);
+        expectSame("scratch", time, scratch, fromReset);
+
+        const TickTime start = time - TickTime::TicksToTime(lookBack(random));
+        CaptioningModelPtr indexedPart = EmptyModelFor(inMaster);
+        GetModelFromData(*indexed, start, time, inStream, indexedPart);
+        CaptioningModelPtr walkedPart = EmptyModelFor(inMaster);
+        GetModelFromData(*walked, start, time, inStream, walkedPart);
+        expectSame("continued from a random start", time, indexedPart, walkedPart);
+
+        const TickTime later = time + TickTime::TicksToTime(playOn(random));
+        GetModelFromData(*indexed, time + Ticks(1), later, inStream, scratch);
+        GetModelFromData(*walked, time + Ticks(1), later, inStream, fromReset);
+        expectSame("played on", later, scratch, fromReset);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(nonEmpty, inTimes / 4) << "most models should show captions";
+    EXPECT_FALSE(StreamIndexAccess::Find(*walked, inStream)) << "the walked copy was searched";
+}
+
+const DecodeStream kService2(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service2);
+const DecodeStream kCC3(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_Service1);
+const DecodeStream kCC4(DecodeStream::kDecode608Stream_CC4, DecodeStream::kDecode708Stream_Service1);
+
+TEST_F(GeneratedFile, IndexedDecodeMatchesChunkWalkOn608Tracks) {
+    const DataPtr cc1 = Generate("scc --minutes 3 --mode mixed --channel CC1 --seed 3", "mixed1.scc");
+    const DataPtr cc4 = Generate("scc --minutes 3 --mode mixed --channel CC4 --seed 4", "mixed4.scc");
+    const DataPtr pairs =
+        Generate("mcc --minutes 3 --rate 30DF --content 608 --cc608 CC1,CC3 --mode mixed --seed 5", "pairs.mcc");
+    ASSERT_TRUE(cc1 && cc4 && pairs);
+    ASSERT_EQ(pairs->Get708Flavor(), Data::kDataFormat708Flavor_608Only);
+    ExpectIndexedMatchesWalked(*cc1, DecodeStream(), 1, 150);
+    ExpectIndexedMatchesWalked(*cc4, kCC4, 2, 150);
+    ExpectIndexedMatchesWalked(*pairs, DecodeStream(), 3, 150);
+    ExpectIndexedMatchesWalked(*pairs, kCC3, 4, 150);
+}
+
+TEST_F(GeneratedFile, IndexedDecodeMatchesChunkWalkOn708Tracks) {
+    const DataPtr both = Generate("mcc --minutes 3 --rate 60DF --content both --services 1,2 --style708 alternate "
+                                  "--seed 6",
+                                  "both60.mcc");
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    ExpectIndexedMatchesWalked(*both, DecodeStream(), 5, 150);
+    ExpectIndexedMatchesWalked(*both, kService2, 6, 150);
+    const DataPtr random = MakeRandom708Track(3, 3 * 60 * 30);
+    ExpectIndexedMatchesWalked(*random, DecodeStream(), 7, 150);
 }
 
 TEST(DecodeEquivalence, Random708PacketsSpanningFrames) {

@@ -2,6 +2,8 @@
 // chunk range, decoder choice, time offset and the selection of one field.
 #include "TrackBuilders.h"
 
+#include "data/ModelAtTime.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +12,7 @@ namespace {
 
 using namespace kro_test;
 using kromediatypes::kTime_Zero;
+using krocaptioning::StreamIndexAccess;
 
 const DecodeStream kCC1;
 const DecodeStream kCC3(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_Service1);
@@ -191,6 +194,47 @@ TEST(ModelAtTime, PacketCutOverFramesTakesEffectWhereItEnds) {
         EXPECT_EQ(VisibleText(model), "WORLD");
     }
     EXPECT_EQ(VisibleText(ModelAt(*data, Frame(20), kService2)), "");
+}
+
+// A continuing decode reads the stream index that the first scratch decode
+// built; that index must follow every change of the chunks, or the decode
+// would show the track as it was.
+TEST_F(PopOn608, ContinuationSeesChunksAddedAfterTheIndexWasBuilt) {
+    EXPECT_EQ(VisibleText(ModelAt(*mData, Frame(50))), "CD");
+    ASSERT_TRUE(StreamIndexAccess::Find(*mData, kCC1));
+    DataChunkList added;
+    for (const auto& [frame, pair] : PopOn(100, 'E', 'F')) added.push_back(MakeChunk(Frame(frame), ToBinary(pair)));
+    mData->SetData(Data::kDataFormat_608, added);
+    CaptioningModelPtr model = Create608Model();
+    GetModelFromData(*mData, kTime_Zero, Frame(110), kCC1, model);
+    EXPECT_EQ(VisibleText(model), "EF");
+
+    EXPECT_EQ(VisibleText(ModelAt(*mData, Frame(110))), "EF");
+    ASSERT_TRUE(StreamIndexAccess::Find(*mData, kCC1));
+    std::u16string text;
+    Make608Track(PopOn(10, 'G', 'H'), {}, 30)->SerializeOutToString(text);
+    mData->SerializeInFromString(text);
+    model = Create608Model();
+    GetModelFromData(*mData, kTime_Zero, Frame(110), kCC1, model);
+    EXPECT_EQ(VisibleText(model), "GH");
+}
+
+// A SetData call that stores nothing may still grow the flavour: 708 data at
+// a time already held turns a track of 608 pairs into one for the 708
+// decoder, and the index of 608 pairs must not reach that decoder.
+TEST(ModelAtTime, IndexOfAnotherFlavourIsNotUsed) {
+    std::vector<std::pair<std::int64_t, BinaryData>> frames;
+    for (const auto& [frame, pair] : PopOn(0, 'A', 'B')) {
+        frames.emplace_back(frame, MakeCdpPayload({{kMarkerField1, pair[0], pair[1]}}));
+    }
+    const DataPtr data = MakeTrack(Data::kDataFormat_708, frames);
+    EXPECT_EQ(VisibleText(ModelAt(*data, Frame(10))), "AB");
+    ASSERT_TRUE(StreamIndexAccess::Find(*data, kCC1));
+    const BinaryData packet = MakeCdpPayload(PacketTriplets(MakePacket({{1, {0x41}}})));
+    data->SetData(Data::kDataFormat_708, {MakeChunk(Frame(0), packet)});
+    ASSERT_EQ(data->GetChunkCount(), frames.size());
+    ASSERT_EQ(data->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    EXPECT_FALSE(StreamIndexAccess::Find(*data, kCC1));
 }
 
 TEST(ModelAtTime, EmptyTracksAndTheModelKind) {

@@ -200,6 +200,43 @@ TEST(Threads, ReadersShareOne708TrackOnceItsResetMapIsBuilt) {
     ExpectConcurrentReadersAgree(*track, DecodeStream(), times);
 }
 
+// Every thread builds its own tracks (their chunks and map nodes come from
+// the shared small-block pool) while the tracks of the previous round are
+// released on other threads than the ones that made them.
+TEST(Threads, TracksMadeAndReleasedOnDifferentThreadsAtOnce) {
+    constexpr int kRounds = 6;
+    const std::u16string expected = VisibleText([] {
+        CaptioningModelPtr model;
+        GetModelFromData(*MakePopOnTrack(3), kTime_Zero, Frame(80), DecodeStream(), model);
+        return model;
+    }());
+    ASSERT_NE(expected.find(u"AB"), std::u16string::npos);
+    std::vector<DataPtr> made(kThreads);
+    std::atomic<int> failures{0};
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<DataPtr> previous = std::move(made);
+        made.assign(kThreads, DataPtr());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                previous[(t + 1) % kThreads].reset();
+                DataPtr track = MakePopOnTrack(3);
+                std::u16string text;
+                track->SerializeOutToString(text);
+                DataPtr copy(new Data);
+                copy->SerializeInFromString(text);
+                CaptioningModelPtr model;
+                GetModelFromData(*copy, kTime_Zero, Frame(80), DecodeStream(), model);
+                if (VisibleText(model) != expected) ++failures;
+                made[t] = copy;
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (const DataPtr& track : previous) EXPECT_FALSE(track);
+    }
+    EXPECT_EQ(failures.load(), 0);
+}
+
 TEST(Threads, HandlesMayBeReleasedOnOtherThreads) {
     const DataPtr track = MakePopOnTrack(4);
     std::vector<CaptioningModelPtr> models;

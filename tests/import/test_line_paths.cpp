@@ -1,0 +1,122 @@
+// ImportCaptionFile parses each line as bytes, mostly in place in the reader's
+// block. Reading the same file as UTF-16 lines (tabs turned into spaces) and
+// handing those to the parser must give exactly the same file data.
+#include "import/CaptionFileParser.h"
+#include "import/CaptionFileReader.h"
+#include "import/ImportTestSupport.h"
+
+#include <krocaptioning/CaptionImport>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace krocaptioning {
+namespace {
+
+using testing_support::TemporaryDirectory;
+using testing_support::ToPath16;
+
+// The import as UTF-16 lines, the way the file reader's line rules describe it.
+FileData ImportAsTextLines(const std::filesystem::path& inPath, bool inSCC) {
+    CaptionFileReader reader;
+    EXPECT_TRUE(reader.Open(inPath.string())) << inPath;
+    CaptionFileParser parser;
+    if (inSCC) parser.SetSCCMode();
+    std::u16string line;
+    for (LineReadStatus status = kLineReadStatus_Line;
+         status == kLineReadStatus_Line || status == kLineReadStatus_Empty;) {
+        status = ReadCaptionFileLine(reader, line);
+        if (status == kLineReadStatus_Line) parser.HandleLine(line);
+    }
+    FileData data;
+    data.mFormat = inSCC ? Data::kDataFormat_608 : Data::kDataFormat_708;
+    data.mEntries = parser.mEntries;
+    data.mFileFormat = parser.mFileFormat;
+    data.mUUID = parser.mUUID;
+    data.mCreationProgram = parser.mCreationProgram;
+    data.mCreationDate = parser.mCreationDate;
+    data.mCreationTime = parser.mCreationTime;
+    return data;
+}
+
+void ExpectSameImport(const std::filesystem::path& inPath) {
+    SCOPED_TRACE(inPath.string());
+    const bool scc = inPath.extension() == ".scc";
+    FileData imported;
+    ASSERT_TRUE(ImportCaptionFile(ToPath16(inPath), imported));
+    const FileData expected = ImportAsTextLines(inPath, scc);
+    EXPECT_EQ(imported.mFormat, expected.mFormat);
+    EXPECT_TRUE(imported.mFileFormat == expected.mFileFormat);
+    EXPECT_TRUE(imported.mUUID == expected.mUUID);
+    EXPECT_TRUE(imported.mCreationProgram == expected.mCreationProgram);
+    EXPECT_TRUE(imported.mCreationDate == expected.mCreationDate);
+    EXPECT_TRUE(imported.mCreationTime == expected.mCreationTime);
+    ASSERT_EQ(imported.mEntries.size(), expected.mEntries.size());
+    std::int32_t mismatches = 0;
+    for (std::size_t i = 0; i < imported.mEntries.size(); ++i) {
+        const CaptionFileEntry& actual = imported.mEntries[i];
+        const CaptionFileEntry& wanted = expected.mEntries[i];
+        if ((actual.mTime != wanted.mTime || actual.mText != wanted.mText) && ++mismatches <= 3) {
+            ADD_FAILURE() << "entry " << i << ": " << krocore::UTF16to8(actual.mText) << " at "
+                          << actual.mTime.GetTicks() << ", wanted " << krocore::UTF16to8(wanted.mText) << " at "
+                          << wanted.mTime.GetTicks();
+        }
+    }
+}
+
+TEST(ImportLinePaths, CorpusFilesImportAsTheirTextLines) {
+    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus";
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    std::int32_t files = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(corpus)) {
+        const std::filesystem::path& path = item.path();
+        if (!item.is_regular_file() || (path.extension() != ".scc" && path.extension() != ".mcc")) continue;
+        ExpectSameImport(path);
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+// Everything the byte path must read as the text path does: tabs where spaces
+// separate (after the timecode, between SCC words, inside keys such as
+// "File Format", in values), trailing tabs, zero bytes, bytes above 0x7F,
+// every kind of line break and lines across the reader's block boundaries.
+TEST(ImportLinePaths, OddLinesImportAsTheirTextLines) {
+    const std::size_t block = CaptionFileReader::kBlockSize;
+    std::string bytes =
+        "Scenarist_SCC\tV1.0 \t\r\n"
+        "UUID=\t12\t34\t\n"
+        "File\tFormat=V\t2\n"
+        "Creation Program=caf\xe9\x80\xff\n"
+        "Creation Date\t=x=y\r"
+        "Creation Time\n"
+        "00:00:01;00\t9420\t9420 942c\t\t\n"
+        "00:00:02:00 9420  942c \t\n"
+        "00:00:03:00\n"
+        "00:00:03:00\t\n"
+        "00:00:04:00\tT52\tS9\n"
+        "00:00:04:00 \xe9z\n";
+    bytes += std::string("00:00:05:00 94") + '\0' + "20 942c\n";
+    bytes += "\t00:00:06:00 9420\n//00:00:07:00 9420\n00:00:08:00.1 9420\n";
+    // A line that ends exactly at the end of the first block, one that runs
+    // over the next boundary with a tab on each side of it, and a CR LF split
+    // over the third.
+    bytes += "00:00:09:00 " + std::string(block - bytes.size() - 13, 'a') + "\n";
+    bytes += "00:00:10:00\t" + std::string(block - 20, 'b') + "\t \t" + std::string(40, 'c') + "\t\n";
+    const std::string rateLine = "Time Code Rate=30DF\t\n";
+    bytes += rateLine + "00:00:11;00\t" + std::string(3 * block - bytes.size() - rateLine.size() - 13, 'd') + "\r\n";
+    bytes += "00:00:12;00 9420 942f";
+    ASSERT_EQ(bytes[block - 1], '\n');
+    ASSERT_EQ(bytes[3 * block - 1], '\r');
+    TemporaryDirectory directory;
+    for (const char* name : {"odd.scc", "odd.mcc"}) {
+        directory.Write(name, bytes);
+        ExpectSameImport(directory.GetPath() / name);
+    }
+}
+
+}  // namespace
+}  // namespace krocaptioning
