@@ -49,28 +49,6 @@ DataPtr MakePopOnTrack(int inCaptions) {
     return track;
 }
 
-// The characters of every visible window, as one text.
-std::u16string VisibleText(const CaptioningModelPtr& inModel) {
-    std::u16string text;
-    if (!inModel) return text;
-    std::vector<CaptioningModelWindowPtr> windows;
-    inModel->GetWindows(windows);
-    for (const CaptioningModelWindowPtr& window : windows) {
-        if (!window || !window->GetVisible()) continue;
-        std::vector<CaptioningModelRowPtr> rows;
-        window->GetRows(rows);
-        for (const CaptioningModelRowPtr& row : rows) {
-            if (!row) continue;
-            std::vector<CaptioningModelCellPtr> cells;
-            row->GetCells(cells);
-            for (const CaptioningModelCellPtr& cell : cells)
-                if (cell) text.push_back(cell->GetCharacter());
-            text.push_back(u'\n');
-        }
-    }
-    return text;
-}
-
 TEST(Threads, ConcurrentPackagingGivesEveryCounterValueOnce) {
     constexpr int kPerThread = 2000;
     std::vector<std::vector<std::uint16_t>> seen(kThreads);
@@ -98,11 +76,16 @@ TEST(Threads, ConcurrentPackagingGivesEveryCounterValueOnce) {
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kPerThread));
 }
 
+// What a viewer sees: the text, then every window and cell in full.
+std::string Seen(const CaptioningModelPtr& inModel) {
+    return kro_test::VisibleText(inModel) + '\n' + kro_test::VisibleContent(inModel);
+}
+
 // What one reader gets from a track: the visible text at each time, the raw
 // frames of a walk forwards and backwards, the chunk count of GetData and, for
 // a 608 track, the number of frames packaged as 708 on the way.
 struct Reading {
-    std::vector<std::u16string> mTexts;
+    std::vector<std::string> mTexts;
     std::vector<BinaryData> mForward;
     std::vector<BinaryData> mBackward;
     std::size_t mChunks = 0;
@@ -119,7 +102,7 @@ Reading Read(const Data& inTrack, const DecodeStream& inStream, const std::vecto
     for (const TickTime& time : inTimes) {
         CaptioningModelPtr model;
         GetModelFromData(inTrack, kTime_Zero, time, inStream, model);
-        reading.mTexts.push_back(VisibleText(model));
+        reading.mTexts.push_back(Seen(model));
     }
     const bool is608 = inTrack.GetFormat() == Data::kDataFormat_608;
     BinaryData bytes;
@@ -163,7 +146,7 @@ TEST(Threads, ReadersShareOne608TrackOnceItsResetMapIsBuilt) {
     std::vector<TickTime> times;
     for (int frame = 0; frame < 40 * 30; frame += 7) times.push_back(Frame(frame));
     const Reading single = Read(*track, DecodeStream(), times);
-    ASSERT_NE(single.mTexts.back().find(u"AB"), std::u16string::npos);
+    ASSERT_NE(single.mTexts.back().find("AB"), std::string::npos);
     ASSERT_EQ(single.mForward.size(), track->GetChunkCount());
     ASSERT_EQ(single.mPackaged, track->GetChunkCount());
     ExpectConcurrentReadersAgree(*track, DecodeStream(), times);
@@ -195,7 +178,7 @@ TEST(Threads, ReadersShareOne708TrackOnceItsResetMapIsBuilt) {
     std::vector<TickTime> times;
     for (int frame = 0; frame < 60 * 10; frame += 13) times.push_back(Frame(frame));
     const Reading single = Read(*track, DecodeStream(), times);
-    ASSERT_NE(single.mTexts.back().find(u"HH"), std::u16string::npos);  // the packet of frame 590
+    ASSERT_NE(single.mTexts.back().find("HH"), std::string::npos);  // the packet of frame 590
     ASSERT_EQ(single.mForward.size(), track->GetChunkCount());
     ExpectConcurrentReadersAgree(*track, DecodeStream(), times);
 }
@@ -205,12 +188,12 @@ TEST(Threads, ReadersShareOne708TrackOnceItsResetMapIsBuilt) {
 // released on other threads than the ones that made them.
 TEST(Threads, TracksMadeAndReleasedOnDifferentThreadsAtOnce) {
     constexpr int kRounds = 6;
-    const std::u16string expected = VisibleText([] {
+    const std::string expected = Seen([] {
         CaptioningModelPtr model;
         GetModelFromData(*MakePopOnTrack(3), kTime_Zero, Frame(80), DecodeStream(), model);
         return model;
     }());
-    ASSERT_NE(expected.find(u"AB"), std::u16string::npos);
+    ASSERT_NE(expected.find("AB"), std::string::npos);
     std::vector<DataPtr> made(kThreads);
     std::atomic<int> failures{0};
     for (int round = 0; round < kRounds; ++round) {
@@ -227,7 +210,7 @@ TEST(Threads, TracksMadeAndReleasedOnDifferentThreadsAtOnce) {
                 copy->SerializeInFromString(text);
                 CaptioningModelPtr model;
                 GetModelFromData(*copy, kTime_Zero, Frame(80), DecodeStream(), model);
-                if (VisibleText(model) != expected) ++failures;
+                if (Seen(model) != expected) ++failures;
                 made[t] = copy;
             });
         }
