@@ -17,6 +17,13 @@ using kromediatypes::kTime_Min;
 TickTime Seconds(std::int64_t inSeconds) { return TickTime::TicksToTime(inSeconds * TickTime::kTicksPerSecond); }
 
 // A 608 track with chunks at 10, 20 and 30 seconds (track time).
+struct StepCase {
+    const char* mName;
+    TickTime mFrom;
+    bool mFound;
+    TickTime mTo;  // caller time after the step
+};
+
 class NavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,16 +31,33 @@ protected:
         mData.SetData(Data::kDataFormat_608, mChunks);
     }
 
+    using Step = bool (Data::*)(TickTime&, DataChunkPtr&) const;
+
+    // Each case steps from its time; the out handle starts non-empty so that a
+    // failed step must release it.
+    template <std::size_t N>
+    void CheckSteps(const StepCase (&inCases)[N], Step inStep);
+
     DataChunkList mChunks;
     Data mData;
 };
 
-struct StepCase {
-    const char* mName;
-    TickTime mFrom;
-    bool mFound;
-    TickTime mTo;  // caller time after the step
-};
+template <std::size_t N>
+void NavigationTest::CheckSteps(const StepCase (&inCases)[N], Step inStep) {
+    for (const StepCase& c : inCases) {
+        SCOPED_TRACE(c.mName);
+        TickTime time = c.mFrom;
+        DataChunkPtr chunk = mChunks[0];
+        EXPECT_EQ((mData.*inStep)(time, chunk), c.mFound);
+        EXPECT_EQ(time, c.mTo);
+        if (c.mFound) {
+            ASSERT_TRUE(chunk);
+            EXPECT_EQ(chunk->mTime, c.mTo);
+        } else {
+            EXPECT_FALSE(chunk) << "released on false";
+        }
+    }
+}
 
 TEST_F(NavigationTest, NextAndPrevious) {
     const StepCase next[] = {
@@ -44,19 +68,7 @@ TEST_F(NavigationTest, NextAndPrevious) {
         {"at the last", Seconds(30), false, kTime_Max},
         {"past the last", Seconds(31), false, kTime_Max},
     };
-    for (const StepCase& c : next) {
-        SCOPED_TRACE(c.mName);
-        TickTime time = c.mFrom;
-        DataChunkPtr chunk = mChunks[0];
-        EXPECT_EQ(mData.GetNextDataChunk(time, chunk), c.mFound);
-        EXPECT_EQ(time, c.mTo);
-        if (c.mFound) {
-            ASSERT_TRUE(chunk);
-            EXPECT_EQ(chunk->mTime, c.mTo);
-        } else {
-            EXPECT_FALSE(chunk) << "released on false";
-        }
-    }
+    CheckSteps(next, &Data::GetNextDataChunk);
     const StepCase previous[] = {
         {"at a chunk: the one before", Seconds(20), true, Seconds(10)},
         {"between chunks", Seconds(25), true, Seconds(20)},
@@ -65,19 +77,7 @@ TEST_F(NavigationTest, NextAndPrevious) {
         {"at the first", Seconds(10), false, kTime_Min},
         {"before the first", Seconds(5), false, kTime_Min},
     };
-    for (const StepCase& c : previous) {
-        SCOPED_TRACE(c.mName);
-        TickTime time = c.mFrom;
-        DataChunkPtr chunk = mChunks[0];
-        EXPECT_EQ(mData.GetPreviousDataChunk(time, chunk), c.mFound);
-        EXPECT_EQ(time, c.mTo);
-        if (c.mFound) {
-            ASSERT_TRUE(chunk);
-            EXPECT_EQ(chunk->mTime, c.mTo);
-        } else {
-            EXPECT_FALSE(chunk) << "released on false";
-        }
-    }
+    CheckSteps(previous, &Data::GetPreviousDataChunk);
 }
 
 TEST_F(NavigationTest, WalksTheWholeTrackBothWays) {
