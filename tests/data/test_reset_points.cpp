@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 
 namespace {
@@ -51,6 +53,9 @@ TEST_P(ResetSearch, FindsStart) {
 }
 
 // Resume caption loading is a weak reset point, text restart a strong one.
+// Cases print as their names in test output.
+void PrintTo(const SearchCase& inCase, std::ostream* outStream) { *outStream << inCase.mName; }
+
 INSTANTIATE_TEST_SUITE_P(
     Examples, ResetSearch,
     ::testing::Values(

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -272,6 +274,11 @@ TEST_P(GeneratedFiles, EveryCueShowsWhatTheTruthSays) {
         ++cues;
     }
     EXPECT_GT(cues, 10);
+}
+
+// Cases print as mode and channel in test output.
+void PrintTo(const GeneratedCase& inCase, std::ostream* outStream) {
+    *outStream << inCase.mMode << ' ' << inCase.mChannel;
 }
 
 INSTANTIATE_TEST_SUITE_P(

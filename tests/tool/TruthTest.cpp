@@ -3,6 +3,8 @@
 #include "CcviewRunner.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -145,6 +147,9 @@ const TruthCase kTruthCases[] = {
      "mcc",
      {"S1", "CC1", "CC3"}},
 };
+
+// Cases print as their names in test output.
+void PrintTo(const TruthCase& inCase, std::ostream* outStream) { *outStream << inCase.mName; }
 
 INSTANTIATE_TEST_SUITE_P(Generated, CcviewTruth, ::testing::ValuesIn(kTruthCases),
                          [](const ::testing::TestParamInfo<TruthCase>& inInfo) { return inInfo.param.mName; });
