@@ -19,7 +19,7 @@ TEST(CcviewText, PopOnSampleAsSrt) {
               "\n"
               "2\n"
               "00:00:04,705 --> 00:00:07,007\n"
-              "A second one,<i> in italics.</i>\n"
+              "A second one, <i>in italics.</i>\n"
               "\n");
     EXPECT_EQ(run.mErr, "");
 }
@@ -35,7 +35,7 @@ TEST(CcviewText, PopOnSampleAsWebVtt) {
               "a pop-on caption.\n"
               "\n"
               "00:00:04.705 --> 00:00:07.007\n"
-              "A second one,<i> in italics.</i>\n"
+              "A second one, <i>in italics.</i>\n"
               "\n");
 }
 
@@ -111,7 +111,7 @@ TEST(CcviewText, CorpusPopOnFileFromItsBytes) {
               "3\n"
               "01:11:36,492 --> 01:11:37,760\n"
               "Test ½ Caption\n"
-              "Test <i> test</i>  Captions\n"
+              "Test  <i>test</i>  Captions\n"
               "\n");
 }
 

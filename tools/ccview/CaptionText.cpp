@@ -31,27 +31,42 @@ void AppendEscaped(std::u16string& ioText, char16_t inCharacter, bool inEscape) 
 }
 
 // Writes the cells with <i> and <u> around the runs that have them; <u> is
-// always the inner tag.
+// always the inner tag. Spaces between runs stay outside the tags (a mid-row
+// code is a styled space), so tags hug the words they style.
 std::u16string Tagged(const std::vector<TextCell>& inCells, std::size_t inBegin, std::size_t inEnd, bool inEscape) {
     std::u16string text;
+    std::size_t pendingSpaces = 0;
     bool italic = false;
     bool underline = false;
     for (std::size_t i = inBegin; i < inEnd; ++i) {
         const TextCell& cell = inCells[i];
+        if (cell.mCharacter == u' ') {
+            ++pendingSpaces;
+            continue;
+        }
         if (cell.mItalic != italic) {
             if (underline) text += u"</u>";
-            text += italic ? u"</i>" : u"<i>";
-            italic = cell.mItalic;
+            if (italic) text += u"</i>";
+            underline = false;
+        } else if (cell.mUnderline != underline && underline) {
+            text += u"</u>";
             underline = false;
         }
+        text.append(pendingSpaces, u' ');
+        pendingSpaces = 0;
+        if (cell.mItalic != italic) {
+            if (cell.mItalic) text += u"<i>";
+            italic = cell.mItalic;
+        }
         if (cell.mUnderline != underline) {
-            text += underline ? u"</u>" : u"<u>";
-            underline = cell.mUnderline;
+            text += u"<u>";
+            underline = true;
         }
         AppendEscaped(text, cell.mCharacter, inEscape);
     }
     if (underline) text += u"</u>";
     if (italic) text += u"</i>";
+    text.append(pendingSpaces, u' ');
     return text;
 }
 
