@@ -123,10 +123,10 @@ void Data::SerializeInFromString(const std::u16string& inText) {
                                                                 std::numeric_limits<std::int64_t>::min(),
                                                                 std::numeric_limits<std::int64_t>::max()));
         // A time already read keeps its first chunk; skip decoding the repeat.
-        auto position = mChunks.end();
+        auto slot = mChunks.end();
         if (!mChunks.empty() && !(std::prev(mChunks.end())->first < time)) {
-            position = mChunks.lower_bound(time);
-            if (position != mChunks.end() && position->first == time) continue;
+            slot = mChunks.lower_bound(time);
+            if (slot != mChunks.end() && slot->first == time) continue;
         }
         DataChunkPtr chunk(new DataChunk());
         chunk->mTime = time;
@@ -135,7 +135,7 @@ void Data::SerializeInFromString(const std::u16string& inText) {
             if (format == kDataFormat_608) DecodeHex(payloadText, chunk->mData);
             else DecodeCompressedHex(payloadText, chunk->mData);
         }
-        mChunks.emplace_hint(position, time, std::move(chunk));
+        mChunks.emplace_hint(slot, time, std::move(chunk));
     }
 }
 

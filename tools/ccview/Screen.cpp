@@ -236,9 +236,9 @@ int RunScreen(const ScreenOptions& inOptions) {
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     std::vector<TickTime> times;
     for (const std::string& text : inOptions.mTimes) times.push_back(ParseTime(text, track, "--at"));
-    const bool json = inOptions.mFormat == "json";
+    const bool asJson = inOptions.mFormat == "json";
     if (!HasCaptions(track)) {
-        SayNoCaptions(track, json);
+        SayNoCaptions(track, asJson);
         return kExitOk;
     }
     CheckStreamFits(stream, track);
@@ -246,7 +246,7 @@ int RunScreen(const ScreenOptions& inOptions) {
     bool first = true;
     for (const TickTime time : times) {
         const CaptioningModelPtr model = ModelAt(track, stream, time);
-        if (json) {
+        if (asJson) {
             WriteJson(track, stream, time, model);
             continue;
         }
