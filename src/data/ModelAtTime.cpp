@@ -135,24 +135,13 @@ std::shared_ptr<const StreamIndex> StreamIndexAccess::Find(const Data& inData, c
 namespace {
 
 // The chunks for the decoder from the stream index: entries of track times
-// [inFirst, inLast].
-void CollectFromIndex(const StreamIndex& inIndex, TrackDecoder inDecoder, const TickTime& inFirst,
-                      const TickTime& inLast, DataChunkList& outChunks) {
+// [inFirst, inLast], one chunk per frame as CollectFromChunks gives them.
+void CollectFromIndex(const StreamIndex& inIndex, const TickTime& inFirst, const TickTime& inLast,
+                      DataChunkList& outChunks) {
     const StreamIndex::Entry* begin = nullptr;
     const StreamIndex::Entry* end = nullptr;
     inIndex.FindRange(inFirst, inLast, begin, end);
     if (begin == end) {
-        return;
-    }
-    if (inDecoder == TrackDecoder::k608) {
-        // One chunk with every pair in order, as CollectFromChunks gives; the
-        // bytes of consecutive entries are consecutive in the index.
-        const std::uint8_t* const first = inIndex.BytesOf(*begin);
-        const std::uint8_t* const last = inIndex.BytesOf(end[-1]) + end[-1].mSize;
-        DataChunkPtr run(new DataChunk);
-        run->mTime = begin->mTime;
-        run->mData.assign(first, last);
-        outChunks.push_back(std::move(run));
         return;
     }
     outChunks.reserve(static_cast<std::size_t>(end - begin));
@@ -175,24 +164,9 @@ void CollectFromChunks(const Data& inData, StreamChunkFilter& inFilter, const Ti
         return;
     }
     inFilter.PrimeBefore(first);
-    if (inFilter.GetDecoder() == TrackDecoder::k608) {
-        // The 608 decoder reads pairs one after another and keeps all its
-        // state in the model, so the pairs of every chunk decode alike from
-        // one chunk that holds them all in order.
-        DataChunkPtr run(new DataChunk);
-        run->mTime = first->first;
-        run->mData.reserve(static_cast<std::size_t>(std::distance(first, end)) * kPairSize);
-        bool any = false;
-        for (auto position = first; position != end; ++position) {
-            any = inFilter.Append(*position->second, run->mData) || any;
-        }
-        if (any) {
-            outChunks.push_back(run);
-        }
-        return;
-    }
-    // 708 blocks stay one chunk per frame: a command cut short at the end of
-    // a chunk must not run on into the next one.
+    // One chunk per frame with its time: a 708 command cut short at the end
+    // of a chunk must not run on into the next one, and the 608 decoder reads
+    // the frames an SCC file leaves out from the gaps between chunk times.
     DataChunkPtr target;
     for (auto position = first; position != end; ++position) {
         if (!target) {
@@ -221,7 +195,7 @@ void GetModelFromData(const Data& inData, const TickTime& inStartTime, const Tic
         const TickTime first = SaturatingAdd(start, offset);
         const TickTime last = SaturatingAdd(inTime, offset);
         if (const std::shared_ptr<const StreamIndex> index = StreamIndexAccess::Find(inData, inStream)) {
-            CollectFromIndex(*index, filter.GetDecoder(), first, last, chunks);
+            CollectFromIndex(*index, first, last, chunks);
         } else {
             CollectFromChunks(inData, filter, first, last, chunks);
         }

@@ -1,5 +1,6 @@
 // Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
 // analysis.
+#include "data/FrameSpacing.h"
 #include "data/PayloadReaders.h"
 
 #include <algorithm>
@@ -52,11 +53,20 @@ bool IsControlCode(std::uint8_t inC0, std::uint8_t inC1) {
 struct Pass608State {
     bool mField2 = false;
     std::uint8_t mLastControl[2] = {0, 0};
+    bool mHasLastTime = false;
+    TickTime mLastTime;
 };
 
 // Lays one chunk's pair out as field 1 + field 2 and blanks the second copy
-// of a doubled control code.
-void CleanUp608Chunk(BinaryData& ioPayload, Pass608State& ioState) {
+// of a doubled control code, which comes in the next frame: after a gap the
+// frames left out held null pairs, and the same code again is a new command.
+void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State& ioState) {
+    if (ioState.mHasLastTime && !FollowsWithinAFrame(ioState.mLastTime, inTime)) {
+        ioState.mLastControl[0] = 0;
+        ioState.mLastControl[1] = 0;
+    }
+    ioState.mHasLastTime = true;
+    ioState.mLastTime = inTime;
     while (ioPayload.size() < 2) ioPayload.push_back(kNullByte);
     const std::uint8_t b0 = ioPayload[0];
     const std::uint8_t b1 = ioPayload[1];
@@ -93,7 +103,7 @@ void CleanUp608Chunk(BinaryData& ioPayload, Pass608State& ioState) {
 // so that chunks stored by earlier calls are never edited again.
 void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored) {
     Pass608State state;
-    for (const auto& entry : inStored) CleanUp608Chunk(entry->second->mData, state);
+    for (const auto& entry : inStored) CleanUp608Chunk(entry->first, entry->second->mData, state);
 }
 
 Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool inHas708, bool inHas608) {

@@ -1,20 +1,66 @@
 #include "decode608/Caption608Decoder.h"
 
+#include "data/FrameSpacing.h"
+
 #include <krocaptioning/Caption608>
 
 namespace krocaptioning {
 
+namespace {
+
+// T1-T4 read a channel's text service; every other value its captions.
+Caption608State::ChannelMode ServiceModeOf(const DecodeStream& inStream) {
+    const DecodeStream::Decode608Stream stream = inStream.GetDecode608Stream();
+    const bool text = stream >= DecodeStream::kDecode608Stream_T1 && stream <= DecodeStream::kDecode608Stream_T4;
+    return text ? Caption608State::kChannelMode_Text : Caption608State::kChannelMode_Caption;
+}
+
+}  // namespace
+
 Caption608Decoder::Caption608Decoder(const CaptioningModelPtr& inModel, const DecodeStream& inStream)
-    : mModel(inModel), mEditor(inModel), mField(inStream.Get608Field()), mChannel(inStream.Get608DataChannel()) {}
+    : mModel(inModel),
+      mEditor(inModel),
+      mField(inStream.Get608Field()),
+      mChannel(inStream.Get608DataChannel()),
+      mServiceMode(ServiceModeOf(inStream)) {}
 
 void Caption608Decoder::DecodeChunk(const DataChunk& inChunk) {
+    Caption608State& state = mEditor.Get608State();
+    if (state.mHasLastChunkTime && !FollowsWithinAFrame(state.mLastChunkTime, inChunk.mTime)) {
+        AfterNullFrames();
+    }
+    state.mHasLastChunkTime = true;
+    state.mLastChunkTime = inChunk.mTime;
     const BinaryData& bytes = inChunk.mData;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         DecodePair(bytes[i], bytes[i + 1]);
     }
 }
 
+void Caption608Decoder::AfterNullFrames() {
+    // The frames left out held valid null pairs: they end a doubling and a
+    // run of lost-signal pairs alike.
+    mEditor.SetLast608Pair(0);
+    mEditor.Get608State().mZeroPairRun = 0;
+}
+
+void Caption608Decoder::CountZeroPair(std::uint8_t inFirst, std::uint8_t inSecond) {
+    std::int32_t& run = mEditor.Get608State().mZeroPairRun;
+    if (inFirst != 0 || inSecond != 0) {
+        run = 0;
+        return;
+    }
+    // 0000 0000 0000 0000 fails parity twice: the receiver reads no signal.
+    // Parity alone proves nothing (converters write text without it), only a
+    // long run of these does.
+    if (run < kLostSignalPairs && ++run == kLostSignalPairs) {
+        EraseMemory(1, true);
+        EraseMemory(2, true);
+    }
+}
+
 void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) {
+    CountZeroPair(inFirst, inSecond);
     const std::uint8_t first = inFirst & 0x7F;  // P bbb bbbb: parity bit dropped
     const std::uint8_t second = inSecond & 0x7F;
     const std::uint16_t pair = static_cast<std::uint16_t>((first << 8) | second);
@@ -69,8 +115,19 @@ void Caption608Decoder::HandleIgnored(const Code&) {}
 void Caption608Decoder::HandleExtendedDataService(const Code&) {
     // XDS packets interleave with CC3/CC4 on field 2; their pairs are not
     // caption text. Like a code of another channel, they shut the channel out
-    // until its next caption-mode or text-mode code.
+    // until the next code addressed to it.
     mEditor.SetPaintingStyleValid(false);
+}
+
+bool Caption608Decoder::Serves(std::int32_t inChannel) {
+    return IsSelected(inChannel) && mEditor.Get608State().mChannelMode[inChannel - 1] == mServiceMode;
+}
+
+bool Caption608Decoder::Address(std::int32_t inChannel) {
+    // Characters carry no channel: they go wherever the last code addressed.
+    const bool serves = Serves(inChannel);
+    mEditor.SetPaintingStyleValid(serves);
+    return serves;
 }
 
 bool Caption608Decoder::PaintConditionHolds() const {

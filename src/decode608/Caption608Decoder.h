@@ -16,16 +16,20 @@ namespace krocaptioning {
 
 class Caption608Decoder {
 public:
-    // Decodes into inModel (never null) for the field and data channel of inStream.
+    // Decodes into inModel (never null) for the field, data channel and
+    // service (caption for CC1-CC4, text for T1-T4) of inStream.
     Caption608Decoder(const CaptioningModelPtr& inModel, const DecodeStream& inStream);
 
-    // Decodes the chunk's payload as byte pairs in order; a trailing odd byte is ignored.
+    // Decodes the chunk's payload as byte pairs in order; a trailing odd byte
+    // is ignored. A chunk that does not follow the one decoded before it
+    // within a frame stands after null frames.
     void DecodeChunk(const DataChunk& inChunk);
     // Decodes one pair as transmitted (parity bits are stripped, not checked).
     void DecodePair(std::uint8_t inFirst, std::uint8_t inSecond);
 
-    // Whether a resume caption loading or text restart of the selected field
-    // was decoded, and the weight of the last one (weak when none).
+    // Whether a reset code of the stream was decoded (resume caption loading
+    // of the selected channel for a caption stream, text restart of it for a
+    // text stream), and the weight of the last one (weak when none).
     bool GetResetSeen() const { return mResetSeen; }
     Data::ResetWeight GetResetWeight() const { return mResetWeight; }
 
@@ -42,6 +46,15 @@ private:
     using Handler = void (Caption608Decoder::*)(const Code&);
     static Handler HandlerFor(PairClass inClass);
 
+    // What a miscellaneous control code hands its action.
+    struct MiscCall {
+        std::int32_t mChannel;
+        bool mServes;          // addressed to the selected channel in the stream's mode
+        PaintingStyle mStyle;  // caption-mode codes only
+    };
+    using MiscAction = void (Caption608Decoder::*)(const MiscCall&);
+    struct MiscCodes;  // the table of codes and their actions
+
     // Handlers, one per pair class.
     void HandleIgnored(const Code& inCode);
     void HandleMiscControl(const Code& inCode);
@@ -54,18 +67,44 @@ private:
     void HandleMidRow(const Code& inCode);
     void HandleAttribute(const Code& inCode);
 
-    // Miscellaneous control codes.
+    // A code that carries a data channel addresses it: the channel gate opens
+    // when the code is for the selected channel in the stream's mode and
+    // closes otherwise. True when the code is to act on the stream.
+    bool Address(std::int32_t inChannel);
+    bool Serves(std::int32_t inChannel);
+
+    // Miscellaneous control codes, one action per code.
+    void MiscIgnore(const MiscCall& inCall);
+    void MiscCaptionMode(const MiscCall& inCall);
+    void MiscBackspace(const MiscCall& inCall);
+    void MiscDeleteToEndOfRow(const MiscCall& inCall);
+    void MiscFlashOn(const MiscCall& inCall);
+    void MiscTextRestart(const MiscCall& inCall);
+    void MiscResumeTextDisplay(const MiscCall& inCall);
+    void MiscEraseDisplayed(const MiscCall& inCall);
+    void MiscCarriageReturn(const MiscCall& inCall);
+    void MiscEraseNonDisplayed(const MiscCall& inCall);
+    void MiscEndOfCaption(const MiscCall& inCall);
+
     void EnterCaptionMode(std::int32_t inChannel, PaintingStyle inStyle);
     void EnterTextMode(std::int32_t inChannel);
-    void EraseMemory(std::int32_t inChannel, bool inVisible);
-    void EndOfCaption(std::int32_t inChannel);
+    void EraseMemory(std::int32_t inChannel, bool inDisplayed);
+    void EndOfCaption(std::int32_t inChannel, bool inServes);
     void CarriageReturn();
-    // White, not italic, not underlined: the look of a new row.
+    // White, not italic, not underlined, not flashing: the look of a new row.
     void StartPlainRow();
+    // The foreground colour inColor, flashing or not as inFlash says.
+    void SetForeground(std::uint8_t inColor, bool inFlash);
 
     // Roll-up window placement.
     std::int32_t CurrentRollUpDepth(std::int32_t inChannel) const;
     void MoveRollUpBlock(std::int32_t inDepth, std::int32_t inNewBaseRow);
+    bool DisplayedMemoryIsEmpty(std::int32_t inChannel) const;
+
+    // A chunk that does not follow the last one within a frame.
+    void AfterNullFrames();
+    // Counts pairs of two zero bytes; the 45th in a row erases the screen.
+    void CountZeroPair(std::uint8_t inFirst, std::uint8_t inSecond);
 
     bool IsSelected(std::int32_t inChannel) const { return inChannel == mChannel; }
     bool PaintConditionHolds() const;
@@ -77,9 +116,16 @@ private:
     CaptioningModelEditor mEditor;
     std::int32_t mField;
     std::int32_t mChannel;
+    // The mode the selected channel must be in for its codes to serve the
+    // stream: caption mode for CC1-CC4, text mode for T1-T4.
+    Caption608State::ChannelMode mServiceMode;
     bool mResetSeen = false;
     Data::ResetWeight mResetWeight = Data::kResetWeight_Weak;
 };
+
+// Pairs of two zero bytes (both fail parity) in a row that mean the line-21
+// signal is gone: about one and a half seconds at 29.97 frames per second.
+inline constexpr std::int32_t kLostSignalPairs = 45;
 
 // The window ids of a data channel's caption memories and text window.
 constexpr std::int32_t MemoryAWindow(std::int32_t inChannel) { return inChannel == 2 ? 2 : 0; }

@@ -5,7 +5,8 @@
 namespace krocaptioning {
 
 void Caption608Decoder::HandleCharacterPair(const Code& inCode) {
-    // No channel test: the painting-style-valid flag shuts out the other channel.
+    // No channel of their own: they go where the last code addressed (the
+    // painting-style-valid flag shuts out every other channel and service).
     if (inCode.mFirst >= 0x20) {
         mEditor.SetCharacter(Basic608Character(inCode.mFirst));
     }
@@ -15,7 +16,7 @@ void Caption608Decoder::HandleCharacterPair(const Code& inCode) {
 }
 
 void Caption608Decoder::HandleSpecialCharacter(const Code& inCode) {
-    if (!IsSelected(inCode.mChannel)) {
+    if (!Address(inCode.mChannel)) {
         return;
     }
     char16_t unit = 0;
@@ -27,7 +28,7 @@ void Caption608Decoder::HandleSpecialCharacter(const Code& inCode) {
 }
 
 void Caption608Decoder::HandleExtendedCharacter(const Code& inCode) {
-    if (!IsSelected(inCode.mChannel)) {
+    if (!Address(inCode.mChannel)) {
         return;
     }
     // Each extended character follows a basic substitute for receivers that

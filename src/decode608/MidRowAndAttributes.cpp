@@ -6,17 +6,18 @@
 namespace krocaptioning {
 
 void Caption608Decoder::HandleMidRow(const Code& inCode) {
-    if (!IsSelected(inCode.mChannel)) {
+    if (!Address(inCode.mChannel)) {
         return;
     }
     TextAttributes& attributes = mEditor.GetTextAttributes();
     attributes.SetItalic(false);
     attributes.SetUnderlined(false);
     const StyleRow& style = kPreambleStyles[inCode.mSecond - 0x20];
+    // Flashing ends at every mid-row code; italics keep the colour already in use.
+    const std::uint8_t current = attributes.GetForegroundColor().GetRawColor();
+    SetForeground(style.mItalic ? current : style.mForeground, false);
     if (style.mItalic) {
-        attributes.SetItalic(true);  // italics keep the colour already in use
-    } else {
-        attributes.SetForegroundColor(CaptionColor(style.mForeground));
+        attributes.SetItalic(true);
     }
     if (style.mUnderline) {
         attributes.SetUnderlined(true);
@@ -25,7 +26,7 @@ void Caption608Decoder::HandleMidRow(const Code& inCode) {
 }
 
 void Caption608Decoder::HandleAttribute(const Code& inCode) {
-    if (!IsSelected(inCode.mChannel)) {
+    if (!Address(inCode.mChannel)) {
         return;
     }
     for (const AttributeRow& row : kAttributeRows) {
@@ -39,7 +40,8 @@ void Caption608Decoder::HandleAttribute(const Code& inCode) {
         if (row.mTarget == AttributeTarget::kBackground) {
             attributes.SetBackgroundColor(CaptionColor(row.mColor));
         } else {
-            attributes.SetForegroundColor(CaptionColor(row.mColor));
+            // Black text keeps flashing: only preamble address and mid-row codes end it.
+            SetForeground(row.mColor, attributes.GetForegroundColor().IsFlashing());
         }
         if (row.mUnderline) {
             attributes.SetUnderlined(true);

@@ -35,7 +35,7 @@ std::int32_t PreambleRowNumber(std::uint8_t inFirst, std::uint8_t inSecond) {
 }  // namespace
 
 void Caption608Decoder::HandlePreambleAddress(const Code& inCode) {
-    if (!IsSelected(inCode.mChannel)) {
+    if (!Address(inCode.mChannel)) {
         return;
     }
     const std::int32_t penRow = PreambleRowNumber(inCode.mFirst, inCode.mSecond) - 1;
@@ -54,7 +54,7 @@ void Caption608Decoder::HandlePreambleAddress(const Code& inCode) {
     // 01x1 xxxx: both halves of the second-byte range read alike.
     const std::uint8_t second = inCode.mSecond >= 0x60 ? inCode.mSecond - 0x20 : inCode.mSecond;
     const StyleRow& style = kPreambleStyles[second - 0x40];
-    attributes.SetForegroundColor(CaptionColor(style.mForeground));
+    SetForeground(style.mForeground, false);  // and flashing ends
     if (style.mItalic) {
         attributes.SetItalic(true);
     }

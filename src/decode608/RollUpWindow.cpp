@@ -4,6 +4,7 @@
 #include "decode608/Caption608Decoder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace krocaptioning {
 
@@ -17,6 +18,30 @@ std::int32_t Caption608Decoder::CurrentRollUpDepth(std::int32_t inChannel) const
         return 0;
     }
     return RollUpDepth(window->GetPaintingStyle());
+}
+
+bool Caption608Decoder::DisplayedMemoryIsEmpty(std::int32_t inChannel) const {
+    for (std::int32_t id : {MemoryAWindow(inChannel), MemoryBWindow(inChannel)}) {
+        const CaptioningModelWindowPtr window = Window(id);
+        if (!window || !mEditor.GetCachedWindowVisible(id)) {
+            continue;
+        }
+        std::vector<CaptioningModelRowPtr> rows;
+        window->GetRows(rows);
+        std::vector<CaptioningModelCellPtr> cells;
+        for (const CaptioningModelRowPtr& row : rows) {
+            if (!row) {
+                continue;
+            }
+            row->GetCells(cells);
+            for (const CaptioningModelCellPtr& cell : cells) {
+                if (cell) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void Caption608Decoder::MoveRollUpBlock(std::int32_t inDepth, std::int32_t inNewBaseRow) {

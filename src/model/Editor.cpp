@@ -55,4 +55,6 @@ std::uint16_t CaptioningModelEditor::GetLast608Pair() const { return mModel->mLa
 
 void CaptioningModelEditor::SetLast608Pair(std::uint16_t inPair) { mModel->mLast608Pair = inPair; }
 
+Caption608State& CaptioningModelEditor::Get608State() { return mModel->m608State; }
+
 }  // namespace krocaptioning
