@@ -36,12 +36,16 @@ std::int64_t AtSecond(std::int64_t inSeconds) { return inSeconds * 30; }
 
 const DecodeStream kCC1;
 const DecodeStream kCC3(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_Service1);
+// Text restart is a reset point of the text streams only.
+const DecodeStream kT1(DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_Service1);
+const DecodeStream kT3(DecodeStream::kDecode608Stream_T3, DecodeStream::kDecode708Stream_Service1);
 
 struct SearchCase {
     const char* mName;
     std::map<std::int64_t, Bytes> mCodes;  // frame -> code
     TickTime mTime;
     TickTime mExpected;
+    DecodeStream mStream = kCC1;
 };
 
 class ResetSearch : public ::testing::TestWithParam<SearchCase> {};
@@ -49,21 +53,27 @@ class ResetSearch : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(ResetSearch, FindsStart) {
     const SearchCase& c = GetParam();
     const DataPtr data = Make608Track(120, c.mCodes);
-    EXPECT_EQ(data->FindResetPoint(c.mTime, kCC1).GetTicks(), c.mExpected.GetTicks());
+    EXPECT_EQ(data->FindResetPoint(c.mTime, c.mStream).GetTicks(), c.mExpected.GetTicks());
 }
 
-// Resume caption loading is a weak reset point, text restart a strong one.
-// Cases print as their names in test output.
+// Resume caption loading is a weak reset point of a caption stream, text
+// restart a strong one of a text stream. Cases print as their names in test
+// output.
 void PrintTo(const SearchCase& inCase, std::ostream* outStream) { *outStream << inCase.mName; }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ResetSearch,
     ::testing::Values(
         SearchCase{"StepsBackOverWeakPointsToZero", {{AtSecond(4), Rcl()}, {AtSecond(8), Rcl()}}, Seconds(12), kTime_Zero},
-        SearchCase{"StopsOnStrongPoint",
+        SearchCase{"TextStreamStopsOnItsTextRestart",
                    {{AtSecond(2), Rtc()}, {AtSecond(4), Rcl()}, {AtSecond(8), Rcl()}},
                    Seconds(12),
-                   Seconds(2)},
+                   Seconds(2),
+                   kT1},
+        SearchCase{"CaptionStreamStepsBackOverATextRestart",
+                   {{AtSecond(2), Rtc()}, {AtSecond(4), Rcl()}, {AtSecond(8), Rcl()}},
+                   Seconds(12),
+                   kTime_Zero},
         SearchCase{"StepsBackAtMostFourTimes",
                    {{AtSecond(1), Rcl()},
                     {AtSecond(2), Rcl()},
@@ -73,28 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {AtSecond(6), Rcl()}},
                    Seconds(7),
                    Seconds(2)},
-        SearchCase{"PointAtTheTimeIsNotUsed", {{AtSecond(5), Rtc()}, {AtSecond(10), Rtc()}}, Seconds(10), Seconds(5)},
+        SearchCase{"PointAtTheTimeIsNotUsed", {{AtSecond(5), Rtc()}, {AtSecond(10), Rtc()}}, Seconds(10), Seconds(5), kT1},
         SearchCase{"PointOneTickBeforeTheTimeIsUsed",
                    {{AtSecond(5), Rtc()}, {AtSecond(10), Rtc()}},
                    Seconds(10) + Ticks(1),
-                   Seconds(10)},
+                   Seconds(10),
+                   kT1},
         SearchCase{"NoResetWithinLookBack", {}, Seconds(10), kTime_Zero},
         SearchCase{"FloorOnAChunk", {}, Seconds(100), Seconds(84)},
         SearchCase{"FloorBetweenChunksTakesTheChunkBefore", {}, Seconds(100) + Ticks(1), Seconds(84)},
         SearchCase{"FloorJustAfterAFrame", {}, Seconds(100) + Frame(1) - Ticks(1), Seconds(84)},
-        SearchCase{"StrongPointTooFarBack", {{AtSecond(5), Rtc()}}, Seconds(30), Seconds(14)},
-        SearchCase{"ExactlySixteenSecondsIsNotTooFar", {{AtSecond(5), Rtc()}}, Seconds(21), Seconds(5)},
+        SearchCase{"StrongPointTooFarBack", {{AtSecond(5), Rtc()}}, Seconds(30), Seconds(14), kT1},
+        SearchCase{"ExactlySixteenSecondsIsNotTooFar", {{AtSecond(5), Rtc()}}, Seconds(21), Seconds(5), kT1},
         SearchCase{"StepBackPastTheFloorIsMovedUp",
                    {{AtSecond(50), Rtc()}, {AtSecond(60), Rcl()}, {AtSecond(70), Rcl()}},
                    Seconds(75),
                    Seconds(59)},
-        SearchCase{"TimeBeforeZero", {{AtSecond(5), Rtc()}}, Seconds(-3), kTime_Zero},
-        SearchCase{"OtherFieldCodesAreNoResetPoints", {{AtSecond(5), Rtc(2)}}, Seconds(10), kTime_Zero}),
+        SearchCase{"TimeBeforeZero", {{AtSecond(5), Rtc()}}, Seconds(-3), kTime_Zero, kT1},
+        SearchCase{"OtherFieldCodesAreNoResetPoints", {{AtSecond(5), Rtc(2)}}, Seconds(10), kTime_Zero, kT1}),
     [](const ::testing::TestParamInfo<SearchCase>& inInfo) { return std::string(inInfo.param.mName); });
 
 TEST(ResetPoints, FloorPastTheLastChunkKeepsTheResetPoint) {
     const DataPtr data = Make608Track(10, {{AtSecond(5), Rtc()}});
-    EXPECT_EQ(data->FindResetPoint(Seconds(40), kCC1), Seconds(5));
+    EXPECT_EQ(data->FindResetPoint(Seconds(40), kT1), Seconds(5));
 }
 
 TEST(ResetPoints, FloorBeforeTheFirstChunkKeepsTheResetPoint) {
@@ -112,26 +123,26 @@ TEST(ResetPoints, TimeOffsetIsAppliedBothWays) {
     const DataPtr data = Make608Track(40, {{AtSecond(12), Rtc()}});
     data->SetTimeOffset(Seconds(2));
     // Caller 10 s is track 12 s: the point at 12 s is not strictly before it.
-    EXPECT_EQ(data->FindResetPoint(Seconds(10), kCC1), Seconds(-2));
-    EXPECT_EQ(data->FindResetPoint(Seconds(11), kCC1), Seconds(10));
+    EXPECT_EQ(data->FindResetPoint(Seconds(10), kT1), Seconds(-2));
+    EXPECT_EQ(data->FindResetPoint(Seconds(11), kT1), Seconds(10));
     // The floor: caller 30 s is track 32 s, floor 16 s, reported as 14 s.
-    EXPECT_EQ(data->FindResetPoint(Seconds(30), kCC1), Seconds(14));
+    EXPECT_EQ(data->FindResetPoint(Seconds(30), kT1), Seconds(14));
 }
 
 TEST(ResetPoints, EachStreamHasItsOwnMap) {
     const DataPtr data = Make608Track(30, {{AtSecond(5), Rtc(1)}, {AtSecond(8), Rtc(2)}});
-    EXPECT_EQ(data->FindResetPoint(Seconds(10), kCC1), Seconds(5));
-    EXPECT_EQ(data->FindResetPoint(Seconds(10), kCC3), Seconds(8));
-    EXPECT_EQ(data->FindResetPoint(Seconds(10), kCC1), Seconds(5));
+    EXPECT_EQ(data->FindResetPoint(Seconds(10), kT1), Seconds(5));
+    EXPECT_EQ(data->FindResetPoint(Seconds(10), kT3), Seconds(8));
+    EXPECT_EQ(data->FindResetPoint(Seconds(10), kT1), Seconds(5));
 }
 
 // A cached map that outlived a change of chunks would give the old answer.
 TEST(ResetPoints, MapIsRebuiltAfterSetData) {
     const DataPtr data = Make608Track(30, {});
-    EXPECT_EQ(data->FindResetPoint(Seconds(25), kCC1), Seconds(9));
+    EXPECT_EQ(data->FindResetPoint(Seconds(25), kT1), Seconds(9));
     DataChunkList added = {MakeChunk(Frame(AtSecond(20)) + Ticks(1), ToBinary(Rtc()))};
     data->SetData(Data::kDataFormat_608, added);
-    EXPECT_EQ(data->FindResetPoint(Seconds(25), kCC1), Seconds(20) + Ticks(1));
+    EXPECT_EQ(data->FindResetPoint(Seconds(25), kT1), Seconds(20) + Ticks(1));
 }
 
 TEST(ResetPoints, MapIsRebuiltAfterSerializeIn) {
@@ -140,16 +151,16 @@ TEST(ResetPoints, MapIsRebuiltAfterSerializeIn) {
     withReset->SerializeOutToString(text);
 
     const DataPtr data = Make608Track(30, {});
-    EXPECT_EQ(data->FindResetPoint(Seconds(25), kCC1), Seconds(9));
+    EXPECT_EQ(data->FindResetPoint(Seconds(25), kT1), Seconds(9));
     data->SerializeInFromString(text);
-    EXPECT_EQ(data->FindResetPoint(Seconds(25), kCC1), Seconds(20));
+    EXPECT_EQ(data->FindResetPoint(Seconds(25), kT1), Seconds(20));
 }
 
 TEST(ResetPoints, CopiesCarryTheCache) {
     const DataPtr data = Make608Track(30, {{AtSecond(20), Rtc()}});
-    EXPECT_EQ(data->FindResetPoint(Seconds(25), kCC1), Seconds(20));
+    EXPECT_EQ(data->FindResetPoint(Seconds(25), kT1), Seconds(20));
     Data copy(*data);
-    EXPECT_EQ(copy.FindResetPoint(Seconds(25), kCC1), Seconds(20));
+    EXPECT_EQ(copy.FindResetPoint(Seconds(25), kT1), Seconds(20));
 }
 
 TEST(ResetPoints, TracksThatDecodeNothingStartAtZero) {

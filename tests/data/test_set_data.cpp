@@ -151,10 +151,10 @@ TEST(SetData, FormatFollowsTheLastCall) {
 TEST(SetData, DropsResetPointsBuiltFromOlderChunks) {
     Data data;
     data.SetData(Data::kDataFormat_608, Frames(std::vector<BinaryData>(100, {0x41, 0x42})));
-    const DecodeStream cc1;
-    EXPECT_EQ(data.FindResetPoint(Frame(99), cc1), kromediatypes::kTime_Zero);
-    data.SetData(Data::kDataFormat_608, Frames({{0x94, 0x2A}}, 100));  // text restart: a strong reset
-    EXPECT_EQ(data.FindResetPoint(Frame(101), cc1), Frame(100));
+    const DecodeStream t1(DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_Service1);
+    EXPECT_EQ(data.FindResetPoint(Frame(99), t1), kromediatypes::kTime_Zero);
+    data.SetData(Data::kDataFormat_608, Frames({{0x94, 0x2A}}, 100));  // text restart: a strong reset of T1
+    EXPECT_EQ(data.FindResetPoint(Frame(101), t1), Frame(100));
 }
 
 const std::vector<Triplet> kPairs608 = {{kField1, 0x94, 0x20}, {kField2, 0x80, 0x80}};

@@ -129,11 +129,12 @@ TEST(TrackText, ReadingKeepsTheWideFlag) {
 
 TEST(TrackText, ReadingDropsResetPointsOfTheOldChunks) {
     Data data = TrackFromText("608;0;0=41428080;27000000=41428080");
-    const DecodeStream cc1;
+    // Text restart is a reset point of the text stream T1.
+    const DecodeStream t1(DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_Service1);
     const TickTime later = TickTime::TicksToTime(2 * TickTime::kTicksPerSecond);
-    EXPECT_EQ(data.FindResetPoint(later, cc1), kromediatypes::kTime_Zero);
+    EXPECT_EQ(data.FindResetPoint(later, t1), kromediatypes::kTime_Zero);
     data.SerializeInFromString(U("608;0;0=41428080;27000000=942a8080"));  // text restart at 1 s
-    EXPECT_EQ(data.FindResetPoint(later, cc1), TickTime::TicksToTime(TickTime::kTicksPerSecond));
+    EXPECT_EQ(data.FindResetPoint(later, t1), TickTime::TicksToTime(TickTime::kTicksPerSecond));
 }
 
 // Random tracks of both formats, with extreme and negative tick counts.

@@ -235,10 +235,12 @@ std::string CompareWithCue(const CaptioningModelPtr& inModel, const Json& inCue)
     return {};
 }
 
+// A generated file and the streams that show its cues: each cue names the
+// channel (CCn or Tn) whose stream must show it.
 struct GeneratedCase {
     const char* mMode;
     const char* mChannel;
-    DecodeStream::Decode608Stream mStream;
+    std::vector<std::pair<std::string, DecodeStream::Decode608Stream>> mStreams;
 };
 
 class GeneratedFiles : public ::testing::TestWithParam<GeneratedCase> {};
@@ -254,24 +256,29 @@ TEST_P(GeneratedFiles, EveryCueShowsWhatTheTruthSays) {
     const std::map<long, BinaryData> frames = ReadSccFrames(base + ".scc");
     ASSERT_FALSE(frames.empty());
 
-    std::ifstream truth(base + ".jsonl");
-    std::string line;
-    CaptioningModelPtr model;
-    auto next = frames.begin();
     int cues = 0;
-    while (std::getline(truth, line)) {
-        const Json cue = JsonReader(line).Read();
-        if (cue["type"].mKind != Json::kString || cue["type"].mString != u"cue") continue;
-        const long frame = static_cast<long>(cue["frame"].mNumber);
-        // Decode forward to the cue's frame, one call per stretch of frames.
-        DataChunkList chunks;
-        for (; next != frames.end() && next->first <= frame; ++next) {
-            chunks.push_back(DataChunkPtr(new DataChunk(TickTime(), next->second)));
+    for (const auto& [channel, stream] : c.mStreams) {
+        const int before = cues;
+        std::ifstream truth(base + ".jsonl");
+        std::string line;
+        CaptioningModelPtr model;
+        auto next = frames.begin();
+        while (std::getline(truth, line)) {
+            const Json cue = JsonReader(line).Read();
+            if (cue["type"].mKind != Json::kString || cue["type"].mString != u"cue") continue;
+            if (krocore::UTF16to8(cue["channel"].mString) != channel) continue;
+            const long frame = static_cast<long>(cue["frame"].mNumber);
+            // Decode forward to the cue's frame, one call per stretch of frames.
+            DataChunkList chunks;
+            for (; next != frames.end() && next->first <= frame; ++next) {
+                chunks.push_back(DataChunkPtr(new DataChunk(TickTime(), next->second)));
+            }
+            Decode608Data(chunks, Stream(stream), model);
+            const std::string problems = CompareWithCue(model, cue);
+            ASSERT_EQ(problems, "") << c.mMode << " " << channel << " cue at frame " << frame;
+            ++cues;
         }
-        Decode608Data(chunks, Stream(c.mStream), model);
-        const std::string problems = CompareWithCue(model, cue);
-        ASSERT_EQ(problems, "") << c.mMode << " " << c.mChannel << " cue at frame " << frame;
-        ++cues;
+        EXPECT_GT(cues, before) << "no cue of " << channel;
     }
     EXPECT_GT(cues, 10);
 }
@@ -283,14 +290,16 @@ void PrintTo(const GeneratedCase& inCase, std::ostream* outStream) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, GeneratedFiles,
-    ::testing::Values(GeneratedCase{"popon", "CC1", DecodeStream::kDecode608Stream_CC1},
-                      GeneratedCase{"rollup2", "CC1", DecodeStream::kDecode608Stream_CC1},
-                      GeneratedCase{"rollup3", "CC3", DecodeStream::kDecode608Stream_CC3},
-                      GeneratedCase{"rollup4", "CC2", DecodeStream::kDecode608Stream_CC2},
-                      GeneratedCase{"painton", "CC4", DecodeStream::kDecode608Stream_CC4},
-                      GeneratedCase{"text", "CC1", DecodeStream::kDecode608Stream_T1},
-                      GeneratedCase{"mixed", "CC1", DecodeStream::kDecode608Stream_CC1},
-                      GeneratedCase{"mixed", "CC3", DecodeStream::kDecode608Stream_CC3}),
+    ::testing::Values(GeneratedCase{"popon", "CC1", {{"CC1", DecodeStream::kDecode608Stream_CC1}}},
+                      GeneratedCase{"rollup2", "CC1", {{"CC1", DecodeStream::kDecode608Stream_CC1}}},
+                      GeneratedCase{"rollup3", "CC3", {{"CC3", DecodeStream::kDecode608Stream_CC3}}},
+                      GeneratedCase{"rollup4", "CC2", {{"CC2", DecodeStream::kDecode608Stream_CC2}}},
+                      GeneratedCase{"painton", "CC4", {{"CC4", DecodeStream::kDecode608Stream_CC4}}},
+                      GeneratedCase{"text", "CC1", {{"T1", DecodeStream::kDecode608Stream_T1}}},
+                      GeneratedCase{"mixed", "CC1",
+                                    {{"CC1", DecodeStream::kDecode608Stream_CC1}, {"T1", DecodeStream::kDecode608Stream_T1}}},
+                      GeneratedCase{"mixed", "CC3",
+                                    {{"CC3", DecodeStream::kDecode608Stream_CC3}, {"T3", DecodeStream::kDecode608Stream_T3}}}),
     [](const ::testing::TestParamInfo<GeneratedCase>& inInfo) {
         return std::string(inInfo.param.mMode) + "_" + inInfo.param.mChannel;
     });

@@ -41,7 +41,7 @@ TEST(RepeatedCodes, AThirdCopyOrACopyAfterPaddingActsAgain) {
     struct Case {
         const char* mName;
         Pairs mTail;
-        bool mShown;  // an odd number of swaps shows the caption
+        bool mShown;  // an odd number of swaps shows the caption "Hi"
     };
     const Case cases[] = {
         {"two copies: one swap", Pairs().Code(Misc(kEOC)).Code(Misc(kEOC)), true},
@@ -53,7 +53,9 @@ TEST(RepeatedCodes, AThirdCopyOrACopyAfterPaddingActsAgain) {
     for (const Case& c : cases) {
         CaptioningModelPtr model = Decode(load);
         Decode(c.mTail, DecodeStream::kDecode608Stream_CC1, model);
-        EXPECT_EQ(!Screen(model).empty(), c.mShown) << c.mName;
+        // Text after an end of caption loads the next caption, so the second
+        // swap shows that one.
+        EXPECT_EQ(Screen(model) == std::vector<std::string>{"15:Hi"}, c.mShown) << c.mName;
     }
 }
 

@@ -95,8 +95,8 @@ TEST(MidRow, StylesAndOneSpace) {
         ExpectLook(CellAt(model, 0, 0, 1), c.mLook, "space of mid-row " + std::to_string(c.mSecond));
         ExpectLook(CellAt(model, 0, 0, 2), c.mLook, "text after mid-row " + std::to_string(c.mSecond));
     }
-    // A channel-2 mid-row code is not ours.
-    EXPECT_EQ(RowText(Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text("a").Code(0x19, 0x20).Text("b")), 0, 0), "ab");
+    // A channel-2 mid-row code is not ours, and the text after it is channel 2's.
+    EXPECT_EQ(RowText(Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text("a").Code(0x19, 0x20).Text("b")), 0, 0), "a");
 }
 
 TEST(Attributes, ReplaceThePrecedingSpace) {
@@ -119,9 +119,15 @@ TEST(Attributes, ReplaceThePrecedingSpace) {
         EXPECT_EQ(RowText(model, 0, 0), "a b") << std::hex << int(c.mCode.mSecond);
         ExpectLook(CellAt(model, 0, 0, 1), c.mLook, "attribute space");
         ExpectLook(CellAt(model, 0, 0, 2), c.mLook, "text after");
-        // Channel 2's form does nothing on channel 1.
+        // Channel 2's form does nothing on channel 1 (no backspace over the
+        // space), and the text after it is channel 2's.
         const Pair other{static_cast<std::uint8_t>(c.mCode.mFirst | 0x08), c.mCode.mSecond};
-        EXPECT_EQ(RowText(Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text("a ").Code(other).Text("b")), 0, 0), "a b");
+        const CaptioningModelPtr otherModel =
+            Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text("a ").Code(other).Text("b"));
+        EXPECT_EQ(RowText(otherModel, 0, 0), "a");
+        ASSERT_TRUE(CellAt(otherModel, 0, 0, 1));
+        ExpectLook(CellAt(otherModel, 0, 0, 1), {0x3F, 0x00, false, false}, "space before channel 2's code");
+        EXPECT_FALSE(CellAt(otherModel, 0, 0, 2));
     }
     // A PAC changes no background.
     const CaptioningModelPtr model = Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text(" ").Code(0x10, 0x22).Code(Pac(2, 0x0A)).Text("c"));
@@ -134,8 +140,8 @@ TEST(TabOffset, MovesOneToThreeColumns) {
         const int gap = second == 0x24 ? 0 : second - 0x20;  // 0x17 0x24 is consumed without effect
         EXPECT_EQ(RowText(model, 0, 0), "a" + std::string(gap, ' ') + "b") << std::hex << int(second);
     }
-    // The channel-2 tab offset is not ours.
-    EXPECT_EQ(RowText(Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text("a").Code(0x1F, 0x23).Text("b")), 0, 0), "ab");
+    // The channel-2 tab offset is not ours, and the text after it is channel 2's.
+    EXPECT_EQ(RowText(Decode(Pairs().Code(Misc(kRDC)).Code(Pac(1)).Text("a").Code(0x1F, 0x23).Text("b")), 0, 0), "a");
 }
 
 }  // namespace
