@@ -85,8 +85,9 @@ void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State
         }
         ioState.mLastControl[0] = c0;
         ioState.mLastControl[1] = c1;
-    } else if (c0 != 0 || c1 != 0) {
-        // Text ends a doubling: the same code again after it is a new command.
+    } else {
+        // Text or a null frame ends a doubling: the copy comes in the very
+        // next frame, so the same code after either is a new command.
         ioState.mLastControl[0] = 0;
         ioState.mLastControl[1] = 0;
     }

@@ -53,6 +53,8 @@ std::string Dump(const CaptioningModelPtr& inModel) {
     const CaptioningModelWindowPtr current = editor.GetCurrentWindow();
     out << "current " << (current ? current->GetWindowID() : -1) << " valid " << editor.GetPaintingStyleValid()
         << " last " << editor.GetLast608Pair();
+    const Caption608State& state = editor.Get608State();
+    out << " modes " << int(state.mChannelMode[0]) << int(state.mChannelMode[1]) << " zeros " << state.mZeroPairRun;
     DumpAttributes(out, editor.GetTextAttributes());
     out << "\n";
     for (std::int32_t id = 0; id < kWindowSlots; ++id) {

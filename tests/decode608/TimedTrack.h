@@ -1,0 +1,111 @@
+// 608 tracks with one pair per frame at 29.97 frames per second, and the
+// check that a screen shows at a frame both when decoded from scratch there
+// and when decoded forward one frame per call.
+#pragma once
+
+#include "decode608/Decode608Support.h"
+#include "data/TrackBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace krocaptioning {
+namespace test608 {
+
+using Screenful = std::vector<std::string>;
+
+// Ticks of one frame at 30000/1001 frames per second.
+constexpr std::int64_t kNtscFrameTicks = 900900;
+
+inline TickTime AtFrame(std::int64_t inFrame) { return TickTime::TicksToTime(inFrame * kNtscFrameTicks); }
+
+// Pairs placed frame by frame, as a caption file carries them.
+class TimedTrack {
+public:
+    // Each pair of inPairs in its own frame, from the next free one on.
+    TimedTrack& Add(const Pairs& inPairs) {
+        const BinaryData& bytes = inPairs.Bytes();
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            mFrames[mNext++] = BinaryData{bytes[i], bytes[i + 1]};
+        }
+        return *this;
+    }
+    // inCount frames of null padding (0x80 0x80).
+    TimedTrack& Nulls(std::int64_t inCount) {
+        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = BinaryData{0x80, 0x80};
+        return *this;
+    }
+    // inCount frames of two zero bytes, as a receiver reads a lost signal.
+    TimedTrack& Zeros(std::int64_t inCount) {
+        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = BinaryData{0x00, 0x00};
+        return *this;
+    }
+    // inCount frames left out, as an SCC file leaves out null frames.
+    TimedTrack& Skip(std::int64_t inCount) {
+        mNext += inCount;
+        return *this;
+    }
+    // The frame of the last pair placed.
+    std::int64_t Last() const { return mNext - 1; }
+
+    // A 608 track of the pairs (field 1).
+    DataPtr Track608() const {
+        DataChunkList chunks;
+        for (const auto& [frame, bytes] : mFrames) chunks.push_back(new DataChunk(AtFrame(frame), bytes));
+        DataPtr data(new Data);
+        data->SetData(Data::kDataFormat_608, chunks);
+        return data;
+    }
+    // A 708 track that carries the pairs in cc_data triplets of field 1 and
+    // nothing else.
+    DataPtr Track708() const {
+        DataChunkList chunks;
+        for (const auto& [frame, bytes] : mFrames) {
+            const kro_test::Triplets triplets = {{kro_test::kMarkerField1, bytes[0], bytes[1]}};
+            chunks.push_back(new DataChunk(AtFrame(frame), kro_test::MakeCdpPayload(triplets)));
+        }
+        DataPtr data(new Data);
+        data->SetData(Data::kDataFormat_708, chunks);
+        return data;
+    }
+
+private:
+    std::map<std::int64_t, BinaryData> mFrames;
+    std::int64_t mNext = 0;
+};
+
+// A screen expected at a frame.
+struct ScreenAt {
+    std::int64_t mFrame;
+    Screenful mScreen;
+};
+
+// Every expected screen, from scratch at its frame and forward one frame per
+// call from frame 0 on.
+inline void ExpectScreens(const Data& inData, DecodeStream::Decode608Stream inStream,
+                          const std::vector<ScreenAt>& inExpected, const std::string& inName) {
+    std::int64_t lastFrame = 0;
+    for (const ScreenAt& expected : inExpected) {
+        CaptioningModelPtr scratch;
+        GetModelFromData(inData, TickTime(), AtFrame(expected.mFrame), Stream(inStream), scratch);
+        EXPECT_EQ(Screen(scratch), expected.mScreen) << inName << ": from scratch at frame " << expected.mFrame;
+        lastFrame = std::max(lastFrame, expected.mFrame);
+    }
+    CaptioningModelPtr forward;
+    TickTime previous = TickTime::TicksToTime(-1);
+    for (std::int64_t frame = 0; frame <= lastFrame; ++frame) {
+        GetModelFromData(inData, previous + TickTime::TicksToTime(1), AtFrame(frame), Stream(inStream), forward);
+        previous = AtFrame(frame);
+        for (const ScreenAt& expected : inExpected) {
+            if (expected.mFrame == frame) {
+                EXPECT_EQ(Screen(forward), expected.mScreen) << inName << ": forward at frame " << frame;
+            }
+        }
+    }
+}
+
+}  // namespace test608
+}  // namespace krocaptioning
