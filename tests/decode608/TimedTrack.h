@@ -107,5 +107,21 @@ inline void ExpectScreens(const Data& inData, DecodeStream::Decode608Stream inSt
     }
 }
 
+// The model at inFrame decoded from scratch, and decoded forward one frame
+// per call from frame 0 on.
+inline std::pair<CaptioningModelPtr, CaptioningModelPtr> ModelsAt(const Data& inData,
+                                                                  DecodeStream::Decode608Stream inStream,
+                                                                  std::int64_t inFrame) {
+    CaptioningModelPtr scratch;
+    GetModelFromData(inData, TickTime(), AtFrame(inFrame), Stream(inStream), scratch);
+    CaptioningModelPtr forward;
+    TickTime previous = TickTime::TicksToTime(-1);
+    for (std::int64_t frame = 0; frame <= inFrame; ++frame) {
+        GetModelFromData(inData, previous + TickTime::TicksToTime(1), AtFrame(frame), Stream(inStream), forward);
+        previous = AtFrame(frame);
+    }
+    return {scratch, forward};
+}
+
 }  // namespace test608
 }  // namespace krocaptioning
