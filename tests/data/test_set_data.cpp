@@ -96,6 +96,31 @@ TEST(SetData, The608PassLaysOutFieldsAndBlanksRepeats) {
     }
 }
 
+// The copy of a code is redundant in the very next frame only: a chunk more
+// than 50 ms after the one before it stands after null frames left out.
+TEST(SetData, The608PassBlanksACopyOnlyInTheNextFrame) {
+    struct Case {
+        const char* mName;
+        std::int64_t mGapTicks;
+        bool mBlanked;
+    };
+    const Case cases[] = {
+        {"next frame at 29.97", 900900, true},    {"exactly 50 ms", 1350000, true},
+        {"just over 50 ms", 1350001, false},      {"two frames at 29.97", 1801800, false},
+        {"next frame at 23.976", 1126125, true},  {"next frame at 59.94", 450450, true},
+        {"ten seconds", 270000000, false},
+    };
+    for (const Case& c : cases) {
+        Data data;
+        const BinaryData backspace = {0x94, 0xA1};  // 94a1: backspace, channel 1
+        data.SetData(Data::kDataFormat_608, {new DataChunk(TickTime::TicksToTime(1000), backspace),
+                                             new DataChunk(TickTime::TicksToTime(1000 + c.mGapTicks), backspace)});
+        const std::vector<BinaryData> expected = {{0x94, 0xA1, 0x80, 0x80},
+                                                  c.mBlanked ? kNulls : BinaryData{0x94, 0xA1, 0x80, 0x80}};
+        EXPECT_EQ(StoredPayloads(data), expected) << c.mName;
+    }
+}
+
 TEST(SetData, StoresHandlesAndKeepsTheFirstChunkAtATime) {
     const DataChunkPtr a = Chunk(0, {0x41, 0x42});
     const DataChunkPtr b = Chunk(0, {0x43, 0x44});

@@ -13,8 +13,6 @@ namespace {
 
 using namespace test608;
 
-Pairs P() { return Pairs(); }
-
 struct TrackCase {
     const char* mName;
     std::function<void(TimedTrack&)> mBuild;

@@ -123,5 +123,51 @@ inline std::pair<CaptioningModelPtr, CaptioningModelPtr> ModelsAt(const Data& in
     return {scratch, forward};
 }
 
+// Cases decoded step by step, with other traffic between the steps.
+inline Pairs P() { return Pairs(); }
+
+// Traffic put between the steps of a case, none of which the stream shows.
+enum class Between { kNothing, kChannel2Caption, kText1 };
+
+// A whole CC2 pop-on caption: load, show, and a line typed after it.
+inline Pairs Channel2Caption() {
+    return P().Code(Misc(kRCL, 2)).Code(Pac(1, 0, 2)).Text("OTRO").Code(Misc(kEOC, 2)).Code(Pac(2, 0, 2)).Text("MAS");
+}
+
+// Channel 1's text service: restart, two rows, more text after a resume.
+inline Pairs Text1() {
+    return P().Code(Misc(kTR)).Text("TEXT").Code(Misc(kCR)).Code(Pac(2)).Text("ROW2").Code(Misc(kDER)).Code(Misc(kRTD)).Text("MORE");
+}
+
+struct Step {
+    Pairs mPairs;
+    Screenful mScreen;  // after the step
+};
+
+struct ChannelCase {
+    const char* mName;
+    std::vector<Step> mSteps;
+};
+
+// Lays out the steps with the traffic between them, decoded as inStream; expects each step's
+// screen after it and again after the traffic that follows it.
+inline void Check(const ChannelCase& inCase, Between inBetween, DecodeStream::Decode608Stream inStream) {
+    TimedTrack track;
+    std::vector<ScreenAt> expected;
+    track.Nulls(3);
+    for (const Step& step : inCase.mSteps) {
+        track.Add(step.mPairs).Nulls(2);
+        expected.push_back({track.Last(), step.mScreen});
+        if (inBetween == Between::kChannel2Caption) track.Add(Channel2Caption()).Nulls(2);
+        if (inBetween == Between::kText1) track.Add(Text1()).Nulls(2);
+        expected.push_back({track.Last(), step.mScreen});
+    }
+    const std::string name = std::string(inCase.mName) +
+                             (inBetween == Between::kChannel2Caption ? " with CC2 captions between"
+                              : inBetween == Between::kText1         ? " with T1 text between"
+                                                                     : "");
+    ExpectScreens(*track.Track608(), inStream, expected, name);
+}
+
 }  // namespace test608
 }  // namespace krocaptioning
