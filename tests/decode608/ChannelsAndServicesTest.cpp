@@ -143,22 +143,23 @@ TEST(ResetPoints, ComeFromTheStreamsOwnChannelAndService) {
     }
 }
 
-// A CC1 roll-up programme with a CC2 caption every two seconds: the CC2
-// captions are no place to start CC1 afresh, so a decode from scratch at any
-// frame shows what the forward decode shows.
+// A CC1 roll-up programme, a line a second, that names its mode every twelve
+// lines, with a CC2 caption every two seconds: the CC2 captions are no place
+// to start CC1 afresh (a start there would miss the roll-up code and show
+// nothing), so a decode from scratch at any frame shows what the forward
+// decode shows.
 TEST(ResetPoints, Cc1RollUpWithCc2CaptionsFromScratchAtEveryFrame) {
     TimedTrack track;
-    std::int32_t line = 0;
-    const int kRows[] = {15, 15, 15, 8, 8, 15, 4, 4, 4, 15};
-    while (track.Last() < 30 * 75) {
+    const int kRows[] = {15, 15, 15, 8, 8, 15, 4, 4, 4, 15, 15, 12};
+    for (int line = 0; line < 80; ++line) {
+        track.To(30 * line + 5);
         char text[16];
         std::snprintf(text, sizeof text, "LINE %d", line);
-        const int row = kRows[line % 10];
-        track.Add(P().Code(Misc(line % 7 == 3 ? kRU3 : kRU2)).Code(Misc(kCR)).Code(Pac(row)).Text(text)).Nulls(8);
-        if (line % 2 == 0) track.Add(Channel2Caption()).Nulls(6);
-        if (line % 9 == 5) track.Add(P().Code(Misc(kBS)).Code(Pac(row, 0x14)).Code(0x11, 0x2A).Text("Y")).Nulls(4);
-        track.Nulls(line % 3 == 0 ? 20 : 4);
-        ++line;
+        const int row = kRows[line % 12];
+        if (line % 12 == 0) track.Add(P().Code(Misc(line % 24 == 0 ? kRU2 : kRU3)));
+        track.Add(P().Code(Misc(kCR)).Code(Pac(row)).Text(text));
+        if (line % 5 == 2) track.Add(P().Code(Misc(kBS)).Code(0x11, 0x2A).Text("Y"));
+        if (line % 2 == 0) track.Nulls(2).Add(Channel2Caption());
     }
     const DataPtr data = track.Track608();
     const auto cc1 = Stream(DecodeStream::kDecode608Stream_CC1);
@@ -178,7 +179,7 @@ TEST(ResetPoints, Cc1RollUpWithCc2CaptionsFromScratchAtEveryFrame) {
         }
     }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_GT(shown, 30 * 70);  // the roll-up is on the air nearly all the time
+    EXPECT_GT(shown, 30 * 75);  // the roll-up is on the air nearly all the time
 }
 
 }  // namespace

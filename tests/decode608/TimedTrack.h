@@ -48,6 +48,11 @@ public:
         mNext += inCount;
         return *this;
     }
+    // Frames left out up to inFrame, where the next pair goes.
+    TimedTrack& To(std::int64_t inFrame) {
+        if (inFrame > mNext) mNext = inFrame;
+        return *this;
+    }
     // The frame of the last pair placed.
     std::int64_t Last() const { return mNext - 1; }
 
