@@ -129,5 +129,36 @@ TEST(CcviewText, WebVttEscapesMarkupCharacters) {
     EXPECT_NE(txt.mOut.find("\na<b & c>d\n"), std::string::npos) << txt.mOut;
 }
 
+TEST(CcviewText, BilingualProgrammeAndALostSignal) {
+    // CC1 roll-up "ABCD", a CC2 caption, a CC1 backspace, then 45 frames of
+    // two zero bytes (no signal) at 5 s: both channels' captions go at
+    // frame 150 + 44 (00:00:06:14).
+    std::string zeros;
+    for (int i = 0; i < 45; ++i) zeros += i == 0 ? "0000" : " 0000";
+    const std::string scc = "Scenarist_SCC V1.0\n\n"
+                            "00:00:01:00\t9425 9425 94ad 94ad 9470 9470 c1c2 43c4\n\n"  // RU2, CR, PAC row 15, ABCD
+                            "00:00:02:00\t1c20 1c20 1940 1940 58d9 1c2f 1c2f\n\n"       // CC2: RCL, PAC row 1, XY, EOC
+                            "00:00:03:00\t94a1 94a1\n\n"                               // CC1 backspace
+                            "00:00:05:00\t" + zeros + "\n\n"
+                            "00:00:08:00\t942c 942c\n";
+    TempDir dir;
+    WriteFile(dir.File("bilingual.scc"), scc);
+    const RunResult cc1 = RunCcview({"text", dir.File("bilingual.scc"), "--format", "txt"});
+    ASSERT_EQ(cc1.mStatus, 0) << cc1.mErr;
+    EXPECT_EQ(cc1.mOut,
+              "00:00:01:07 00:00:03:00\n"
+              "ABCD\n"
+              "\n"
+              "00:00:03:00 00:00:06:14\n"
+              "ABC\n"
+              "\n");
+    const RunResult cc2 = RunCcview({"text", dir.File("bilingual.scc"), "--format", "txt", "--stream", "CC2"});
+    ASSERT_EQ(cc2.mStatus, 0) << cc2.mErr;
+    EXPECT_EQ(cc2.mOut,
+              "00:00:02:05 00:00:06:14\n"
+              "XY\n"
+              "\n");
+}
+
 }  // namespace
 }  // namespace ccviewtest

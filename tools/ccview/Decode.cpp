@@ -9,9 +9,12 @@ using krocaptioning::Data;
 
 namespace {
 
+// Padding (0x80 0x80, or without parity bits) changes nothing; two zero bytes
+// do count: a run of them is a lost signal, which the decoder acts on.
 bool HasNonNullPair(const BinaryData& inPairs) {
     for (std::size_t i = 0; i + 1 < inPairs.size(); i += 2) {
         if ((inPairs[i] & 0x7F) != 0 || (inPairs[i + 1] & 0x7F) != 0) return true;
+        if (inPairs[i] == 0 && inPairs[i + 1] == 0) return true;
     }
     return false;
 }
