@@ -1,8 +1,9 @@
 // The 608 pair decoder: classifies each byte pair and hands it to the handler
 // of its class. It keeps no caption state of its own: everything that must
-// survive to the next chunk (modes, memories, pens, attributes, the last pair
-// for the repeated-code rule) lives in the model, so decoding in one call or
-// in several calls on a handed-back model gives the same model.
+// survive to the next chunk (memories, pens, attributes, the last pair for the
+// repeated-code rule, each channel's mode, the time of the last chunk, the run
+// of lost-signal pairs) lives in the model, so decoding in one call or in
+// several calls on a handed-back model gives the same model.
 #pragma once
 
 #include "decode608/PairClassification.h"

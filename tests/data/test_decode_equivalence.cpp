@@ -332,3 +332,40 @@ TEST(DecodeEquivalence, Random708PacketsSpanningFrames) {
 }
 
 }  // namespace
+
+// Corpus files whose captions each start with their own mode code and stay
+// on screen less than 16 seconds: the decode from scratch at any frame shows
+// what the forward decode shows, on CC1 and CC2 (608-all-features mixes them).
+// The others cannot be started afresh at every time: roll-ups with lines
+// older than 16 seconds on screen, captions shown longer than that, pop-on
+// captions loaded one after another with no resume caption loading, and
+// lines whose words overlap the next line's.
+TEST(DecodeEquivalence, CorpusFilesFromScratchMatchForward) {
+    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus";
+    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no " << corpus;
+    const char* const kFiles[] = {
+        "FFmpeg/sub-scc-remux.scc",
+        "cea608.js/rollup.scc",
+        "dvrescue/many_attributes.dv.dvrescue.scc",
+        "gst-plugins-rs/608-all-features.scc",
+        "gst-plugins-rs/dn2018-1217.scc",
+        "node-captions/time-test.scc",
+        "pycaption/example.scc",
+        "subtitleConverter/sccTest.scc",
+        "subtitleConverter/test2.scc",
+        "subtitleConverter/test4.scc",
+        "subtitleConverter/test5.scc",
+        "ttconv/paint-on.scc",
+    };
+    for (const char* name : kFiles) {
+        SCOPED_TRACE(name);
+        FileData fileData;
+        ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16((corpus / name).string()), fileData));
+        Data data;
+        ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
+        for (const DecodeStream stream : {DecodeStream(), DecodeStream(DecodeStream::kDecode608Stream_CC2,
+                                                                       DecodeStream::kDecode708Stream_Service1)}) {
+            ExpectScratchMatchesForward(data, stream, kromediatypes::kFrameRate_NTSC2997, 15);
+        }
+    }
+}
