@@ -149,7 +149,7 @@ TEST(ModelAtTime, Flavor1DecodesPairsOfTheSelectedField) {
 // row, 32 columns, window and pen style 1) and the text.
 Bytes ShowText(const std::string& inText) {
     Bytes bytes = {0x98, 0x20, 0x00, 0x00, 0x00, 0x1F, 0x09};
-    bytes.insert(bytes.end(), inText.begin(), inText.end());
+    for (const char c : inText) bytes.push_back(static_cast<std::uint8_t>(c));
     return bytes;
 }
 
