@@ -55,13 +55,6 @@ std::string TrimRight(const std::string& inText) {
     return end == std::string::npos ? std::string() : inText.substr(0, end + 1);
 }
 
-bool HasSccExtension(const std::string& inPath) {
-    const auto slash = inPath.find_last_of('/');
-    const auto dot = inPath.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    return Lower(inPath.substr(dot)) == ".scc";
-}
-
 // A track text starts with its format and flavour numbers: "608;0", "708;3;...".
 bool LooksLikeTrackText(const std::string& inHead) {
     static const std::regex kTrackStart(R"(^(\xEF\xBB\xBF)?[ \t\r\n]*-?[0-9]+;-?[0-9]+(;|[ \t\r\n]*$))");
@@ -193,11 +186,13 @@ Track LoadTrack(const std::string& inPath) {
         return track;
     }
 
-    track.mKind = HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
     if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(inPath), track.mHeaders)) {
         throw Failure(kExitFile, inPath, "cannot be opened");
     }
-    krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero);
+    // The library decides the kind (by the header line, else the extension).
+    track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
+    track.mNotes = track.mHeaders.mNotes;
+    krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
     track.mDisplay = FileDisplay(head, track.mKind == FileKind::kSCC);
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
     return track;
