@@ -201,7 +201,7 @@ krocore::Guid VisibleHash(const krocaptioning::CaptioningModel& inModel, const S
 
 // The note's kind as a JSON name, such as "scc_lines_delayed".
 std::string NoteKindName(const krocaptioning::ImportNote& inNote);
-// One line of text: count, reason, first line and largest shift.
+// One line of text: reason, count, first line and largest shift.
 std::string NoteText(const krocaptioning::ImportNote& inNote);
 
 // ---- output helpers -----------------------------------------------------------

@@ -35,7 +35,7 @@ std::string NoteKindName(const ImportNote& inNote) {
 }
 
 std::string NoteText(const ImportNote& inNote) {
-    std::string text = std::to_string(inNote.mCount) + " " + ToUTF8(inNote.mReason);
+    std::string text = ToUTF8(inNote.mReason) + ": " + std::to_string(inNote.mCount);
     std::string details;
     if (inNote.mFirstLine > 0) details = "first at line " + std::to_string(inNote.mFirstLine);
     if (inNote.mLargestShift > 0) {
