@@ -16,9 +16,11 @@ constexpr std::size_t k608StoredPayloadSize = 4;
 constexpr std::size_t k708Batch = 4096;
 
 // Counts the chunks of a batch that SetData did not store: the track holds
-// another chunk at their time.
-void NoteChunksNotStored(const Data& inData, const DataChunkList& inChunks, const std::vector<std::int32_t>& inLines,
-                         ImportNoteCollector& ioNotes) {
+// another chunk at their time. inCountBefore is the track's chunk count
+// before the batch; when the batch added all its chunks, none is looked up.
+void NoteChunksNotStored(const Data& inData, std::size_t inCountBefore, const DataChunkList& inChunks,
+                         const std::vector<std::int32_t>& inLines, ImportNoteCollector& ioNotes) {
+    if (inData.GetChunkCount() - inCountBefore == inChunks.size()) return;
     const Data::ChunkMap& map = inData.GetChunkMap();
     for (std::size_t i = 0; i < inChunks.size(); ++i) {
         const auto found = map.find(inChunks[i]->mTime);
@@ -78,16 +80,18 @@ void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTi
         }
         chunks.push_back(std::move(chunk));
         if (chunks.size() == batchSize) {
+            const std::size_t countBefore = ioData.GetChunkCount();
             ioData.SetData(format, chunks);
-            if (ioNotes != nullptr) NoteChunksNotStored(ioData, chunks, lines, *ioNotes);
+            if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);
             chunks.clear();
             lines.clear();
         }
     }
     // The last batch, and the one call that sets the format of an empty file.
     if (!chunks.empty() || entries.empty()) {
+        const std::size_t countBefore = ioData.GetChunkCount();
         ioData.SetData(format, chunks);
-        if (ioNotes != nullptr) NoteChunksNotStored(ioData, chunks, lines, *ioNotes);
+        if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);
     }
 }
 

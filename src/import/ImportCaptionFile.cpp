@@ -11,7 +11,8 @@ namespace krocaptioning {
 
 namespace {
 
-// ".scc" in any letter case makes an SCC file; every other name an MCC file.
+// ".scc" in any letter case names an SCC file, every other name an MCC file;
+// a header line, where the file has one, decides before the name.
 bool HasSCCExtension(const std::u16string& inPath) {
     constexpr std::u16string_view kSCCExtension = u".scc";
     const std::u16string extension = krocore::filesupport::File(inPath).GetExtension(true);
