@@ -354,20 +354,11 @@ constexpr std::uint8_t kCaptionSdid = 0x01;
 constexpr std::size_t kAncHeaderBytes = 3;  // DID, SDID, data count
 
 template <class Char>
-void DecodePayload(std::basic_string_view<Char> inPayload, BinaryData& outBytes) {
-    std::u16string text;
-    AppendUnits(inPayload, text);
-    DecodeCompressedHex(text, outBytes);
-}
-
-// True when the payload begins with the identifiers of caption data, 0x61 0x01
-// (the first four characters give at least two bytes).
-template <class Char>
-bool BeginsWithCaptionIdentifiers(std::basic_string_view<Char> inPayload) {
-    constexpr std::size_t kPrefixCharacters = 4;
-    BinaryData bytes;
-    DecodePayload(inPayload.substr(0, kPrefixCharacters), bytes);
-    return bytes.size() >= 2 && bytes[0] == kCaptionDid && bytes[1] == kCaptionSdid;
+void DecodePayload(std::basic_string_view<Char> inPayload, std::u16string& ioText, BinaryData& outBytes) {
+    ioText.clear();
+    AppendUnits(inPayload, ioText);
+    outBytes.clear();
+    DecodeCompressedHex(ioText, outBytes);
 }
 
 // True when the bytes hold an ANC packet's header and all the data words its
@@ -376,20 +367,25 @@ bool HoldsWholeAncPacket(const BinaryData& inBytes) {
     return inBytes.size() >= kAncHeaderBytes && inBytes.size() >= kAncHeaderBytes + inBytes[2];
 }
 
-// True when the payload is, on its own, one ANC packet that is not caption
-// data: another DID/SDID, and exactly its header, data words and checksum
-// (or without the checksum). Text that is no ANC packet at all stays.
-template <class Char>
-bool IsOtherAncPacket(std::basic_string_view<Char> inPayload) {
-    if (inPayload.empty() || BeginsWithCaptionIdentifiers(inPayload)) return false;
-    BinaryData bytes;
-    DecodePayload(inPayload, bytes);
-    if (!HoldsWholeAncPacket(bytes)) return false;
-    const std::size_t packet = kAncHeaderBytes + bytes[2];
-    return bytes.size() == packet || bytes.size() == packet + 1;
-}
-
 }  // namespace
+
+// True when the payload is, on its own, one ANC packet that is not caption
+// data: another DID/SDID (its first four characters give at least two
+// bytes), and exactly its header, data words and checksum (or without the
+// checksum). Text that is no ANC packet at all stays.
+template <class Char>
+bool CaptionFileParser::IsOtherAncPacket(std::basic_string_view<Char> inPayload) {
+    constexpr std::size_t kPrefixCharacters = 4;
+    if (inPayload.empty()) return false;
+    DecodePayload(inPayload.substr(0, kPrefixCharacters), mScratchText, mScratchBytes);
+    if (mScratchBytes.size() >= 2 && mScratchBytes[0] == kCaptionDid && mScratchBytes[1] == kCaptionSdid) {
+        return false;
+    }
+    DecodePayload(inPayload, mScratchText, mScratchBytes);
+    if (!HoldsWholeAncPacket(mScratchBytes)) return false;
+    const std::size_t packet = kAncHeaderBytes + mScratchBytes[2];
+    return mScratchBytes.size() == packet || mScratchBytes.size() == packet + 1;
+}
 
 // Consecutive lines at the same time make one entry, their texts joined in
 // order, while the entry's packet is not yet whole. An ANC packet that is not
@@ -405,9 +401,9 @@ void CaptionFileParser::AppendMCCPayload(std::basic_string_view<Char> inPayload,
     }
     bool joins = !mEntries.empty() && mEntries.back().mTime == inTime;
     if (joins && !inPayload.empty()) {
-        BinaryData held;
-        DecodeCompressedHex(mEntries.back().mText, held);
-        joins = !HoldsWholeAncPacket(held);
+        mScratchBytes.clear();
+        DecodeCompressedHex(mEntries.back().mText, mScratchBytes);
+        joins = !HoldsWholeAncPacket(mScratchBytes);
     }
     if (!joins) {
         CaptionFileEntry& entry = mEntries.emplace_back();

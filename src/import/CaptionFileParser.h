@@ -107,6 +107,8 @@ private:
     void AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime, const FrameRate& inStepRate);
     template <class Char>
     void AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime);
+    template <class Char>
+    bool IsOtherAncPacket(std::basic_string_view<Char> inPayload);
 
     // Set by the first "Time Code Rate" line; from then on the parser's display
     // code holds for SCC lines as well.
@@ -116,6 +118,9 @@ private:
     SCCWordPlacement mPlacement;
     // Scratch text reused from line to line.
     std::u16string mTimecode;
+    // Scratch for the look at an MCC payload's first bytes.
+    std::u16string mScratchText;
+    BinaryData mScratchBytes;
 };
 
 }  // namespace krocaptioning

@@ -57,6 +57,20 @@ bool SCCWordPlacement::IsTaken(TickTime inTime, TickTime& outFreeFrom) const {
 
 void SCCWordPlacement::Take(TickTime inTime) {
     const TickTime end = inTime + mFrame;
+    // Nearly every word extends the latest run or starts a run after it.
+    if (mTaken.empty() || mLatestEnd < inTime) {
+        mTaken.emplace_hint(mTaken.end(), inTime, end);
+        mLatestEnd = end;
+        return;
+    }
+    if (inTime == mLatestEnd) {
+        auto last = std::prev(mTaken.end());
+        if (last->second == inTime) {
+            last->second = end;
+            mLatestEnd = end;
+            return;
+        }
+    }
     auto next = mTaken.lower_bound(inTime);
     // Joins the run that ends where this word begins, and the run that
     // begins where it ends.
@@ -80,7 +94,7 @@ void SCCWordPlacement::Take(TickTime inTime) {
         return;
     }
     mTaken.emplace(inTime, end);
-    mLatestEnd = mTaken.size() == 1 ? end : std::max(mLatestEnd, end);
+    mLatestEnd = std::max(mLatestEnd, end);
 }
 
 }  // namespace krocaptioning
