@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -25,7 +26,8 @@ void Exercise(const std::string& inPath) {
     FileData fileData;
     if (!ImportCaptionFile(krocore::UTF8to16(inPath), fileData)) return;
     Data track;
-    ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero);
+    std::vector<ImportNote> notes = fileData.mNotes;
+    ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
     const Data::ChunkMap& chunks = track.GetChunkMap();
     if (chunks.empty()) return;
     const TickTime first = chunks.begin()->first;

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     out.clear();
     Extract708ServiceBlock(payload, stream, out);
     CopyPayloadIfNotEmpty(payload, stream, out);
+    CheckPayloadCdpChecksum(payload);
 
     DataChunkList one{DataChunkPtr(new DataChunk(kromediatypes::kTime_Zero, payload))};
     DataChunkList many;
