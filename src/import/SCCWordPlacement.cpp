@@ -9,6 +9,7 @@ namespace {
 
 // The distance in whole frames, held in 32 bits.
 std::int32_t FramesBetween(TickTime inEarlier, TickTime inLater, TickTime inFrame) {
+    if (inFrame.GetTicks() <= 0) return 0;
     const std::int64_t frames = (inLater - inEarlier).GetTicks() / inFrame.GetTicks();
     return static_cast<std::int32_t>(std::min<std::int64_t>(frames, std::numeric_limits<std::int32_t>::max()));
 }

@@ -46,6 +46,22 @@ TEST(ImportNotes, LinesAreNumberedAsInTheFile) {
     }
 }
 
+// The file is read in blocks of 64 KiB: a CR LF pair split over two blocks
+// still ends one line.
+TEST(ImportNotes, LineBreakSplitOverTwoBlocksCountsOnce) {
+    const std::size_t block = 64 * 1024;
+    std::string text = "Scenarist_SCC V1.0\r\n00:00:01;00 9420";
+    while (text.size() < block - 1) text += " 8080";
+    text.resize(block - 1, '0');
+    text += "\r\ngarbage\r\n";
+    ASSERT_EQ(text[block - 1], '\r');
+    ASSERT_EQ(text[block], '\n');
+    TemporaryDirectory directory;
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(directory.Write("a.scc", text), data));
+    EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_LinesIgnored, 1, 3, 0}}));
+}
+
 TEST(ImportNotes, EveryKindHasItsOwnReason) {
     std::set<std::u16string> reasons;
     for (std::int32_t kind = ImportNote::kKind_SCCLinesDelayed; kind <= ImportNote::kKind_ReadAsMCCByHeader; ++kind) {
