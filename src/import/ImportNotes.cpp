@@ -15,7 +15,7 @@ struct ReasonRow {
 constexpr ReasonRow kReasons[] = {
     {ImportNote::kKind_SCCLinesDelayed, u"SCC lines that began inside the words before them, placed after them"},
     {ImportNote::kKind_SCCLinesBackwards,
-     u"SCC lines more than 10 seconds before the words before them, each starting anew at its own time"},
+     u"SCC lines 10 seconds or more before the words before them, each starting anew at its own time"},
     {ImportNote::kKind_SCCWordsMoved, u"SCC words that met a frame already taken, moved to the next free frame"},
     {ImportNote::kKind_LinesIgnored, u"lines of no known kind, ignored"},
     {ImportNote::kKind_MCCLinesTooLong, u"MCC caption lines longer than an ANC packet, ignored"},

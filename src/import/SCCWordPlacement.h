@@ -6,7 +6,7 @@
 //   frame is after the word placed before it and free;
 // - a line whose time falls before the end of the words placed so far, by
 //   less than 10 seconds, follows them (an inserter plays it late);
-// - a line more than 10 seconds back starts a new stretch at its own time (a
+// - a line 10 seconds or more back starts a new stretch at its own time (a
 //   file made of several programmes or reels), and any word that lands on a
 //   frame already taken moves on to the next free frame.
 #pragma once
