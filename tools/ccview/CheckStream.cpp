@@ -150,18 +150,18 @@ private:
         mTooManyRows = tooMany;
     }
 
-    bool ShowsPopOn(const CaptioningModel& inModel) const {
-        std::vector<std::int32_t> order;
-        inModel.GetWindowRenderOrder(order);
-        for (const std::int32_t id : order) {
+    // The stream's visible pop-on memories that hold text, as a bit set.
+    std::uint32_t VisiblePopOn(const CaptioningModel& inModel) const {
+        std::uint32_t visible = 0;
+        for (std::int32_t id = 0; id < kWindowSlots; ++id) {
             if (!WindowBelongsToStream(mStream, id)) continue;
             const CaptioningModelWindowPtr window = inModel.GetWindow(id);
             if (window && window->GetVisible() && window->GetPaintingStyle() == kPaintingStyle_PopOn &&
                 HasText(*window)) {
-                return true;
+                visible |= 1u << id;
             }
         }
-        return false;
+        return visible;
     }
 
     // A pop-on caption ends when the visible text changes: too short, or more
@@ -184,7 +184,12 @@ private:
                         " characters in " + Seconds(shown) + ": " + Quoted(Flat(mShown)));
             }
         }
-        mPopOnOpen = !inText.mPlain.empty() && ShowsPopOn(inModel);
+        // A pop-on caption appears all at once, by a swap of the memories (a
+        // pop-on memory becomes visible); text written into the memory on
+        // screen is painted on and not timed.
+        const std::uint32_t visible = VisiblePopOn(inModel);
+        mPopOnOpen = !inText.mPlain.empty() && (visible & ~mVisiblePopOn) != 0;
+        mVisiblePopOn = visible;
         mPopOnStart = inTime;
     }
 
@@ -239,6 +244,7 @@ private:
     CaptionText mShown;
     bool mTooManyRows = false;
     bool mPopOnOpen = false;
+    std::uint32_t mVisiblePopOn = 0;
     TickTime mPopOnStart;
     std::map<std::int32_t, WindowLife> mLives;
 };
