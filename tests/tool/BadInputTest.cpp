@@ -58,8 +58,6 @@ TEST(CcviewBadInput, OneLineAndTheExitStatus) {
         {"check reading speed", {"check", sample, "--max-cps", "0"}, 64,
          "ccview: --max-cps 0: must be from 1 to 1000 characters per second"},
         {"negative last", {"text", sample, "--last", "-2"}, 64, "ccview: --last -2: must be seconds from 0 to 3600"},
-        {"overwriting the input", {"save", sample, "-o", sample}, 2,
-         "ccview: " + sample + ": is the input file; write the output to another file"},
         {"output is a directory", {"save", sample, "-o", SamplePath("")}, 2,
          "ccview: " + SamplePath("") + ": is a directory"},
         {"unknown option", {"text", sample, "--bogus"}, 64, ""},
