@@ -63,6 +63,9 @@ const char* FileKindName(FileKind inKind);
 // byte-order mark is read in that encoding. Throws Failure (kExitFile) when
 // the file is missing, a directory or unreadable; any content is accepted.
 Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string());
+// LoadTrack on content already read from inPath ("-": not a file name, so a
+// caption file reaches the import as a temporary copy).
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent);
 // The path as messages name it ("standard input" for "-").
 std::string DisplayName(const Track& inTrack);
 

@@ -249,11 +249,13 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind) {
         if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
         if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, inPath, "is a directory");
     }
+    return TrackFromContent(inPath, inKind, ReadFile(inPath));
+}
 
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content) {
     Track track;
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
-    std::string content = ReadFile(inPath);
     const bool wasUTF16 = FromUTF16(content);
     const std::size_t bom = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 
