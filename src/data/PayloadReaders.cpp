@@ -3,6 +3,7 @@
 // cc_data triplets. Every read is checked against the end of its buffer.
 #include "data/PayloadReaders.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace krocaptioning {
@@ -71,8 +72,9 @@ bool FindCdp(const BinaryData& inPayload, const std::uint8_t*& outBegin, const s
     const std::size_t size = inPayload.size();
     if (size < kMinPayloadSize || size > kMaxPayloadSize) return false;
     if (inPayload[0] != kAncDataId || inPayload[1] != kAncSecondaryId) return false;
-    const std::size_t count = inPayload[2];
-    if (kAncHeaderSize + count > size) return false;
+    // A data count past the end of the payload leaves the CDP cut short: the
+    // walk reads what is there and stops at the end.
+    const std::size_t count = std::min<std::size_t>(inPayload[2], size - kAncHeaderSize);
     outBegin = inPayload.data() + kAncHeaderSize;
     outEnd = outBegin + count;
     return true;
@@ -166,10 +168,16 @@ bool Extract608Types(const BinaryData& inPayload, std::uint8_t inTypes, BinaryDa
     return true;
 }
 
+// Where the walk found the footer's checksum byte; null when the CDP ends
+// before it.
+struct CdpFooter {
+    const std::uint8_t* mChecksum = nullptr;
+};
+
 // One CDP section at ioPosition (its identifier); moves past it. Returns
 // false on an error; sets ioDone at the footer.
 bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
-                 bool& ioWide, bool& ioDone) {
+                 bool& ioWide, bool& ioDone, CdpFooter& outFooter) {
     const std::uint8_t* p = ioPosition;
     if (!HasByte(p, inEnd, 1)) return false;
     const std::uint8_t id = *p++;
@@ -197,6 +205,7 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcD
         }
     } else if (id == kSectionFooter) {
         if (!HasByte(p, inEnd, kFooterBytes)) return false;
+        outFooter.mChecksum = p + kFooterBytes - 1;
         p += kFooterBytes;
         ioDone = true;
     } else if (id >= kSectionFutureFirst && id <= kSectionFutureLast) {
@@ -211,10 +220,15 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcD
     return true;
 }
 
+// The walk over the sections. A complete ccdata section is kept when the walk
+// fails after it (a footer cut short, a checksum missing, a section running
+// past the end): encoders that drop the footer's last bytes still carry their
+// captions. A failure before any ccdata section gives false.
 bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
-                      bool& outWide) {
+                      bool& outWide, CdpFooter& outFooter) {
     ioCcData.Clear();
     outWide = false;
+    outFooter = CdpFooter();
     if (inBegin == nullptr || inEnd < inBegin || !HasByte(inBegin, inEnd, kCdpMinSize)) return false;
     if (inBegin[0] != kCdpId0 || inBegin[1] != kCdpId1 || (inBegin[kCdpFlagsOffset] & kCdpCcDataPresent) == 0) {
         return false;
@@ -222,12 +236,15 @@ bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Cc
     const std::uint8_t* position = inBegin + kCdpFirstSection;
     bool done = false;
     while (!done) {
-        if (!ReadSection(position, inEnd, ioCcData, outWide, done)) {
-            ioCcData.Clear();
-            return false;
-        }
+        if (!ReadSection(position, inEnd, ioCcData, outWide, done, outFooter)) break;
     }
     return !ioCcData.IsEmpty();
+}
+
+bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
+                      bool& outWide) {
+    CdpFooter footer;
+    return CollectCdpCcData(inBegin, inEnd, ioCcData, outWide, footer);
 }
 
 }  // namespace
@@ -347,6 +364,23 @@ bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inS
         p += packetSize;
     }
     return found;
+}
+
+CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    if (!FindCdp(inPayload, begin, end)) return CdpChecksum::kNoCaptionData;
+    BinaryData joined;
+    CcDataCollector ccData(joined);
+    bool wide = false;
+    CdpFooter footer;
+    if (!CollectCdpCcData(begin, end, ccData, wide, footer)) return CdpChecksum::kNoCaptionData;
+    if (footer.mChecksum == nullptr) return CdpChecksum::kMissing;
+    // The checksum makes the 8-bit sum of the CDP, from its identifier to the
+    // checksum byte, zero.
+    std::uint8_t sum = 0;
+    for (const std::uint8_t* p = begin; p <= footer.mChecksum; ++p) sum = static_cast<std::uint8_t>(sum + *p);
+    return sum == 0 ? CdpChecksum::kGood : CdpChecksum::kWrong;
 }
 
 bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream&, BinaryData& outBytes) {

@@ -1,7 +1,7 @@
 // Readers of stored 708 chunk payloads (ancillary data packet 0x61 0x01,
 // caption distribution packet, cc_data triplets) and of 608 payloads. They
-// never read outside their buffers: anything that would run past the end
-// makes the reader return false.
+// never read outside their buffers: a data count past the end of the payload
+// is read up to its end, and a section that would run past the end is not read.
 #pragma once
 
 #include <krocaptioning/CaptioningData>
@@ -14,9 +14,12 @@ enum class CcDataKind { k608Pairs, k708Data };
 
 // The ccdata section of a CDP (its cc_count byte followed by the triplets) and
 // the wide-aspect-ratio flag of its service information. True when a usable
-// ccdata section was found. A section that would run past inEnd, a missing
-// footer or an unknown section id gives false with outCcData empty; outWide
-// keeps what the service information read before that said.
+// ccdata section was found. The walk stops at a section that would run past
+// inEnd, at a footer cut short (a CDP without its checksum byte) and at an
+// unknown section id: ccdata sections read wholly before that point are kept
+// (true), and without one the result is false with outCcData empty. outWide
+// keeps what the service information read before the stop said. The
+// checksum is not compared (CheckPayloadCdpChecksum does that).
 bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide);
 
 // The two data bytes of every valid triplet of the wanted kind (cc_type 0/1
@@ -59,6 +62,13 @@ bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t
 // The number of data bytes after the header of a caption channel packet whose
 // header byte is inHeader (size code 0 means 127).
 std::int32_t CaptionChannelPacketDataSize(std::uint8_t inHeader);
+
+// The checksum of the CDP of a 708 payload whose caption data the readers
+// take: good, missing (the CDP ends before its footer's checksum byte) or
+// wrong (the CDP's bytes do not add up to zero). kNoCaptionData when the
+// payload has no readable ccdata section, so that nothing is taken from it.
+enum class CdpChecksum { kNoCaptionData, kGood, kMissing, kWrong };
+CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload);
 
 // outBytes becomes a copy of a non-empty 608 payload.
 bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes);

@@ -1,6 +1,8 @@
 #include <krocaptioning/CaptionImport>
 
 #include "data/ModelAtTime.h"
+#include "data/PayloadReaders.h"
+#include "import/ImportNotes.h"
 
 #include <algorithm>
 
@@ -13,9 +15,35 @@ namespace {
 constexpr std::size_t k608StoredPayloadSize = 4;
 constexpr std::size_t k708Batch = 4096;
 
-}  // namespace
+// Counts the chunks of a batch that SetData did not store: the track holds
+// another chunk at their time.
+void NoteChunksNotStored(const Data& inData, const DataChunkList& inChunks, const std::vector<std::int32_t>& inLines,
+                         ImportNoteCollector& ioNotes) {
+    const Data::ChunkMap& map = inData.GetChunkMap();
+    for (std::size_t i = 0; i < inChunks.size(); ++i) {
+        const auto found = map.find(inChunks[i]->mTime);
+        if (found == map.end() || found->second != inChunks[i]) {
+            ioNotes.Add(ImportNote::kKind_TimesAlreadyHeld, inLines[i]);
+        }
+    }
+}
 
-void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, const TickTime& inStartTime) {
+void NoteChecksum(const BinaryData& inPayload, std::int32_t inLine, ImportNoteCollector& ioNotes) {
+    switch (CheckPayloadCdpChecksum(inPayload)) {
+        case CdpChecksum::kMissing:
+            ioNotes.Add(ImportNote::kKind_CdpChecksumMissing, inLine);
+            break;
+        case CdpChecksum::kWrong:
+            ioNotes.Add(ImportNote::kKind_CdpChecksumWrong, inLine);
+            break;
+        case CdpChecksum::kNoCaptionData:
+        case CdpChecksum::kGood:
+            break;
+    }
+}
+
+// The conversion; with ioNotes, what it finds is counted there.
+void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTime, ImportNoteCollector* ioNotes) {
     const Data::DataFormat format =
         inFileData.mFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708;
     const std::vector<CaptionFileEntry>& entries = inFileData.mEntries;
@@ -25,6 +53,8 @@ void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, cons
     const std::size_t batchSize = format == Data::kDataFormat_608 ? entries.size() : k708Batch;
     DataChunkList chunks;
     chunks.reserve(std::min(batchSize, entries.size()));
+    // The file line of each chunk of the batch, kept only for the notes.
+    std::vector<std::int32_t> lines;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const CaptionFileEntry& entry = entries[i];
         // The texts lie scattered on the heap: the next one is fetched while
@@ -42,14 +72,36 @@ void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, cons
         } else if (inFileData.mFormat == Data::kDataFormat_708) {
             DecodeCompressedHex(entry.mText, chunk->mData);
         }
+        if (ioNotes != nullptr) {
+            if (format == Data::kDataFormat_708) NoteChecksum(chunk->mData, entry.mLine, *ioNotes);
+            lines.push_back(entry.mLine);
+        }
         chunks.push_back(std::move(chunk));
         if (chunks.size() == batchSize) {
             ioData.SetData(format, chunks);
+            if (ioNotes != nullptr) NoteChunksNotStored(ioData, chunks, lines, *ioNotes);
             chunks.clear();
+            lines.clear();
         }
     }
     // The last batch, and the one call that sets the format of an empty file.
-    if (!chunks.empty() || entries.empty()) ioData.SetData(format, chunks);
+    if (!chunks.empty() || entries.empty()) {
+        ioData.SetData(format, chunks);
+        if (ioNotes != nullptr) NoteChunksNotStored(ioData, chunks, lines, *ioNotes);
+    }
+}
+
+}  // namespace
+
+void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, const TickTime& inStartTime) {
+    Convert(inFileData, ioData, inStartTime, nullptr);
+}
+
+void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, const TickTime& inStartTime,
+                                  std::vector<ImportNote>& ioNotes) {
+    ImportNoteCollector notes;
+    Convert(inFileData, ioData, inStartTime, &notes);
+    notes.MergeInto(ioNotes);
 }
 
 }  // namespace krocaptioning

@@ -13,7 +13,8 @@ FileData::FileData(const FileData& inOther)
       mUUID(inOther.mUUID),
       mCreationProgram(inOther.mCreationProgram),
       mCreationDate(inOther.mCreationDate),
-      mCreationTime(inOther.mCreationTime) {}
+      mCreationTime(inOther.mCreationTime),
+      mNotes(inOther.mNotes) {}
 
 FileData::~FileData() = default;
 

@@ -57,13 +57,16 @@ TEST(PayloadReaders, ValidPacketGivesItsPairs) {
 }
 
 // Every cut of the packet: copies of exactly that many bytes on the heap, so
-// that a read past the end is caught by AddressSanitizer. Only a cut that
-// keeps the whole CDP (the packet sum is not needed) still reads.
+// that a read past the end is caught by AddressSanitizer. A cut that keeps
+// the whole ccdata section (7 header bytes, 72, count, 20 triplets: 69 bytes
+// of the CDP) still reads; the footer, the checksum and the packet sum are
+// not needed for the captions.
 TEST(PayloadReaders, EveryCutOfAValidPacketIsReadInBounds) {
+    constexpr std::size_t kCcDataEnd = 69;
     for (std::size_t cut = 0; cut <= kValidPacket.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         const BinaryData payload(cut == 0 ? nullptr : kValidPacket.data(), cut);
-        const bool cdpComplete = cut >= 3 + 73;
+        const bool cdpComplete = cut >= 3 + kCcDataEnd;
         BinaryData out = {0xEE};
         EXPECT_EQ(Extract608FromPayload(payload, kService1, out), cdpComplete);
         EXPECT_EQ(out.size(), cdpComplete ? 4u : 1u);
@@ -81,7 +84,7 @@ TEST(PayloadReaders, EveryCutOfAValidPacketIsReadInBounds) {
             std::copy(kValidPacket.begin() + 3, kValidPacket.begin() + 3 + cdpSize, cdp.get());
             BinaryData ccData;
             bool cdpWide = true;
-            EXPECT_EQ(ReadCdpCcData(cdp.get(), cdp.get() + cdpSize, ccData, cdpWide), cdpSize >= 73);
+            EXPECT_EQ(ReadCdpCcData(cdp.get(), cdp.get() + cdpSize, ccData, cdpWide), cdpSize >= kCcDataEnd);
             EXPECT_FALSE(cdpWide);
         }
     }
@@ -146,7 +149,9 @@ TEST(PayloadReaders, ReadCdpCcDataWalksTheSections) {
          ccBytes},
         {"no ccdata section", Cdp(timeCode), false, false, {}},
         {"unknown section id", Cdp(Concat({Bytes({0x70}), ccData})), false, false, {}},
-        {"section id past the end", Bytes({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x72, 0x40, 0x74, 0x00}), false,
+        {"footer cut short after a complete ccdata section",
+         Bytes({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x72, 0x40, 0x74, 0x00}), true, false, Bytes({0x40})},
+        {"section id past the end", Bytes({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x71, 0x01, 0x02, 0x03}), false,
          false, {}},
     };
     for (const CdpCase& c : cases) {

@@ -53,6 +53,9 @@ struct Track {
     FrameRate mRate;                   // the rate of the file's timecodes
     TimeDisplay mDisplay = kromediatypes::kTimeDisplay_30DropTimecode;
     bool mRateGuessed = false;         // true when taken from the chunk spacing
+    // What the import and the conversion had to do (file notes first, then
+    // the conversion's); empty for a clean file and for a track text.
+    std::vector<krocaptioning::ImportNote> mNotes;
 };
 
 const char* FileKindName(FileKind inKind);
@@ -204,6 +207,13 @@ void VisibleText(const krocaptioning::CaptioningModel& inModel, const Stream& in
 // The hash of what the stream shows: its visible windows in render order,
 // each hashed by the library.
 krocore::Guid VisibleHash(const krocaptioning::CaptioningModel& inModel, const Stream& inStream);
+
+// ---- import notes ---------------------------------------------------------------
+
+// The note's kind as a JSON name, such as "scc_lines_delayed".
+std::string NoteKindName(const krocaptioning::ImportNote& inNote);
+// One line of text: count, reason, first line and largest shift.
+std::string NoteText(const krocaptioning::ImportNote& inNote);
 
 // ---- output helpers -----------------------------------------------------------
 

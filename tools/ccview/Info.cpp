@@ -110,7 +110,15 @@ int RunInfo(const InfoOptions& inOptions) {
               {"guessed", track.mRateGuessed}}},
             {"chunks", chunks.size()},
             {"streams", streams},
+            {"notes", nlohmann::json::array()},
         };
+        for (const krocaptioning::ImportNote& note : track.mNotes) {
+            info["notes"].push_back({{"kind", NoteKindName(note)},
+                                     {"count", note.mCount},
+                                     {"first_line", note.mFirstLine},
+                                     {"largest_shift", note.mLargestShift},
+                                     {"reason", ToUTF8(note.mReason)}});
+        }
         if (any) {
             info["first"] = {{"timecode", FormatTimecode(first, track)}, {"seconds", first.GetSeconds()}};
             info["last"] = {{"timecode", FormatTimecode(last, track)}, {"seconds", last.GetSeconds()}};
@@ -136,6 +144,7 @@ int RunInfo(const InfoOptions& inOptions) {
         Row("last", FormatTimecode(last, track));
     }
     Row("streams", streams.empty() ? std::string("none (the file holds no captions)") : Join(streams));
+    for (const krocaptioning::ImportNote& note : track.mNotes) Row("note", NoteText(note));
     return kExitOk;
 }
 

@@ -271,17 +271,20 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
         return track;
     }
 
-    track.mKind = CaptionKind(inPath, inKind, content);
     // Standard input, a UTF-16 file or a kind other than the name says reach
-    // the library's import as a temporary copy of the right name.
-    const bool direct = inPath != "-" && !wasUTF16 && (inKind.empty() || track.mKind == CaptionKind(inPath, "", content));
+    // the library's import as a temporary copy named for the kind.
+    const FileKind named = CaptionKind(inPath, inKind, content);
+    const bool direct = inPath != "-" && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, "", content));
     std::optional<TemporaryCopy> copy;
-    if (!direct) copy.emplace(content, track.mKind);
+    if (!direct) copy.emplace(content, named);
     const std::string importPath = direct ? inPath : copy->Path();
     if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(importPath), track.mHeaders)) {
         throw Failure(kExitFile, inPath, "cannot be opened");
     }
-    krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero);
+    // The library decides the kind (by the header line, else the extension).
+    track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
+    track.mNotes = track.mHeaders.mNotes;
+    krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
     content.resize(std::min(content.size(), kHeadBytes));
     track.mDisplay = FileDisplay(content, track.mKind == FileKind::kSCC);
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
