@@ -144,21 +144,56 @@ LineView<Char> HeaderValue(LineView<Char> inLine) {
 }
 
 template <class Char>
-bool IsTimecodeWord(LineView<Char> inLine) {
-    // The first word is 11 characters long when the line is, or when a space
-    // follows them; none of the 11 can be a space, as the set holds none.
-    if (inLine.size() < kTimecodeLength) return false;
-    if (inLine.size() > kTimecodeLength && Unit(inLine[kTimecodeLength]) != u' ') return false;
+bool IsDigit(Char inCharacter) {
+    return inCharacter >= Char('0') && inCharacter <= Char('9');
+}
+
+// The length of the suffixes ".F" (field 0 or 1) and ",L" (a line number of
+// 1 to 4 digits), either or both, that may follow an MCC timecode at inFrom.
+template <class Char>
+std::size_t TimecodeSuffixLength(LineView<Char> inLine, std::size_t inFrom) {
+    constexpr std::size_t kMaxLineDigits = 4;
+    std::size_t position = inFrom;
+    if (position + 1 < inLine.size() && inLine[position] == Char('.') &&
+        (inLine[position + 1] == Char('0') || inLine[position + 1] == Char('1'))) {
+        position += 2;
+    }
+    if (position < inLine.size() && inLine[position] == Char(',')) {
+        std::size_t digits = 0;
+        while (position + 1 + digits < inLine.size() && IsDigit(inLine[position + 1 + digits])) ++digits;
+        if (digits >= 1 && digits <= kMaxLineDigits) position += 1 + digits;
+    }
+    return position - inFrom;
+}
+
+// The length of the first word when it is a timecode (with its suffixes where
+// they are allowed), else 0.
+template <class Char>
+std::size_t TimecodeWordLength(LineView<Char> inLine, bool inSuffixes) {
+    if (inLine.size() < kTimecodeLength) return 0;
     for (std::size_t i = 0; i < kTimecodeLength; ++i) {
-        if (!IsTimecodeCharacter(Unit(inLine[i]))) return false;
+        if (!IsTimecodeCharacter(Unit(inLine[i]))) return 0;
     }
     // HH:MM:SS:FF or HH:MM:SS;FF
-    return inLine[2] == Char(':') && inLine[5] == Char(':') && (inLine[8] == Char(':') || inLine[8] == Char(';'));
+    if (inLine[2] != Char(':') || inLine[5] != Char(':') || (inLine[8] != Char(':') && inLine[8] != Char(';'))) {
+        return 0;
+    }
+    const std::size_t length = kTimecodeLength + (inSuffixes ? TimecodeSuffixLength(inLine, kTimecodeLength) : 0);
+    // The word ends at a space or at the end of the line; none of its
+    // characters can be a space.
+    if (inLine.size() > length && Unit(inLine[length]) != u' ') return 0;
+    return length;
 }
 
 template <class Char>
-LineKind Classify(LineView<Char> inLine) {
-    if (IsTimecodeWord(inLine)) return kLineKind_Caption;
+bool IsTimecodeWord(LineView<Char> inLine) {
+    return TimecodeWordLength(inLine, false) != 0;
+}
+
+template <class Char>
+LineKind Classify(LineView<Char> inLine, bool inSuffixes, std::size_t& outTimecodeWordLength) {
+    outTimecodeWordLength = TimecodeWordLength(inLine, inSuffixes);
+    if (outTimecodeWordLength != 0) return kLineKind_Caption;
     for (const LineKeyRow& row : kLineKeys) {
         if (StartsWith(inLine, row.mKey)) return row.mKind;
     }
@@ -200,7 +235,10 @@ bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay) {
     return false;
 }
 
-LineKind ClassifyCaptionFileLine(const std::u16string& inLine) { return Classify(std::u16string_view(inLine)); }
+LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSuffixes) {
+    std::size_t timecodeWordLength = 0;
+    return Classify(std::u16string_view(inLine), inTimecodeSuffixes, timecodeWordLength);
+}
 
 CaptionFileParser::CaptionFileParser() : mFrameRate(kFrameRate_Film24), mTimeDisplay(kTimeDisplay_24Timecode) {}
 
@@ -214,22 +252,25 @@ bool CaptionFileParser::IsTimecodeLine(const std::u16string& inLine) {
     return IsTimecodeWord(std::u16string_view(inLine));
 }
 
-bool CaptionFileParser::HandleLine(const std::u16string& inLine) {
+bool CaptionFileParser::HandleLine(const std::u16string& inLine, std::int32_t inLineNumber) {
+    mLineNumber = inLineNumber > 0 ? inLineNumber : mLineNumber + 1;
     HandleLineOf(std::u16string_view(inLine));
     return true;
 }
 
-bool CaptionFileParser::HandleLine(std::string_view inLine) {
+bool CaptionFileParser::HandleLine(std::string_view inLine, std::int32_t inLineNumber) {
+    mLineNumber = inLineNumber > 0 ? inLineNumber : mLineNumber + 1;
     HandleLineOf(inLine);
     return true;
 }
 
 template <class Char>
 void CaptionFileParser::HandleLineOf(std::basic_string_view<Char> inLine) {
-    const LineKind kind = Classify(inLine);
+    std::size_t timecodeWordLength = 0;
+    const LineKind kind = Classify(inLine, !mIsSCC, timecodeWordLength);
     switch (kind) {
         case kLineKind_Caption:
-            HandleCaptionLine(inLine);
+            HandleCaptionLine(inLine, timecodeWordLength);
             break;
         case kLineKind_SCCHeader:
             HandleSCCHeaderLine(inLine);
@@ -238,7 +279,10 @@ void CaptionFileParser::HandleLineOf(std::basic_string_view<Char> inLine) {
             HandleTimeCodeRateLine(inLine);
             break;
         case kLineKind_Comment:
+            break;
         case kLineKind_Ignored:
+            // Blank lines are no news; anything else unread is.
+            if (!inLine.empty()) mNotes.Add(ImportNote::kKind_LinesIgnored, mLineNumber);
             break;
         default:
             for (const HeaderFieldRow& row : kHeaderFields) {
@@ -258,16 +302,16 @@ TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, Fr
     return kromediatypes::TimecodeToTime(inTimecode, outStepRate, display, kTimecodeFlags_None);
 }
 
-// The first word of a caption line is its 11-character timecode; the payload
-// is the rest of the line after the space that follows it.
+// The first word of a caption line is its 11-character timecode, with any
+// suffixes (inWordLength in all); the payload is the rest of the line after
+// the space that follows it.
 template <class Char>
-void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine) {
+void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, std::size_t inWordLength) {
     // The timecode buffer keeps its 11 units from line to line.
     mTimecode.resize(kTimecodeLength);
     for (std::size_t i = 0; i < kTimecodeLength; ++i) mTimecode[i] = Unit(inLine[i]);
-    const std::basic_string_view<Char> payload =
-        WithoutTrailingSpacesAndTabs(inLine.size() > kTimecodeLength ? inLine.substr(kTimecodeLength + 1)
-                                                                     : std::basic_string_view<Char>());
+    const std::basic_string_view<Char> payload = WithoutTrailingSpacesAndTabs(
+        inLine.size() > inWordLength ? inLine.substr(inWordLength + 1) : std::basic_string_view<Char>());
     FrameRate stepRate;
     const TickTime time = ConvertTimecode(mTimecode, stepRate);
     if (mIsSCC) {
@@ -282,30 +326,93 @@ void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine) {
 // (the tokens of a ChunkTokenizer). Every rate the parser steps at (those of
 // the display codes) lasts a whole number of ticks per frame, so adding one
 // frame duration per word is exactly AddFrames(1) without its division.
+// The frame of each word comes from the placement, which never gives one
+// frame twice (see SCCWordPlacement.h).
 template <class Char>
 void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime,
                                        const FrameRate& inStepRate) {
-    const TickTime frameDuration = TickTime::FrameDuration(inStepRate);
+    mPlacement.StartLine(inTime, TickTime::FrameDuration(inStepRate), mLineNumber, mNotes);
     std::size_t position = 0;
     bool exhausted = false;
     do {
         const std::size_t found = FindSpace(inPayload, position);
         const std::size_t wordEnd = found == std::basic_string_view<Char>::npos ? inPayload.size() : found;
         CaptionFileEntry& entry = mEntries.emplace_back();
-        entry.mTime = inTime;
+        entry.mTime = mPlacement.PlaceWord(mNotes);
+        entry.mLine = mLineNumber;
         AssignUnits(inPayload.substr(position, wordEnd - position), entry.mText);
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
         // A space at the very end yields no further word.
         exhausted = position >= inPayload.size();
-        inTime += frameDuration;
     } while (!exhausted);
 }
 
-// Consecutive lines at the same time make one entry, their texts joined in order.
+namespace {
+
+constexpr std::uint8_t kCaptionDid = 0x61;
+constexpr std::uint8_t kCaptionSdid = 0x01;
+constexpr std::size_t kAncHeaderBytes = 3;  // DID, SDID, data count
+
+template <class Char>
+void DecodePayload(std::basic_string_view<Char> inPayload, BinaryData& outBytes) {
+    std::u16string text;
+    AppendUnits(inPayload, text);
+    DecodeCompressedHex(text, outBytes);
+}
+
+// True when the payload begins with the identifiers of caption data, 0x61 0x01
+// (the first four characters give at least two bytes).
+template <class Char>
+bool BeginsWithCaptionIdentifiers(std::basic_string_view<Char> inPayload) {
+    constexpr std::size_t kPrefixCharacters = 4;
+    BinaryData bytes;
+    DecodePayload(inPayload.substr(0, kPrefixCharacters), bytes);
+    return bytes.size() >= 2 && bytes[0] == kCaptionDid && bytes[1] == kCaptionSdid;
+}
+
+// True when the bytes hold an ANC packet's header and all the data words its
+// data count announces (the checksum after them may be there or not).
+bool HoldsWholeAncPacket(const BinaryData& inBytes) {
+    return inBytes.size() >= kAncHeaderBytes && inBytes.size() >= kAncHeaderBytes + inBytes[2];
+}
+
+// True when the payload is, on its own, one ANC packet that is not caption
+// data: another DID/SDID, and exactly its header, data words and checksum
+// (or without the checksum). Text that is no ANC packet at all stays.
+template <class Char>
+bool IsOtherAncPacket(std::basic_string_view<Char> inPayload) {
+    if (inPayload.empty() || BeginsWithCaptionIdentifiers(inPayload)) return false;
+    BinaryData bytes;
+    DecodePayload(inPayload, bytes);
+    if (!HoldsWholeAncPacket(bytes)) return false;
+    const std::size_t packet = kAncHeaderBytes + bytes[2];
+    return bytes.size() == packet || bytes.size() == packet + 1;
+}
+
+}  // namespace
+
+// Consecutive lines at the same time make one entry, their texts joined in
+// order, while the entry's packet is not yet whole. An ANC packet that is not
+// caption data (DID/SDID other than 0x61 0x01) is left out, so that it neither
+// joins a caption packet nor takes its frame; a further whole packet at the
+// time of a whole one makes an entry of its own, which the conversion finds
+// at a time already held.
 template <class Char>
 void CaptionFileParser::AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime) {
-    if (mEntries.empty() || !(mEntries.back().mTime == inTime)) {
-        mEntries.emplace_back().mTime = inTime;
+    if (IsOtherAncPacket(inPayload)) {
+        mNotes.Add(ImportNote::kKind_AncPacketsSkipped, mLineNumber);
+        return;
+    }
+    bool joins = !mEntries.empty() && mEntries.back().mTime == inTime;
+    if (joins && !inPayload.empty()) {
+        BinaryData held;
+        DecodeCompressedHex(mEntries.back().mText, held);
+        joins = !HoldsWholeAncPacket(held);
+    }
+    if (!joins) {
+        CaptionFileEntry& entry = mEntries.emplace_back();
+        entry.mTime = inTime;
+        entry.mLine = mLineNumber;
     }
     AppendUnits(inPayload, mEntries.back().mText);
 }

@@ -5,6 +5,9 @@
 
 #include <krocaptioning/CaptionImport>
 
+#include "import/ImportNotes.h"
+#include "import/SCCWordPlacement.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,7 +34,9 @@ enum LineKind : std::int32_t {
 
 // The kind of inLine: the first kind that fits, tried in the order of LineKind.
 // Keys are compared case-sensitively; a line shorter than a key never matches it.
-LineKind ClassifyCaptionFileLine(const std::u16string& inLine);
+// With inTimecodeSuffixes (MCC files), a caption line's timecode may be
+// followed by ".F" (field 0 or 1) and ",L" (a line number of 1 to 4 digits).
+LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSuffixes = false);
 
 // The display code of a "Time Code Rate" value ("24", "25", "30", "30DF", "50",
 // "60", "60DF"; letters in any case, length equal); false for any other value.
@@ -55,10 +60,13 @@ public:
 
     // Handles one line (tabs already turned into spaces by the line reader).
     // Returns whether the caller should go on reading: always true.
-    bool HandleLine(const std::u16string& inLine);
+    // inLineNumber is the line's number in the file; 0 numbers it one after
+    // the line handled before it (from 1).
+    bool HandleLine(const std::u16string& inLine, std::int32_t inLineNumber = 0);
     // The same for a line of bytes, one code unit each (bytes 0x80 to 0xFF as
-    // ISO 8859-1), as the file reader hands them out.
-    bool HandleLine(std::string_view inLine);
+    // ISO 8859-1), as the file reader hands them out, with its line number in
+    // the file.
+    bool HandleLine(std::string_view inLine, std::int32_t inLineNumber);
 
     // True when the first word of inLine (its text up to the first space) is
     // 11 characters of "0123456789:;" with ":" as 3rd and 6th character and
@@ -82,13 +90,15 @@ public:
     bool mIsSCC = false;
     FrameRate mFrameRate;
     TimeDisplay mTimeDisplay;
+    // What the lines needed beyond a plain reading.
+    ImportNoteCollector mNotes;
 
 private:
     // One implementation for lines of UTF-16 code units and lines of bytes.
     template <class Char>
     void HandleLineOf(std::basic_string_view<Char> inLine);
     template <class Char>
-    void HandleCaptionLine(std::basic_string_view<Char> inLine);
+    void HandleCaptionLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
     template <class Char>
     void HandleSCCHeaderLine(std::basic_string_view<Char> inLine);
     template <class Char>
@@ -101,6 +111,9 @@ private:
     // Set by the first "Time Code Rate" line; from then on the parser's display
     // code holds for SCC lines as well.
     bool mTimeCodeRateRead = false;
+    // The number of the line being handled.
+    std::int32_t mLineNumber = 0;
+    SCCWordPlacement mPlacement;
     // Scratch text reused from line to line.
     std::u16string mTimecode;
 };

@@ -68,6 +68,13 @@ bool CaptionFileReader::Open(const std::string& inPath) {
     return true;
 }
 
+void CaptionFileReader::CountLineBreaks(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
+    for (const std::uint8_t* p = inBegin; p != inEnd; ++p) {
+        if (*p == kCR || !mAfterCR) ++mLineBreaks;
+        mAfterCR = *p == kCR;
+    }
+}
+
 void CaptionFileReader::Adopt(int inDescriptor) {
     Close();
     mDescriptor = inDescriptor;
@@ -77,6 +84,9 @@ void CaptionFileReader::Adopt(int inDescriptor) {
     mEnd = 0;
     mAtEnd = false;
     mFailed = false;
+    mLineBreaks = 0;
+    mLineNumber = 0;
+    mAfterCR = false;
 }
 
 bool CaptionFileReader::FillBuffer() {
@@ -110,6 +120,7 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioS
     if (ioReader.HasFailed()) return kLineReadStatus_ReadError;
 
     ioScratch.clear();
+    ioReader.StartLine();
     // The line is viewed in place when it ends inside the block it starts in;
     // otherwise its pieces are gathered in ioScratch.
     std::string_view inPlace;
@@ -137,6 +148,7 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioS
                 }
             }
         }
+        if (lineBroken) ioReader.CountLineBreaks(stop, stop + 1);
         ioReader.Consume(static_cast<std::size_t>(stop - begin) + (lineBroken ? 1 : 0));
     }
 
@@ -151,6 +163,7 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioS
         const std::uint8_t* end = ioReader.BufferEnd();
         const std::uint8_t* stop = begin;
         while (stop != end && IsLineBreak(*stop)) ++stop;
+        ioReader.CountLineBreaks(begin, stop);
         ioReader.Consume(static_cast<std::size_t>(stop - begin));
         if (stop != end) break;
     }

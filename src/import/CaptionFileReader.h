@@ -53,6 +53,20 @@ public:
     // Moves the position on by inCount buffered bytes.
     void Consume(std::size_t inCount) { mPosition += inCount; }
 
+    // Counts the line breaks among the bytes [inBegin, inEnd), all CR or LF,
+    // read in file order: LF, CR LF and a lone CR each end one line.
+    void CountLineBreaks(const std::uint8_t* inBegin, const std::uint8_t* inEnd);
+    // Marks the start of a line: its number is one more than the line breaks
+    // counted so far. A run of line breaks is always counted whole before the
+    // next line starts.
+    void StartLine() {
+        mLineNumber = mLineBreaks + 1;
+        mAfterCR = false;
+    }
+    // The number of the line last read, counted from 1 with every line break
+    // of the file (blank lines included); 0 before the first read.
+    std::int32_t GetLineNumber() const { return mLineNumber; }
+
 private:
     void Close();
 
@@ -63,6 +77,9 @@ private:
     std::size_t mEnd = 0;
     bool mAtEnd = false;
     bool mFailed = false;
+    std::int32_t mLineBreaks = 0;
+    std::int32_t mLineNumber = 0;
+    bool mAfterCR = false;  // the last break counted was a CR: an LF now completes it
 };
 
 // Reads the next line of ioReader into outLine (its storage is reused):

@@ -24,6 +24,37 @@ bool HasSCCExtension(const std::u16string& inPath) {
     return true;
 }
 
+// What the first non-blank line of a file says it is.
+enum class HeaderKind { kNone, kSCC, kMCC };
+
+HeaderKind KindOfFirstLine(std::string_view inLine) {
+    constexpr std::string_view kSCCHeader = "Scenarist_SCC";
+    constexpr std::string_view kMCCHeader = "File Format=MacCaption_MCC";
+    if (inLine.substr(0, kSCCHeader.size()) == kSCCHeader) return HeaderKind::kSCC;
+    if (inLine.substr(0, kMCCHeader.size()) == kMCCHeader) return HeaderKind::kMCC;
+    return HeaderKind::kNone;
+}
+
+// A UTF-8 byte order mark before the first line is not part of it.
+std::string_view WithoutByteOrderMark(std::string_view inLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return inLine.substr(0, kByteOrderMark.size()) == kByteOrderMark ? inLine.substr(kByteOrderMark.size()) : inLine;
+}
+
+// The file's kind, decided by its first non-blank line and else by its name;
+// the parser is switched into SCC mode before it handles that line.
+void DecideKind(std::string_view inFirstLine, std::int32_t inLineNumber, bool inNamedSCC,
+                CaptionFileParser& ioParser) {
+    const HeaderKind header = KindOfFirstLine(inFirstLine);
+    const bool scc = header == HeaderKind::kSCC || (header == HeaderKind::kNone && inNamedSCC);
+    if (scc) ioParser.SetSCCMode();
+    if (header == HeaderKind::kSCC && !inNamedSCC) {
+        ioParser.mNotes.Add(ImportNote::kKind_ReadAsSCCByHeader, inLineNumber);
+    } else if (header == HeaderKind::kMCC && inNamedSCC) {
+        ioParser.mNotes.Add(ImportNote::kKind_ReadAsMCCByHeader, inLineNumber);
+    }
+}
+
 // Room for the entries a file of this size is likely to give, so that the
 // vector seldom grows: an SCC word takes about five bytes ("9420 "), an MCC
 // line rarely fewer than sixteen. Pages of the reservation that stay unused are
@@ -39,8 +70,8 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
     if (!reader.Open(krocore::UTF16to8(inPath))) return false;
 
     CaptionFileParser parser;
-    if (HasSCCExtension(inPath)) parser.SetSCCMode();
-    parser.mEntries.reserve(EstimateEntryCount(reader.GetFileSize(), parser.mIsSCC));
+    const bool namedSCC = HasSCCExtension(inPath);
+    bool kindDecided = false;
 
     // Every line of the file is read, however many there are. Lines are
     // parsed as bytes, mostly in place in the reader's block; one scratch
@@ -50,7 +81,13 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
     for (bool reading = true; reading;) {
         switch (ReadCaptionFileLine(reader, scratch, line)) {
             case kLineReadStatus_Line:
-                reading = parser.HandleLine(line);
+                if (!kindDecided && !line.empty()) {
+                    line = WithoutByteOrderMark(line);
+                    DecideKind(line, reader.GetLineNumber(), namedSCC, parser);
+                    parser.mEntries.reserve(EstimateEntryCount(reader.GetFileSize(), parser.mIsSCC));
+                    kindDecided = true;
+                }
+                reading = parser.HandleLine(line, reader.GetLineNumber());
                 break;
             case kLineReadStatus_Empty:
                 break;
@@ -61,6 +98,9 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
         }
     }
 
+    // A file without a non-blank line is sorted by its name alone.
+    if (!kindDecided && namedSCC) parser.SetSCCMode();
+
     outData.mFormat = parser.mIsSCC ? Data::kDataFormat_608 : Data::kDataFormat_708;
     outData.mEntries = std::move(parser.mEntries);
     outData.mFileFormat = std::move(parser.mFileFormat);
@@ -68,6 +108,8 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
     outData.mCreationProgram = std::move(parser.mCreationProgram);
     outData.mCreationDate = std::move(parser.mCreationDate);
     outData.mCreationTime = std::move(parser.mCreationTime);
+    outData.mNotes.clear();
+    parser.mNotes.MergeInto(outData.mNotes);
     return true;
 }
 

@@ -134,11 +134,13 @@ TEST_F(CorpusTest, EntryCountsAndFirstEntries) {
         // 00:00:00;23, with trailing spaces on every caption line.
         {"node-captions/test.scc", Data::kDataFormat_608, 12370, 23 * kTicksPerFrame2997, u"942f"},
         {"gst-plugins-rs/608-all-features.scc", Data::kDataFormat_608, 8096, 0, u"8080"},
-        // 00:00:58:29 at 30 drop-frame: frame 1769; the ".0,10" lines are not caption lines.
+        // 00:00:58:29 at 30 drop-frame: frame 1769; the ".0,10" and ".1,10" lines
+        // carry ANC packets 41 01, which are left out.
         {"FFmpeg/sub-mcc-remux.mcc", Data::kDataFormat_708, 32, 1769 * kTicksPerFrame2997,
          u"T49S494F43FFFF72F4QROO74FFFFC3AB"},
-        // Every caption line has a field suffix.
-        {"FFmpeg/sub-mcc-remux-eia608-bsf.mcc", Data::kDataFormat_708, 0, 0, nullptr},
+        // Every caption line has a ".0,11" suffix after its timecode.
+        {"FFmpeg/sub-mcc-remux-eia608-bsf.mcc", Data::kDataFormat_708, 32, 1769 * kTicksPerFrame2997,
+         u"T49S497F43FFFF72F4QROO74FFFF93AB"},
         {"PRONOM_Research/MCC_V1.mcc", Data::kDataFormat_708, 0, 0, nullptr},
     };
     for (const CorpusExpectation& expected : expectations) {

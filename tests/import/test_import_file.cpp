@@ -207,7 +207,9 @@ TEST(ImportCaptionFile, ReadsMCCHeadersAndJoinsEqualTimes) {
     EXPECT_TRUE(data.mCreationTime == u"00:00:00");
     ASSERT_EQ(data.mEntries.size(), 2u);
     EXPECT_EQ(data.mEntries[0].mTime.GetTicks(), 30 * kTicksPerFrame2997);
-    EXPECT_TRUE(data.mEntries[0].mText == u"T52S9");
+    // The line with the ".1" suffix is a caption line at the same time: its
+    // text joins the packet still in progress.
+    EXPECT_TRUE(data.mEntries[0].mText == u"T52S9ZZ");
     EXPECT_EQ(data.mEntries[1].mTime.GetTicks(), 31 * kTicksPerFrame2997);
     EXPECT_TRUE(data.mEntries[1].mText == u"T0102");
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,20 @@ FileData ImportAsTextLines(const std::filesystem::path& inPath, bool inSCC) {
     return data;
 }
 
+// SCC by a "Scenarist_SCC" first line, MCC by a "File Format=MacCaption_MCC"
+// one, else by the extension.
+bool ReadsAsSCC(const std::filesystem::path& inPath) {
+    std::ifstream in(inPath, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    if (first.rfind("Scenarist_SCC", 0) == 0) return true;
+    if (first.rfind("File Format=MacCaption_MCC", 0) == 0) return false;
+    return inPath.extension() == ".scc";
+}
+
 void ExpectSameImport(const std::filesystem::path& inPath) {
     SCOPED_TRACE(inPath.string());
-    const bool scc = inPath.extension() == ".scc";
+    const bool scc = ReadsAsSCC(inPath);
     FileData imported;
     ASSERT_TRUE(ImportCaptionFile(ToPath16(inPath), imported));
     const FileData expected = ImportAsTextLines(inPath, scc);

@@ -160,26 +160,28 @@ TEST(CaptionFileParserSCC, DoubleSpacesAndEmptyPayloadsGiveEmptyWords) {
 
 TEST(CaptionFileParserSCC, DropFrameStepsAcrossTheMinute) {
     // 00:00:59;28 is frame 1798; its third word is frame 1800, which drop-frame
-    // timecode calls 00:01:00;02.
+    // timecode calls 00:01:00;02. The next line, at that very frame, follows
+    // the words before it.
     const CaptionFileParser parser = ParseLines({u"00:00:59;28 9420 9420 9420 9420", u"00:01:00;02 942f"}, true);
     ExpectEntries(parser, {{1798 * kTicksPerFrame2997, u"9420"},
                            {1799 * kTicksPerFrame2997, u"9420"},
                            {1800 * kTicksPerFrame2997, u"9420"},
                            {1801 * kTicksPerFrame2997, u"9420"},
-                           {1800 * kTicksPerFrame2997, u"942f"}});
+                           {1802 * kTicksPerFrame2997, u"942f"}});
 }
 
 TEST(CaptionFileParserSCC, SeparatorChoosesDropOrNonDropUntilARateLine) {
     // 00:01:00:00 non-drop is frame 1800; read as drop-frame it would be 1798.
     const CaptionFileParser parser = ParseLines(
         {u"00:01:00:00 9420 942c", u"00:10:00;00 9420", u"00:10:00:00 9420", u"Time Code Rate=30DF",
-         u"00:01:00:02 9420"},
+         u"00:02:00:02 9420"},
         true);
+    // 00:02:00:02 after the rate line is drop-frame frame 3598 (non-drop 3602).
     ExpectEntries(parser, {{1800 * kTicksPerFrame2997, u"9420"},
                            {1801 * kTicksPerFrame2997, u"942c"},
                            {17982 * kTicksPerFrame2997, u"9420"},
                            {18000 * kTicksPerFrame2997, u"9420"},
-                           {1800 * kTicksPerFrame2997, u"9420"}});
+                           {3598 * kTicksPerFrame2997, u"9420"}});
 }
 
 TEST(CaptionFileParserSCC, AnyRateLineEndsTheSeparatorRule) {

@@ -1,0 +1,86 @@
+#include "import/SCCWordPlacement.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace krocaptioning {
+
+namespace {
+
+// The distance in whole frames, held in 32 bits.
+std::int32_t FramesBetween(TickTime inEarlier, TickTime inLater, TickTime inFrame) {
+    const std::int64_t frames = (inLater - inEarlier).GetTicks() / inFrame.GetTicks();
+    return static_cast<std::int32_t>(std::min<std::int64_t>(frames, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void SCCWordPlacement::StartLine(TickTime inTime, TickTime inFrame, std::int32_t inLine,
+                                 ImportNoteCollector& ioNotes) {
+    mFrame = inFrame;
+    mLine = inLine;
+    mNextOwn = inTime;
+    if (!mPlacedAny || !(inTime < mCursor)) return;
+    if ((mCursor - inTime).GetTicks() < kFollowLimitTicks) {
+        ioNotes.Add(ImportNote::kKind_SCCLinesDelayed, inLine, FramesBetween(inTime, mCursor, inFrame));
+        mNextOwn = mCursor;
+    } else {
+        ioNotes.Add(ImportNote::kKind_SCCLinesBackwards, inLine);
+        // A new stretch: its words follow each other from here on.
+        mCursor = inTime;
+    }
+}
+
+TickTime SCCWordPlacement::PlaceWord(ImportNoteCollector& ioNotes) {
+    const TickTime own = mNextOwn;
+    mNextOwn += mFrame;
+    TickTime frame = mPlacedAny && own < mCursor ? mCursor : own;
+    TickTime freeFrom;
+    while (IsTaken(frame, freeFrom)) frame = freeFrom;
+    if (frame != own) ioNotes.Add(ImportNote::kKind_SCCWordsMoved, mLine, FramesBetween(own, frame, mFrame));
+    Take(frame);
+    mCursor = frame + mFrame;
+    mPlacedAny = true;
+    return frame;
+}
+
+bool SCCWordPlacement::IsTaken(TickTime inTime, TickTime& outFreeFrom) const {
+    // Nearly every word lies after every run taken so far.
+    if (mTaken.empty() || !(inTime < mLatestEnd)) return false;
+    auto run = mTaken.upper_bound(inTime);
+    if (run == mTaken.begin()) return false;
+    --run;
+    if (!(inTime < run->second)) return false;
+    outFreeFrom = run->second;
+    return true;
+}
+
+void SCCWordPlacement::Take(TickTime inTime) {
+    const TickTime end = inTime + mFrame;
+    auto next = mTaken.lower_bound(inTime);
+    // Joins the run that ends where this word begins, and the run that
+    // begins where it ends.
+    if (next != mTaken.begin()) {
+        auto previous = std::prev(next);
+        if (previous->second == inTime) {
+            previous->second = end;
+            if (next != mTaken.end() && next->first == end) {
+                previous->second = next->second;
+                mTaken.erase(next);
+            }
+            mLatestEnd = std::max(mLatestEnd, previous->second);
+            return;
+        }
+    }
+    if (next != mTaken.end() && next->first == end) {
+        const TickTime runEnd = next->second;
+        mTaken.erase(next);
+        mTaken.emplace(inTime, runEnd);
+        mLatestEnd = std::max(mLatestEnd, runEnd);
+        return;
+    }
+    mTaken.emplace(inTime, end);
+    mLatestEnd = mTaken.size() == 1 ? end : std::max(mLatestEnd, end);
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,50 @@
+// Where the words of an SCC file go. An SCC file is the sequence of byte
+// pairs an inserter sends, one per frame, line after line; the placement
+// makes sure that no two words compete for one frame and that the lines keep
+// their order:
+// - a word goes to its own frame (its line's time plus its index) when that
+//   frame is after the word placed before it and free;
+// - a line whose time falls before the end of the words placed so far, by
+//   less than 10 seconds, follows them (an inserter plays it late);
+// - a line more than 10 seconds back starts a new stretch at its own time (a
+//   file made of several programmes or reels), and any word that lands on a
+//   frame already taken moves on to the next free frame.
+#pragma once
+
+#include <krocaptioning/Platform>
+
+#include "import/ImportNotes.h"
+
+#include <cstdint>
+#include <map>
+
+namespace krocaptioning {
+
+class SCCWordPlacement {
+public:
+    // How far back a line may start and still follow the words before it.
+    static constexpr std::int64_t kFollowLimitTicks = 10 * TickTime::kTicksPerSecond;
+
+    // Starts a line at inTime whose words are inFrame apart (inFrame > 0),
+    // from file line inLine. Moves in the line are counted into ioNotes.
+    void StartLine(TickTime inTime, TickTime inFrame, std::int32_t inLine, ImportNoteCollector& ioNotes);
+
+    // The frame of the line's next word, which is then taken.
+    TickTime PlaceWord(ImportNoteCollector& ioNotes);
+
+private:
+    bool IsTaken(TickTime inTime, TickTime& outFreeFrom) const;
+    void Take(TickTime inTime);
+
+    // Taken frames as runs [start, end) of consecutive words, by start.
+    std::map<TickTime, TickTime> mTaken;
+    TickTime mLatestEnd;   // the end of the last run (the latest frame taken plus one)
+    TickTime mCursor;      // the frame after the word placed last
+    bool mPlacedAny = false;
+    // The line in progress: its own time for the next word, its frame step.
+    TickTime mNextOwn;
+    TickTime mFrame;
+    std::int32_t mLine = 0;
+};
+
+}  // namespace krocaptioning
