@@ -89,37 +89,29 @@ bool PacketAssembler::Feed(const BinaryData& inPayload, BinaryData* outBlocks) {
     bool found = false;
     ForEach708Triplet(begin, end, [&](bool inStart, std::uint8_t inFirst, std::uint8_t inSecond) {
         if (inStart) {
-            // A new packet start drops a packet that has not been completed.
-            mExpected = 0;
-            mFilled = 0;
-            mSynced = true;
+            // A packet begins only here; a packet start drops a packet that
+            // has not been completed.
+            StartPacket(inFirst);
+        } else {
+            AddByte(inFirst, outBlocks, found);
         }
-        AddBytePair(inFirst, inSecond, outBlocks, found);
+        AddByte(inSecond, outBlocks, found);
         return true;
     });
     return found;
 }
 
-void PacketAssembler::AddBytePair(std::uint8_t inFirst, std::uint8_t inSecond, BinaryData* outBlocks,
-                                  bool& ioFound) {
-    for (const std::uint8_t byte : {inFirst, inSecond}) {
-        if (mExpected == 0) {
-            if (!mSynced) {
-                // Continuation bytes of a packet whose start was never seen.
-                return;
-            }
-            StartPacket(byte);
-            continue;
+void PacketAssembler::AddByte(std::uint8_t inByte, BinaryData* outBlocks, bool& ioFound) {
+    // Outside a packet (before the first packet start, or after a completed
+    // packet until the next start) continuation bytes belong to nothing.
+    if (mExpected == 0) return;
+    mPacket[mFilled++] = inByte;
+    if (mFilled == mExpected) {
+        if (outBlocks != nullptr && AppendServiceBlocksOfPacket(mPacket, mPacket + mFilled, mService, *outBlocks)) {
+            ioFound = true;
         }
-        mPacket[mFilled++] = byte;
-        if (mFilled == mExpected) {
-            if (outBlocks != nullptr &&
-                AppendServiceBlocksOfPacket(mPacket, mPacket + mFilled, mService, *outBlocks)) {
-                ioFound = true;
-            }
-            mExpected = 0;
-            mFilled = 0;
-        }
+        mExpected = 0;
+        mFilled = 0;
     }
 }
 

@@ -3,9 +3,10 @@
 // Encoders split a caption channel packet (up to 128 bytes) over the cc_data of
 // consecutive frames: a packet-start triplet (cc_type 3) carries the packet
 // header, continuation triplets (cc_type 2) of the same and later frames carry
-// the rest. The 708 data of consecutive chunks is therefore one byte stream,
-// cut into packets by packet-start triplets and by the size code of each
-// packet header. A packet belongs to the chunk in which its last byte arrives.
+// the rest. A packet begins only at a packet-start triplet and holds the
+// bytes its header's size code asks for; continuation bytes outside a packet
+// (after a completed one, before the next start) belong to none and are
+// dropped. A packet belongs to the chunk in which its last byte arrives.
 #pragma once
 
 #include <krocaptioning/CaptioningData>
@@ -52,7 +53,7 @@ public:
 
 private:
     bool Feed(const BinaryData& inPayload, BinaryData* outBlocks);
-    void AddBytePair(std::uint8_t inFirst, std::uint8_t inSecond, BinaryData* outBlocks, bool& ioFound);
+    void AddByte(std::uint8_t inByte, BinaryData* outBlocks, bool& ioFound);
     void StartPacket(std::uint8_t inHeader);
 
     std::int32_t mService;
@@ -61,9 +62,6 @@ private:
     std::int32_t mFilled = 0;
     // Bytes the packet in progress needs in all, header included; 0 when none.
     std::int32_t mExpected = 0;
-    // True once a packet start has been seen: from then on packet boundaries
-    // are known, and a byte after a completed packet begins the next one.
-    bool mSynced = false;
     // Joined ccdata of a CDP with several ccdata sections; single sections
     // are read in place.
     BinaryData mJoined;

@@ -3,6 +3,8 @@
 // cc_data triplets. Every read is checked against the end of its buffer.
 #include "data/PayloadReaders.h"
 
+#include "data/PacketAssembly.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -46,7 +48,6 @@ constexpr std::uint8_t kProcessCcData = 0x40;  // x1xx xxxx: process_cc_data_fla
 constexpr std::uint8_t kCcCountMask = 0x1F;   // xxx1 1111: cc_count
 constexpr std::uint8_t kCcValid = 0x04;       // xxxx x1xx: cc_valid
 constexpr std::uint8_t kCcTypeMask = 0x03;    // xxxx xx11: cc_type
-constexpr std::uint8_t kCcTypePacketStart = 3;  // DTVCC packet start
 constexpr std::size_t kTripletSize = 3;
 
 // cc_type sets, one bit per type.
@@ -338,32 +339,11 @@ bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t
     return found;
 }
 
+// Packets are cut by the one cutter of the track, fed this payload alone: a
+// packet counts when both its start and its last byte lie in the payload.
 bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes) {
-    BinaryData joined;
-    CcDataCollector ccData(joined);
-    bool wide = false;
-    if (!CollectPayloadCcData(inPayload, ccData, wide)) return false;
-    // The caption channel bytes from the first packet start on; data before it
-    // continues a packet that began in an earlier frame.
-    BinaryData channel;
-    bool started = false;
-    ForEachTriplet(ccData, kTypes708, [&](std::uint8_t inType, std::uint8_t inD1, std::uint8_t inD2) {
-        if (inType == kCcTypePacketStart) started = true;
-        if (!started) return;
-        channel.push_back(inD1);
-        channel.push_back(inD2);
-    });
-    const std::int32_t service = inStream.Get708ServiceNumber();
-    bool found = false;
-    const std::uint8_t* p = channel.data();
-    const std::uint8_t* const end = p + channel.size();
-    while (p < end) {
-        const std::size_t packetSize = 1 + static_cast<std::size_t>(CaptionChannelPacketDataSize(*p));
-        if (!HasByte(p, end, packetSize)) break;
-        if (AppendServiceBlocksOfPacket(p, p + packetSize, service, outBytes)) found = true;
-        p += packetSize;
-    }
-    return found;
+    PacketAssembler assembler(inStream.Get708ServiceNumber());
+    return assembler.AddChunk(inPayload, outBytes);
 }
 
 CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {
