@@ -1,5 +1,6 @@
 // Real caption files made by others: each imports, converts and decodes, and a
 // few give literal results worked out from their first caption lines.
+#include "import/ImportNoteMatchers.h"
 #include "import/ImportTestSupport.h"
 
 #include <krocaptioning/CaptionImport>
@@ -193,6 +194,75 @@ TEST_F(CorpusTest, FirstPopOnCaptionAppearsOnItsEndOfCaption) {
     const DecodeStream cc1(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1);
     EXPECT_EQ(VisibleText(ModelAt(track, 685 * kTicksPerFrame2997, cc1)), "");
     EXPECT_EQ(VisibleText(ModelAt(track, 686 * kTicksPerFrame2997, cc1)), "You're a jerk, Thom.");
+}
+
+}  // namespace
+}  // namespace krocaptioning
+
+namespace krocaptioning {
+namespace {
+
+TEST_F(CorpusTest, OverlappingSCCLinesLoseNoCaption) {
+    // Lines 5, 7 and 9 of test.scc start inside the words before them; each
+    // line begins with the end of caption that shows what the line before it
+    // loaded.
+    const FileData fileData = Import("node-captions/test.scc");
+    EXPECT_EQ(testing_support::ValuesOf(fileData.mNotes),
+              (std::vector<testing_support::NoteValues>{{ImportNote::kKind_SCCLinesDelayed, 3, 5, 72}}));
+    Data track;
+    std::vector<ImportNote> notes;
+    ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(track.GetChunkCount(), fileData.mEntries.size());
+    const DecodeStream cc1(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1);
+    const struct {
+        std::int64_t mFrame;
+        const char* mText;
+    } screens[] = {
+        {45, ""},
+        {46, "HI. IT'S ME, WHYATT?"},
+        {78, "HI. IT'S ME, WHYATT?"},
+        {79, "READY TO GO ON\nA READING ADVENTURE?"},
+        {347, "SUPER!"},
+    };
+    for (const auto& screen : screens) {
+        EXPECT_EQ(VisibleText(ModelAt(track, screen.mFrame * kTicksPerFrame2997, cc1)), screen.mText)
+            << "frame " << screen.mFrame;
+    }
+}
+
+TEST_F(CorpusTest, MCCFilesOfAMediaFrameworkImportEveryCaptionFrame) {
+    const struct {
+        const char* mName;
+        std::vector<testing_support::NoteValues> mNotes;
+    } cases[] = {
+        {"FFmpeg/sub-mcc-remux.mcc", {{ImportNote::kKind_AncPacketsSkipped, 16, 46, 0}}},
+        {"FFmpeg/sub-mcc-remux-eia608.mcc", {}},
+        {"FFmpeg/sub-mcc-remux-eia608-bsf.mcc", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        const FileData fileData = Import(c.mName);
+        std::vector<ImportNote> notes = fileData.mNotes;
+        Data track;
+        ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
+        EXPECT_EQ(testing_support::ValuesOf(notes), c.mNotes);
+        EXPECT_EQ(track.GetChunkCount(), 32u);
+        // 608 pairs, all of them null, in every frame.
+        EXPECT_EQ(track.Get708Flavor(), Data::kDataFormat708Flavor_608Only);
+    }
+}
+
+TEST_F(CorpusTest, CleanFilesGiveNoNotes) {
+    for (const char* name : {"pycaption/example.scc", "libcaption/tos.scc", "gst-plugins-rs/dn2018-1217.scc",
+                             "PRONOM_Research/MCC_V2.mcc", "FFmpeg/sub-scc-remux.scc"}) {
+        SCOPED_TRACE(name);
+        const FileData fileData = Import(name);
+        std::vector<ImportNote> notes = fileData.mNotes;
+        Data track;
+        ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
+        EXPECT_TRUE(notes.empty());
+    }
 }
 
 }  // namespace
