@@ -37,6 +37,12 @@ std::vector<BinaryData> Payloads(const std::vector<Triplets>& inFrames) {
 
 Bytes Joined(const Bytes& inA, const Bytes& inB) { return Concat({inA, inB}); }
 
+Triplets InOrder(std::initializer_list<Triplets> inParts) {
+    Triplets all;
+    for (const Triplets& part : inParts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 TEST(PacketAssembly, WholePacketInOneChunkMatchesSingleChunkReader) {
     const Bytes packet = MakePacket({{1, kHello}, {2, kWorld}});
     const BinaryData payload = MakeCdpPayload(PacketTriplets(packet));
@@ -104,6 +110,39 @@ TEST(PacketAssembly, ContinuationWithoutStartAndUnreadablePayloadsGiveNothing) {
     const std::vector<BinaryData> payloads = {MakeCdpPayload(halves[0]), ToBinary({0x41, 0x01, 0x00}),
                                               MakeCdpPayload(halves[1])};
     EXPECT_EQ(Assemble(payloads), (std::vector<Bytes>{{}, {}, kHello}));
+}
+
+// Continuation triplets after a completed packet, before the next packet
+// start, belong to no packet: here they would make a packet of their own
+// (header 02, a service 1 block "XY") if they were read as a start.
+TEST(PacketAssembly, StrayContinuationTripletsAreDropped) {
+    const Triplets stray = {{kMarkerPacketData, 0x02, 0x22}, {kMarkerPacketData, 'X', 'Y'}};
+    const Triplets hello = PacketTriplets(MakePacket({{1, kHello}}));
+    const Triplets world = PacketTriplets(MakePacket({{1, kWorld}}, 1));
+    struct Case {
+        const char* mName;
+        std::vector<Triplets> mFrames;
+        std::vector<Bytes> mBlocks;  // per frame
+    };
+    const Case cases[] = {
+        {"after a packet in its frame", {InOrder({hello, stray})}, {kHello}},
+        {"alone in the next frame", {hello, stray}, {kHello, {}}},
+        {"between two packets", {InOrder({hello, stray, world})}, {Joined(kHello, kWorld)}},
+        {"before any packet start", {InOrder({stray, hello})}, {kHello}},
+        {"as a real start they make a packet", {{{kMarkerPacketStart, 0x02, 0x22}, {kMarkerPacketData, 'X', 'Y'}}},
+         {{'X', 'Y'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(Assemble(Payloads(c.mFrames)), c.mBlocks);
+        // Each payload read alone by the single-chunk reader.
+        for (std::size_t i = 0; i < c.mFrames.size(); ++i) {
+            BinaryData single;
+            const bool found = Extract708ServiceBlock(MakeCdpPayload(c.mFrames[i]), DecodeStream(), single);
+            EXPECT_EQ(found, !c.mBlocks[i].empty()) << i;
+            EXPECT_EQ(ToBytes(single), c.mBlocks[i]) << i;
+        }
+    }
 }
 
 TEST(PacketAssembly, MaximumPacketOfSizeCodeZero) {

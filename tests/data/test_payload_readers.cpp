@@ -392,3 +392,64 @@ TEST(PayloadReaders, CopyPayloadIfNotEmpty) {
 
 }  // namespace
 }  // namespace krocaptioning
+
+namespace krocaptioning {
+namespace {
+
+using namespace testing_cdp;
+
+// A CDP's caption data is read when its ccdata section lies wholly in the
+// packet, whatever follows; the checksum is only reported.
+TEST(PayloadReaders, CdpChecksumIsReportedAndDoesNotStopTheCaptions) {
+    const BinaryData section = CcDataSection({{kField1, 0x94, 0x20}});
+    const BinaryData whole = Cdp(section);
+    BinaryData wrong = whole;
+    wrong.back() = static_cast<std::uint8_t>(wrong.back() ^ 0x01);
+    // cdp_length and the data count equal to the bytes there, checksum absent.
+    BinaryData noChecksum(whole.begin(), whole.end() - 1);
+    noChecksum[2] = static_cast<std::uint8_t>(noChecksum.size());
+    // The footer identifier alone, and no footer at all.
+    const BinaryData footerId(whole.begin(), whole.end() - 3);
+    const BinaryData noFooter(whole.begin(), whole.end() - 4);
+    // The data count promises the whole CDP, the payload stops before its checksum.
+    BinaryData cutPayload = Anc(whole);
+    cutPayload.resize(cutPayload.size() - 2);
+
+    struct Case {
+        const char* mName;
+        BinaryData mPayload;
+        CdpChecksum mChecksum;
+    };
+    const Case cases[] = {
+        {"whole", Anc(whole), CdpChecksum::kGood},
+        {"checksum wrong", Anc(wrong), CdpChecksum::kWrong},
+        {"checksum missing", Anc(noChecksum), CdpChecksum::kMissing},
+        {"footer identifier only", Anc(footerId), CdpChecksum::kMissing},
+        {"no footer", Anc(noFooter), CdpChecksum::kMissing},
+        {"payload shorter than its data count", cutPayload, CdpChecksum::kMissing},
+        {"section after the ccdata cut short", Anc(Cdp(Concat({section, Bytes({0x73, 0xE1, 0x81})}))),
+         CdpChecksum::kMissing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(CheckPayloadCdpChecksum(c.mPayload), c.mChecksum);
+        BinaryData pairs;
+        ASSERT_TRUE(Extract608FromPayload(c.mPayload, kService1, pairs));
+        EXPECT_EQ(pairs, Bytes({0x94, 0x20}));
+        bool has708 = true, has608 = false, wide = true;
+        Analyze708Payload(c.mPayload, has708, has608, wide);
+        EXPECT_TRUE(has608);
+        EXPECT_FALSE(has708);
+    }
+
+    // Without a whole ccdata section nothing is taken, and there is no checksum to tell of.
+    const BinaryData ccDataCut(whole.begin(), whole.begin() + 7 + 3);
+    for (const BinaryData& payload : {Anc(ccDataCut), Anc(Cdp(Bytes({0x71, 1, 2, 3, 4}))), Bytes({0x41, 0x01, 0x00})}) {
+        EXPECT_EQ(CheckPayloadCdpChecksum(payload), CdpChecksum::kNoCaptionData);
+        BinaryData pairs;
+        EXPECT_FALSE(Extract608FromPayload(payload, kService1, pairs));
+    }
+}
+
+}  // namespace
+}  // namespace krocaptioning
