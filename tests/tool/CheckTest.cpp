@@ -109,6 +109,29 @@ TEST(CcviewCheck, OneFindingOfEachKind) {
     }
 }
 
+// What the import reported, at the time of the line it names.
+TEST(CcviewCheck, ImportNotes) {
+    TempDir dir;
+    const std::string path = dir.File("late.scc");
+    // The second line's time falls inside the first line's ten words.
+    WriteFile(path, Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("ABABABAB") + " " + kShow,
+                         "00:00:01;05\t" + kLoad, "00:00:05;00\t" + kErase}));
+    const RunResult run = RunCcview({"check", path});
+    EXPECT_EQ(run.mStatus, 1) << run.mErr;
+    EXPECT_EQ(run.mOut,
+              "00:00:01;10  -  import-scc-lines-delayed  1 SCC lines that began inside the words before them, "
+              "placed after them (first at line 5, up to 5 frames)\n" +
+                  path + ": 1 finding (import-scc-lines-delayed 1)\n");
+    // Read from standard input, the file gives the same findings, and the
+    // temporary copy's name brings no note of its own.
+    RunSetup setup;
+    setup.mStdin = path;
+    const RunResult piped = RunCcview({"check", "-", "--kind", "scc"}, setup);
+    EXPECT_EQ(piped.mStatus, 1);
+    EXPECT_EQ(Lines(piped.mOut).front(), Lines(run.mOut).front());
+    EXPECT_EQ(Lines(piped.mOut).back(), "standard input: 1 finding (import-scc-lines-delayed 1)");
+}
+
 // Two 708 windows defined and written but never displayed: the first lines
 // of the two-window sample, cut before its DisplayWindows command.
 TEST(CcviewCheck, WindowsNeverShownAndHiddenText) {
@@ -172,7 +195,10 @@ TEST(CcviewCheck, CorpusFiles) {
          "lost \"nking \""},
         {"corpus/node-captions/rollup.scc", 0, nullptr},
         {"corpus/ttconv/mix-rows-roll-up.scc", 0, nullptr},
-        {"corpus/FFmpeg/sub-mcc-remux.mcc", 0, nullptr},
+        {"corpus/FFmpeg/sub-mcc-remux-eia608.mcc", 0, nullptr},
+        {"corpus/node-captions/test.scc", 1,
+         "00:00:01;16  -  import-scc-lines-delayed  3 SCC lines that began inside the words before them, placed "
+         "after them (first at line 5, up to 72 frames)"},
     };
     for (const CorpusCase& c : cases) {
         const RunResult run = RunCcview({"check", SharedPath(c.mFile)});

@@ -16,7 +16,7 @@ namespace {
 void WriteText(const Track& inTrack, const std::vector<Finding>& inFindings,
                const std::map<std::string, std::size_t>& inKinds) {
     for (const Finding& finding : inFindings) {
-        std::cout << FormatTimecode(finding.mTime, inTrack) << "  " << (finding.mStream.empty() ? "-" : finding.mStream)
+        std::cout << (finding.mHasTime ? FormatTimecode(finding.mTime, inTrack) : std::string("-")) << "  " << (finding.mStream.empty() ? "-" : finding.mStream)
                   << "  " << finding.mKind << "  " << finding.mWhat << "\n";
     }
     std::cout << DisplayName(inTrack) << ": ";
@@ -39,13 +39,14 @@ void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
         std::cout << inLine.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     };
     for (const Finding& finding : inFindings) {
-        dump({{"time",
-               {{"timecode", FormatTimecode(finding.mTime, inTrack)},
-                {"seconds", finding.mTime.GetSeconds()},
-                {"frame", FrameNumber(finding.mTime, inTrack)}}},
-              {"stream", finding.mStream},
-              {"kind", finding.mKind},
-              {"what", finding.mWhat}});
+        nlohmann::json line = {{"time", nullptr}, {"stream", finding.mStream}, {"kind", finding.mKind},
+                               {"what", finding.mWhat}};
+        if (finding.mHasTime) {
+            line["time"] = {{"timecode", FormatTimecode(finding.mTime, inTrack)},
+                            {"seconds", finding.mTime.GetSeconds()},
+                            {"frame", FrameNumber(finding.mTime, inTrack)}};
+        }
+        dump(line);
     }
     nlohmann::json kinds = nlohmann::json::object();
     for (const auto& kind : inKinds) kinds[kind.first] = kind.second;
@@ -68,13 +69,18 @@ int RunCheck(const CheckOptions& inOptions) {
     if (!HasCaptions(track)) SayNoCaptions(track);
 
     std::vector<Finding> findings;
+    CheckImport(track, findings);
     CheckLimits limits;
     limits.mMaxCps = inOptions.mMaxCps;
     if (HasCaptions(track)) {
         for (const Stream& stream : streams) CheckStream(track, stream, limits, findings);
     }
     std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding& inA, const Finding& inB) { return inA.mTime < inB.mTime; });
+                     [](const Finding& inA, const Finding& inB) {
+                         // Notes of the whole file first, then by time.
+                         if (inA.mHasTime != inB.mHasTime) return !inA.mHasTime;
+                         return inA.mTime < inB.mTime;
+                     });
     std::map<std::string, std::size_t> kinds;
     for (const Finding& finding : findings) ++kinds[finding.mKind];
     if (format == "json") {

@@ -11,6 +11,7 @@ namespace ccview {
 // One thing a viewer would miss or a broadcaster's QC would reject.
 struct Finding {
     TickTime mTime;
+    bool mHasTime = true;  // false for a note of the file as a whole
     std::string mStream;  // CC1..S6, or empty for the file as a whole
     std::string mKind;    // a short fixed name: "lost-characters", "too-many-rows", ...
     std::string mWhat;    // what and where, in words
@@ -28,5 +29,10 @@ struct CheckLimits {
 // left in a hidden window at the end.
 void CheckStream(const Track& inTrack, const Stream& inStream, const CheckLimits& inLimits,
                  std::vector<Finding>& ioFindings);
+
+// What the import reported (lines moved or ignored, packets skipped,
+// checksums): one finding per note, at the time of its first line when the
+// import kept an entry of that line.
+void CheckImport(const Track& inTrack, std::vector<Finding>& ioFindings);
 
 }  // namespace ccview

@@ -88,7 +88,12 @@ public:
 
 private:
     void Add(TickTime inTime, const char* inKind, const std::string& inWhat) {
-        mFindings.push_back({inTime, mStream.mName, inKind, inWhat});
+        Finding finding;
+        finding.mTime = inTime;
+        finding.mStream = mStream.mName;
+        finding.mKind = inKind;
+        finding.mWhat = inWhat;
+        mFindings.push_back(finding);
     }
 
     void TakeNotes(TickTime inTime, CaptioningModel& ioModel) {
@@ -250,6 +255,26 @@ private:
 };
 
 }  // namespace
+
+void CheckImport(const Track& inTrack, std::vector<Finding>& ioFindings) {
+    for (const ImportNote& note : inTrack.mNotes) {
+        Finding finding;
+        finding.mHasTime = false;
+        for (const CaptionFileEntry& entry : inTrack.mHeaders.mEntries) {
+            if (note.mFirstLine > 0 && entry.mLine == note.mFirstLine) {
+                finding.mTime = entry.mTime;
+                finding.mHasTime = true;
+                break;
+            }
+        }
+        finding.mKind = "import-" + NoteKindName(note);
+        for (char& c : finding.mKind) {
+            if (c == '_') c = '-';
+        }
+        finding.mWhat = NoteText(note);
+        ioFindings.push_back(finding);
+    }
+}
 
 void CheckStream(const Track& inTrack, const Stream& inStream, const CheckLimits& inLimits,
                  std::vector<Finding>& ioFindings) {

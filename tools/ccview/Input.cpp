@@ -284,6 +284,15 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
     // The library decides the kind (by the header line, else the extension).
     track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
     track.mNotes = track.mHeaders.mNotes;
+    if (!direct) {
+        // The temporary copy's name is ours, not the user's: a kind read by
+        // the header instead of that name is no news.
+        const auto byHeader = [](const krocaptioning::ImportNote& inNote) {
+            return inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsSCCByHeader ||
+                   inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsMCCByHeader;
+        };
+        track.mNotes.erase(std::remove_if(track.mNotes.begin(), track.mNotes.end(), byHeader), track.mNotes.end());
+    }
     krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
     content.resize(std::min(content.size(), kHeadBytes));
     track.mDisplay = FileDisplay(content, track.mKind == FileKind::kSCC);
