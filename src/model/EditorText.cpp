@@ -57,19 +57,24 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
     mModel->mStuckPen[2] = x;
 }
 
-void CaptioningModelEditor::NoteLostCharacter(std::int32_t inWindowID, std::int32_t inRow, std::int32_t inColumn,
-                                              char16_t inCharacter) {
+void CaptioningModelEditor::AddDecodeNote(const DecodeNote& inNote) {
+    if (!mModel->mDecodeNotesEnabled) return;
     if (mModel->mDecodeNotes.size() >= CaptioningModel::kMaxDecodeNotes) {
         ++mModel->mDecodeNotesDropped;
         return;
     }
+    mModel->mDecodeNotes.push_back(inNote);
+}
+
+void CaptioningModelEditor::NoteLostCharacter(std::int32_t inWindowID, std::int32_t inRow, std::int32_t inColumn,
+                                              char16_t inCharacter) {
     DecodeNote note;
     note.mKind = DecodeNote::kDecodeNote_CharacterLost;
     note.mWindowID = inWindowID;
     note.mRow = inRow;
     note.mColumn = inColumn;
     note.mCharacter = inCharacter;
-    mModel->mDecodeNotes.push_back(note);
+    AddDecodeNote(note);
 }
 
 void CaptioningModelEditor::SetTransparentSpace() { SetCharacter(kSpace, TransparentSpaceAttributes()); }

@@ -82,6 +82,18 @@ TEST(CcviewCheck, OneFindingOfEachKind) {
          "F: 1 finding (too-short 1)\n"},
         // 30 characters for 45 frames (1.50 s): 20 a second, within the
         // default limit but over a limit of 15.
+        // "AB" sent without parity (41 42: both even), then a code of the
+        // control range that means nothing (10 31).
+        {"parity error", Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " 4142 " + kShow, "00:00:05;00\t" + kErase}),
+         {}, 1,
+         "00:00:01;04  CC1  parity-errors  1 608 byte pair(s) with a parity error, from here on (4142)\n"
+         "F: 1 finding (parity-errors 1)\n"},
+        {"unknown code",
+         Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("AB") + " 1031 " + kShow,
+              "00:00:05;00\t" + kErase}),
+         {}, 1,
+         "00:00:01;05  CC1  unknown-codes  1 608 control code(s) the decoder does not know, from here on (1031)\n"
+         "F: 1 finding (unknown-codes 1)\n"},
         {"reading speed within the default", Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " +
                                                   Pairs("abcdefghijklmnopqrstuvwxyz0123") + " " + kShow,
                                                   "00:00:03;04\t" + kErase}),
@@ -194,7 +206,9 @@ TEST(CcviewCheck, CorpusFiles) {
          "01:02:53:27  CC1  lost-characters  row 15: 6 character(s) written past column 32 overwrote the last column; "
          "lost \"nking \""},
         {"corpus/node-captions/rollup.scc", 0, nullptr},
-        {"corpus/ttconv/mix-rows-roll-up.scc", 0, nullptr},
+        {"corpus/ttconv/mix-rows-roll-up.scc", 1,
+         "00:00:13;14  CC1  parity-errors  4 608 byte pair(s) with a parity error, from here on (c3c4 c580 902d "
+         "902e)"},
         {"corpus/FFmpeg/sub-mcc-remux-eia608.mcc", 0, nullptr},
         {"corpus/node-captions/test.scc", 1,
          "00:00:01;16  -  import-scc-lines-delayed  3 SCC lines that began inside the words before them, placed "

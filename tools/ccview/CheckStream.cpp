@@ -3,6 +3,7 @@
 // model is looked at after the chunk that changed it.
 #include "Check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -83,6 +84,7 @@ public:
             Look(time, model);
         }
         FlushLost();
+        Codes();
         if (mStream.mIs708) EndOf708(last, *decoder.Model());
     }
 
@@ -99,9 +101,16 @@ private:
     void TakeNotes(TickTime inTime, CaptioningModel& ioModel) {
         const std::size_t dropped = ioModel.TakeDecodeNotes(mNotes);
         for (const DecodeNote& note : mNotes) {
-            if (note.mKind != DecodeNote::kDecodeNote_CharacterLost || !WindowBelongsToStream(mStream, note.mWindowID)) {
+            if (note.mKind != DecodeNote::kDecodeNote_CharacterLost) {
+                CodeSummary& summary = mCodes[note.mKind];
+                if (summary.mCount++ == 0) summary.mFirst = inTime;
+                if (summary.mCodes.size() < 4 &&
+                    std::find(summary.mCodes.begin(), summary.mCodes.end(), note.mCode) == summary.mCodes.end()) {
+                    summary.mCodes.push_back(note.mCode);
+                }
                 continue;
             }
+            if (!WindowBelongsToStream(mStream, note.mWindowID)) continue;
             // Notes of one row within a second of each other are one overflow.
             const bool sameRun = mLost.mWindowID == note.mWindowID && mLost.mRow == note.mRow &&
                                  inTime - mLost.mLast < TickTime::SecondsToTime(1.0);
@@ -116,6 +125,35 @@ private:
             mLost.mLost += note.mCharacter;
         }
         if (dropped > 0) FlushLost();
+    }
+
+    // One finding per kind of code note: how many, from when, which codes.
+    void Codes() {
+        struct CodeRow {
+            DecodeNote::Kind mKind;
+            const char* mName;
+            const char* mWhat;
+            int mDigits;
+        };
+        static constexpr CodeRow kRows[] = {
+            {DecodeNote::kDecodeNote_ParityError, "parity-errors", "608 byte pair(s) with a parity error", 4},
+            {DecodeNote::kDecodeNote_UnknownCode, "unknown-codes", "608 control code(s) the decoder does not know", 4},
+            {DecodeNote::kDecodeNote_CommandCutShort, "commands-cut-short",
+             "708 command(s) cut short by the end of their service block", 2},
+        };
+        for (const CodeRow& row : kRows) {
+            const auto found = mCodes.find(row.mKind);
+            if (found == mCodes.end()) continue;
+            std::string codes;
+            for (const std::uint16_t code : found->second.mCodes) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%0*x", row.mDigits, code);
+                codes += (codes.empty() ? "" : " ") + std::string(hex);
+            }
+            Add(found->second.mFirst, row.mName,
+                std::to_string(found->second.mCount) + " " + row.mWhat + ", from here on (" + codes +
+                    (found->second.mCount > found->second.mCodes.size() ? " ..." : "") + ")");
+        }
     }
 
     void FlushLost() {
@@ -252,6 +290,12 @@ private:
     std::uint32_t mVisiblePopOn = 0;
     TickTime mPopOnStart;
     std::map<std::int32_t, WindowLife> mLives;
+    struct CodeSummary {
+        std::size_t mCount = 0;
+        TickTime mFirst;
+        std::vector<std::uint16_t> mCodes;  // the first few distinct codes
+    };
+    std::map<DecodeNote::Kind, CodeSummary> mCodes;
 };
 
 }  // namespace
