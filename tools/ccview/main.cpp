@@ -65,8 +65,8 @@ void AddFile(CLI::App* ioCommand, std::string& outFile, std::string& outKind) {
     ioCommand->add_option("--kind", outKind, kKindHelp)->transform(OneOf("--kind", {"scc", "mcc"}, "must be scc or mcc"));
 }
 
-CLI::Option* AddStream(CLI::App* ioCommand, std::string& outStream) {
-    return ioCommand->add_option("--stream", outStream, kStreamHelp)
+CLI::Option* AddStream(CLI::App* ioCommand, std::string& outStream, const char* inHelp = kStreamHelp) {
+    return ioCommand->add_option("--stream", outStream, inHelp)
         ->transform(OneOf("--stream", kStreamNames, "unknown stream (CC1-CC4, T1-T4 or S1-S6)"));
 }
 
@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
         "check", "quality control: what a viewer would miss or a broadcaster's QC would reject; exit status 1 "
                  "when something was found");
     AddFile(checkCommand, check.mFile, check.mKind);
-    AddStream(checkCommand, check.mStream);
+    AddStream(checkCommand, check.mStream,
+              "CC1-CC4, T1-T4 or S1-S6, any letter case (default: every stream that carries captions)");
     checkCommand->add_option("--format", check.mFormat, "text or json (one object per finding, then a summary)")
         ->transform(TextOrJson())
         ->capture_default_str();
