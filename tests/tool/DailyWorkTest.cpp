@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace ccviewtest {
 namespace {
@@ -133,6 +139,26 @@ TEST(CcviewDailyWork, StandardInputWithKind) {
     setup.mStdin = track;
     const RunResult text = RunCcview({"text", "-", "--format", "txt"}, setup);
     EXPECT_EQ(text.mOut, "00:00:01;02 00:00:04;01\nHi\n\n");
+    // A pipe given by name is read like standard input; a device is refused.
+    const std::string fifo = dir.File("pipe.scc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const std::string content = ReadFile(SamplePath("pop-on.scc"));
+        std::FILE* out = std::fopen(fifo.c_str(), "w");
+        if (out != nullptr) {
+            std::fwrite(content.data(), 1, content.size(), out);
+            std::fclose(out);
+        }
+        ::_exit(0);
+    }
+    const RunResult pipe = RunCcview({"text", fifo, "--format", "txt"});
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(pipe.mStatus, 0) << pipe.mErr;
+    EXPECT_EQ(pipe.mOut, file.mOut);
+    const RunResult device = RunCcview({"text", "/dev/zero"});
+    EXPECT_EQ(device.mStatus, 2);
+    EXPECT_EQ(device.mErr, "ccview: /dev/zero: is not a regular file\n");
     // Nothing on standard input: no captions, named as standard input.
     setup.mStdin = "/dev/null";
     const RunResult nothing = RunCcview({"info", "-", "--kind", "mcc"}, setup);

@@ -248,6 +248,10 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind) {
         struct stat status {};
         if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
         if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, inPath, "is a directory");
+        // A pipe is read to its end (ccview text <(...)); a device may never end.
+        if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+            throw Failure(kExitFile, inPath, "is not a regular file");
+        }
     }
     return TrackFromContent(inPath, inKind, ReadFile(inPath));
 }
@@ -271,10 +275,12 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
         return track;
     }
 
-    // Standard input, a UTF-16 file or a kind other than the name says reach
+    // Standard input, a pipe, a UTF-16 file or a kind other than the name says reach
     // the library's import as a temporary copy named for the kind.
     const FileKind named = CaptionKind(inPath, inKind, content);
-    const bool direct = inPath != "-" && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, "", content));
+    struct stat status {};
+    const bool regular = inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, "", content));
     std::optional<TemporaryCopy> copy;
     if (!direct) copy.emplace(content, named);
     const std::string importPath = direct ? inPath : copy->Path();
