@@ -156,9 +156,10 @@ TEST(CcviewDailyWork, StandardInputWithKind) {
     ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(pipe.mStatus, 0) << pipe.mErr;
     EXPECT_EQ(pipe.mOut, file.mOut);
-    const RunResult device = RunCcview({"text", "/dev/zero"});
+    // (/dev/null rather than /dev/zero: a fault here must not read forever.)
+    const RunResult device = RunCcview({"text", "/dev/null"});
     EXPECT_EQ(device.mStatus, 2);
-    EXPECT_EQ(device.mErr, "ccview: /dev/zero: is not a regular file\n");
+    EXPECT_EQ(device.mErr, "ccview: /dev/null: is not a regular file\n");
     // Nothing on standard input: no captions, named as standard input.
     setup.mStdin = "/dev/null";
     const RunResult nothing = RunCcview({"info", "-", "--kind", "mcc"}, setup);
