@@ -73,6 +73,7 @@ void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) 
         return;
     }
     const PairClass pairClass = k608PairClasses.Get(first, second);
+    NoteUnusualPair(inFirst, inSecond, pairClass);
     if (IsRepeatedControlClass(pairClass) && pair == lastPair) {
         // The redundant second transmission: skipped once, so a third copy acts.
         mEditor.SetLast608Pair(0);

@@ -27,6 +27,8 @@ public:
     void DecodeChunk(const DataChunk& inChunk);
     // Decodes one pair as transmitted (parity bits are stripped, not checked).
     void DecodePair(std::uint8_t inFirst, std::uint8_t inSecond);
+    // Decode notes of a pair as sent: parity errors and unknown control codes.
+    void NoteUnusualPair(std::uint8_t inFirst, std::uint8_t inSecond, PairClass inClass);
 
     // Whether a reset code of the stream was decoded (resume caption loading
     // of the selected channel for a caption stream, text restart of it for a

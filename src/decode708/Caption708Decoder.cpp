@@ -46,12 +46,21 @@ void Caption708Decoder::DecodeChunk(const DataChunk& inChunk) {
 void Caption708Decoder::DecodeBytes(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
     ServiceBlockCursor cursor(inBegin, inEnd);
     while (const std::optional<std::uint8_t> code = cursor.Next()) {
-        if (!Step(*code, cursor)) return;
+        if (!Step(*code, cursor)) {
+            // The block ended inside the command's parameters.
+            DecodeNote note;
+            note.mKind = DecodeNote::kDecodeNote_CommandCutShort;
+            note.mCode = *code;
+            mEditor->AddDecodeNote(note);
+            return;
+        }
     }
 }
 
 void Caption708Decoder::ReplaceModel() {
+    const bool notes = mModel && mModel->GetDecodeNotesEnabled();
     mModel = new CaptioningModel();
+    mModel->SetDecodeNotesEnabled(notes);  // a reset keeps the caller's choice
     mEditor = new CaptioningModelEditor(mModel);
 }
 

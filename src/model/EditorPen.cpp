@@ -72,10 +72,12 @@ void CaptioningModelEditor::ResetPenYLocation() {
 }
 
 void CaptioningModelEditor::SetPenXLocation(std::int32_t inX) {
+    mModel->mStuckPen[0] = -1;  // placing the pen starts a new run of characters
     if (CaptioningModelWindow* window = GetPaintWindow()) window->GetPen().SetXPosition(inX);
 }
 
 void CaptioningModelEditor::SetPenYLocation(std::int32_t inY) {
+    mModel->mStuckPen[0] = -1;
     CaptioningModelWindow* window = GetPaintWindow();
     // Text mode keeps its own rows; only carriage returns move between them.
     if (window && window->GetPaintingStyle() != kPaintingStyle_Text) window->GetPen().SetYPosition(inY);

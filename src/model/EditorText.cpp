@@ -33,16 +33,48 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
     const CaptionPen& pen = window->GetPenState();
+    const std::int32_t x = pen.GetXPosition();
+    const std::int32_t y = pen.GetYPosition();
+    const std::int32_t id = window->GetWindowID();
     // A pen off the slot grid (a 708 window may be 16 x 64) writes nothing but still advances.
     if (IsOnGrid(pen)) {
-        const std::int32_t x = pen.GetXPosition();
-        const std::int32_t y = pen.GetYPosition();
         if (!window->GetRow(y)) window->CreateRow(y);
         const CaptioningModelRowPtr row = window->GetRow(y);
-        if (!row->GetCell(x)) row->CreateCell(x);
+        if (!row->GetCell(x)) {
+            row->CreateCell(x);
+        } else if (mModel->mDecodeNotesEnabled && mModel->mStuckPen[0] == id && mModel->mStuckPen[1] == y &&
+                   mModel->mStuckPen[2] == x) {
+            NoteLostCharacter(id, y, x, row->GetCell(x)->GetCharacter());
+        }
         row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
     }
     IncrementPenXLocation(false);
+    // The pen could not advance: the next character here writes over this one.
+    const CaptionPen& after = window->GetPenState();
+    const bool stuck = after.GetXPosition() == x && after.GetYPosition() == y;
+    mModel->mStuckPen[0] = stuck ? id : -1;
+    mModel->mStuckPen[1] = y;
+    mModel->mStuckPen[2] = x;
+}
+
+void CaptioningModelEditor::AddDecodeNote(const DecodeNote& inNote) {
+    if (!mModel->mDecodeNotesEnabled) return;
+    if (mModel->mDecodeNotes.size() >= CaptioningModel::kMaxDecodeNotes) {
+        ++mModel->mDecodeNotesDropped;
+        return;
+    }
+    mModel->mDecodeNotes.push_back(inNote);
+}
+
+void CaptioningModelEditor::NoteLostCharacter(std::int32_t inWindowID, std::int32_t inRow, std::int32_t inColumn,
+                                              char16_t inCharacter) {
+    DecodeNote note;
+    note.mKind = DecodeNote::kDecodeNote_CharacterLost;
+    note.mWindowID = inWindowID;
+    note.mRow = inRow;
+    note.mColumn = inColumn;
+    note.mCharacter = inCharacter;
+    AddDecodeNote(note);
 }
 
 void CaptioningModelEditor::SetTransparentSpace() { SetCharacter(kSpace, TransparentSpaceAttributes()); }

@@ -29,6 +29,14 @@ void CaptioningModel::DeleteWindow(std::int32_t inID) {
 
 void CaptioningModel::GetWindows(std::vector<CaptioningModelWindowPtr>& outWindows) const { outWindows = mWindows; }
 
+std::size_t CaptioningModel::TakeDecodeNotes(std::vector<DecodeNote>& outNotes) {
+    outNotes.clear();
+    outNotes.swap(mDecodeNotes);
+    const std::size_t dropped = mDecodeNotesDropped;
+    mDecodeNotesDropped = 0;
+    return dropped;
+}
+
 CaptioningModelPtr CaptioningModel::Clone() const {
     // The copy takes every field, then each window is replaced by its clone and
     // the current window by the clone in the same slot.

@@ -32,24 +32,38 @@ TEST(CcviewBadInput, OneLineAndTheExitStatus) {
         {"608 stream of a 708-only file", {"screen", SamplePath("two-windows.mcc"), "--at", "1", "--stream", "cc1"}, 64,
          "ccview: --stream CC1: the file carries no 608 caption data"},
         {"malformed time", {"screen", sample, "--at", "12:3x"}, 64,
-         "ccview: --at 12:3x: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds such as 12.5)"},
+         "ccview: --at 12:3x: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)"},
         {"frame past the rate", {"screen", sample, "--at", "00:00:01;45"}, 64,
-         "ccview: --at 00:00:01;45: frame 45 is past the 30 frames of a second of this file"},
+         "ccview: --at 00:00:01;45: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds): frame 45 is past the 30 frames "
+         "of a second of this file"},
         {"minutes out of range", {"raw", sample, "--from", "00:61:00:00"}, 64,
-         "ccview: --from 00:61:00:00: minutes and seconds run from 00 to 59"},
+         "ccview: --from 00:61:00:00: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds): minutes and seconds run from "
+         "00 to 59"},
         {"negative seconds", {"screen", sample, "--at", "-3"}, 64,
-         "ccview: --at -3: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds such as 12.5)"},
+         "ccview: --at -3: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)"},
         {"text format", {"text", sample, "--format", "doc"}, 64, "ccview: --format doc: must be srt, vtt, txt or json"},
         {"screen format", {"screen", sample, "--at", "1", "--format", "srt"}, 64,
          "ccview: --format srt: must be text or json"},
         {"colour", {"screen", sample, "--at", "1", "--color", "sometimes"}, 64,
          "ccview: --color sometimes: must be auto, always or never"},
-        {"both raw kinds", {"raw", sample, "--608", "--708"}, 64, "ccview: --608 --708: choose one of them"},
-        {"count not a number", {"raw", sample, "--count", "many"}, 64, ""},
+        {"both raw kinds", {"raw", sample, "--608", "--708"}, 64,
+         "ccview: usage: --608 excludes --708 (see ccview --help)"},
+        {"count not a number", {"raw", sample, "--count", "many"}, 64,
+         "ccview: --count many: must be a number of frames, 0 or more"},
+        {"negative count", {"raw", sample, "--count", "-1"}, 64,
+         "ccview: --count -1: must be a number of frames, 0 or more"},
+        {"exponent is not a time", {"screen", sample, "--at", "1e9"}, 64,
+         "ccview: --at 1e9: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)"},
+        {"unknown kind", {"text", sample, "--kind", "srt"}, 64, "ccview: --kind srt: must be scc or mcc"},
+        {"check reading speed", {"check", sample, "--max-cps", "0"}, 64,
+         "ccview: --max-cps 0: must be from 1 to 1000 characters per second"},
+        {"negative last", {"text", sample, "--last", "-2"}, 64, "ccview: --last -2: must be seconds from 0 to 3600"},
+        {"output is a directory", {"save", sample, "-o", SamplePath("")}, 2,
+         "ccview: " + SamplePath("") + ": is a directory"},
         {"unknown option", {"text", sample, "--bogus"}, 64, ""},
         {"no command", {}, 64, ""},
         {"unknown command", {"frobnicate", sample}, 64,
-         "ccview: frobnicate: unknown command (info, screen, text, raw or save; see ccview --help)"},
+         "ccview: frobnicate: unknown command (info, screen, text, raw, save or check; see ccview --help)"},
         {"missing --at", {"screen", sample}, 64, ""},
         {"missing -o", {"save", sample}, 64, ""},
         {"missing FILE", {"info"}, 64, ""},
@@ -71,7 +85,7 @@ TEST(CcviewBadInput, OneLineAndTheExitStatus) {
 TEST(CcviewBadInput, HelpOnEveryCommand) {
     const RunResult top = RunCcview({"--help"});
     EXPECT_EQ(top.mStatus, 0);
-    for (const char* command : {"info", "screen", "text", "raw", "save"}) {
+    for (const char* command : {"info", "screen", "text", "raw", "save", "check"}) {
         EXPECT_NE(top.mOut.find(command), std::string::npos) << command;
         const RunResult help = RunCcview({command, "--help"});
         EXPECT_EQ(help.mStatus, 0) << command;
@@ -85,12 +99,15 @@ TEST(CcviewBadInput, FilesWithoutCaptionsSaySo) {
     TempDir dir;
     const std::string empty = dir.File("empty.scc");
     WriteFile(empty, "");
+    // Messages never go into the data: the notice is on stderr.
     const RunResult text = RunCcview({"text", empty});
     EXPECT_EQ(text.mStatus, 0);
-    EXPECT_EQ(text.mOut, empty + ": no captions\n");
+    EXPECT_EQ(text.mOut, "");
+    EXPECT_EQ(text.mErr, empty + ": no captions\n");
     const RunResult screen = RunCcview({"screen", empty, "--at", "1"});
     EXPECT_EQ(screen.mStatus, 0);
-    EXPECT_EQ(screen.mOut, empty + ": no captions\n");
+    EXPECT_EQ(screen.mOut, "");
+    EXPECT_EQ(screen.mErr, empty + ": no captions\n");
     // Machine-read output stays clean: the notice goes to stderr.
     const RunResult json = RunCcview({"text", empty, "--format", "json"});
     EXPECT_EQ(json.mStatus, 0);
@@ -104,7 +121,8 @@ TEST(CcviewBadInput, FilesWithoutCaptionsSaySo) {
     if (SharedDirPresent()) {
         const RunResult header = RunCcview({"text", SharedPath("corpus/PRONOM_Research/MCC_V1.mcc")});
         EXPECT_EQ(header.mStatus, 0);
-        EXPECT_EQ(header.mOut, SharedPath("corpus/PRONOM_Research/MCC_V1.mcc") + ": no captions\n");
+        EXPECT_EQ(header.mOut, "");
+        EXPECT_EQ(header.mErr, SharedPath("corpus/PRONOM_Research/MCC_V1.mcc") + ": no captions\n");
     }
 }
 

@@ -14,16 +14,22 @@
 namespace ccviewtest {
 
 RunResult RunCcview(const std::vector<std::string>& inArguments) {
+    return RunCcview(inArguments, RunSetup());
+}
+
+RunResult RunCcview(const std::vector<std::string>& inArguments, const RunSetup& inSetup) {
     TempDir capture;
-    const std::string outPath = capture.File("stdout");
+    const std::string outPath = inSetup.mStdout.empty() ? capture.File("stdout") : inSetup.mStdout;
     const std::string errPath = capture.File("stderr");
     RunResult result;
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
+        std::FILE* in = std::freopen(inSetup.mStdin.c_str(), "r", stdin);
         std::FILE* out = std::freopen(outPath.c_str(), "w", stdout);
         std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-        if (out == nullptr || err == nullptr) ::_exit(127);
+        if (in == nullptr || out == nullptr || err == nullptr) ::_exit(127);
+        for (const auto& variable : inSetup.mEnvironment) ::setenv(variable.first.c_str(), variable.second.c_str(), 1);
         std::vector<char*> argv;
         std::string program = CCVIEW_PATH;
         argv.push_back(program.data());
@@ -36,7 +42,7 @@ RunResult RunCcview(const std::vector<std::string>& inArguments) {
     int status = 0;
     ::waitpid(child, &status, 0);
     result.mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.mOut = ReadFile(outPath);
+    result.mOut = inSetup.mStdout.empty() ? ReadFile(outPath) : std::string();
     result.mErr = ReadFile(errPath);
     return result;
 }

@@ -15,6 +15,14 @@ struct RunResult {
 // Runs ccview with the arguments (no shell involved).
 RunResult RunCcview(const std::vector<std::string>& inArguments);
 
+// Where the child's standard streams come from and go, and its environment.
+struct RunSetup {
+    std::string mStdin = "/dev/null";  // a file read as standard input
+    std::string mStdout;               // empty: captured into RunResult::mOut
+    std::vector<std::pair<std::string, std::string>> mEnvironment;  // set in the child
+};
+RunResult RunCcview(const std::vector<std::string>& inArguments, const RunSetup& inSetup);
+
 std::string SamplePath(const std::string& inName);  // samples/<name> of the source tree
 std::string SharedPath(const std::string& inName);  // ../shared/<name>
 bool SharedDirPresent();

@@ -102,7 +102,8 @@ TEST(CcviewSave, TrackTextIsRecognisedByContentWhateverItsName) {
     WriteFile(path, "608;0;27027000=94208080;27927900=c8e98080;28828800=942f8080");
     const RunResult run = RunCcview({"text", path, "--format", "txt"});
     ASSERT_EQ(run.mStatus, 0) << run.mErr;
-    EXPECT_EQ(run.mOut, "00:00:01;02 00:00:01;03\nHi\n\n");
+    // The caption still on screen at the end lasts the default 3 seconds.
+    EXPECT_EQ(run.mOut, "00:00:01;02 00:00:04;01\nHi\n\n");
 }
 
 }  // namespace

@@ -60,9 +60,17 @@ struct Track {
 
 const char* FileKindName(FileKind inKind);
 
-// Reads a .scc, .mcc or saved track text. Throws Failure (kExitFile) when
+// Reads a .scc, .mcc or saved track text; "-" is standard input. inKind
+// "scc" or "mcc" (any case) reads the file as that kind whatever its name or
+// content; empty decides by content and name. Text with a UTF-8 or UTF-16
+// byte-order mark is read in that encoding. Throws Failure (kExitFile) when
 // the file is missing, a directory or unreadable; any content is accepted.
-Track LoadTrack(const std::string& inPath);
+Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string());
+// LoadTrack on content already read from inPath ("-": not a file name, so a
+// caption file reaches the import as a temporary copy).
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent);
+// The path as messages name it ("standard input" for "-").
+std::string DisplayName(const Track& inTrack);
 
 // True when the track holds any chunk the library can decode.
 bool HasCaptions(const Track& inTrack);
@@ -77,8 +85,11 @@ TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::s
 std::string FormatTimecode(TickTime inTime, const Track& inTrack);
 // The time as HH:MM:SS plus inSeparator and milliseconds (SRT "," and WebVTT ".").
 std::string FormatClock(TickTime inTime, char inSeparator);
-// The frame number of the time at the file's rate (nearest frame).
+// The frame number of the time at the file's rate: the frame the time falls
+// in, as its timecode counts it.
 std::int64_t FrameNumber(TickTime inTime, const Track& inTrack);
+// inTime + inStep, held at the ends of the time range instead of overflowing.
+TickTime SaturatingAdd(TickTime inTime, TickTime inStep);
 // One frame of the file's rate.
 TickTime OneFrame(const Track& inTrack);
 
@@ -208,7 +219,10 @@ std::string NoteText(const krocaptioning::ImportNote& inNote);
 
 enum class ColorMode { kAuto, kAlways, kNever };
 ColorMode ParseColorMode(const std::string& inText);
+// kAuto: colour when stdout is a terminal and NO_COLOR is unset or empty.
 bool UseColor(ColorMode inMode);
+// Lower-case ASCII letters of a value typed in any letter case.
+std::string LowerCase(std::string inText);
 
 std::string ToUTF8(const std::u16string& inText);
 const char* AnchorName(std::int32_t inAnchor);
@@ -218,12 +232,14 @@ const char* PaintingStyleName(std::int32_t inStyle);
 
 struct InfoOptions {
     std::string mFile;
+    std::string mKind;
     std::string mFormat = "text";
 };
 int RunInfo(const InfoOptions& inOptions);
 
 struct ScreenOptions {
     std::string mFile;
+    std::string mKind;
     std::vector<std::string> mTimes;
     std::string mStream;
     std::string mFormat = "text";
@@ -233,13 +249,16 @@ int RunScreen(const ScreenOptions& inOptions);
 
 struct TextOptions {
     std::string mFile;
+    std::string mKind;
     std::string mStream;
     std::string mFormat = "srt";
+    double mLastSeconds = 3.0;  // longest time the caption still shown at the end lasts
 };
 int RunText(const TextOptions& inOptions);
 
 struct RawOptions {
     std::string mFile;
+    std::string mKind;
     bool m608 = false;
     bool m708 = false;
     std::string mFrom;
@@ -249,11 +268,24 @@ int RunRaw(const RawOptions& inOptions);
 
 struct SaveOptions {
     std::string mFile;
+    std::string mKind;
     std::string mOutput;
 };
 int RunSave(const SaveOptions& inOptions);
 
-// Says on stdout (or stderr when inMachine) that the file holds no captions.
-void SayNoCaptions(const Track& inTrack, bool inMachine);
+constexpr int kExitFindings = 1;  // check found something
+
+struct CheckOptions {
+    std::string mFile;
+    std::string mKind;
+    std::string mStream;
+    std::string mFormat = "text";
+    double mMaxCps = 20.0;
+};
+int RunCheck(const CheckOptions& inOptions);
+
+// Says on stderr that the file holds no captions (and why, for a track of
+// an unknown format or flavour).
+void SayNoCaptions(const Track& inTrack);
 
 }  // namespace ccview

@@ -81,7 +81,7 @@ int RunInfo(const InfoOptions& inOptions) {
     if (inOptions.mFormat != "text" && inOptions.mFormat != "json") {
         throw Failure(kExitUsage, "--format " + inOptions.mFormat, "must be text or json");
     }
-    const Track track = LoadTrack(inOptions.mFile);
+    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
     const Data& data = *track.mData;
     const auto& chunks = data.GetChunkMap();
     const bool any = !chunks.empty();

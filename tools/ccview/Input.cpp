@@ -4,13 +4,17 @@
 #include "Ccview.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 namespace ccview {
@@ -55,9 +59,19 @@ std::string TrimRight(const std::string& inText) {
     return end == std::string::npos ? std::string() : inText.substr(0, end + 1);
 }
 
+bool HasSccExtension(const std::string& inPath) {
+    const auto slash = inPath.find_last_of('/');
+    const auto dot = inPath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return Lower(inPath.substr(dot)) == ".scc";
+}
+
 // A track text starts with its format and flavour numbers: "608;0", "708;3;...".
+// The library's number reader skips white space before a number, so a
+// hand-edited text with blanks or line breaks around its fields reads alike.
 bool LooksLikeTrackText(const std::string& inHead) {
-    static const std::regex kTrackStart(R"(^(\xEF\xBB\xBF)?[ \t\r\n]*-?[0-9]+;-?[0-9]+(;|[ \t\r\n]*$))");
+    static const std::regex kTrackStart(
+        R"(^[ \t\r\n]*[-+]?[0-9]+[ \t\r\n]*;[ \t\r\n]*[-+]?[0-9]+[ \t\r\n]*(;|$))");
     return std::regex_search(inHead, kTrackStart);
 }
 
@@ -114,8 +128,11 @@ void GuessRate(Track& ioTrack) {
     for (const auto& entry : chunks) {
         const std::int64_t ticks = entry.first.GetTicks();
         if (seen > 0) {
-            const std::int64_t gap = ticks - previous;
-            if (gap > 0 && (smallest == 0 || gap < smallest)) smallest = gap;
+            // Extreme times (a hand-edited text) must not overflow the difference.
+            std::int64_t gap = 0;
+            if (!__builtin_sub_overflow(ticks, previous, &gap) && gap > 0 && (smallest == 0 || gap < smallest)) {
+                smallest = gap;
+            }
         }
         previous = ticks;
         if (++seen == 2000) break;
@@ -133,21 +150,84 @@ void GuessRate(Track& ioTrack) {
     }
 }
 
-// The first inLimit bytes of the file, or all of it when inLimit is 0.
-std::string ReadFile(const std::string& inPath, std::size_t inLimit) {
-    std::ifstream in(inPath, std::ios::binary);
-    if (!in) throw Failure(kExitFile, inPath, std::strerror(errno));
-    std::string content;
-    if (inLimit == 0) {
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        content.resize(inLimit);
-        in.read(&content[0], static_cast<std::streamsize>(inLimit));
-        content.resize(static_cast<std::size_t>(in.gcount()));
+// The whole file; "-" is standard input.
+std::string ReadFile(const std::string& inPath) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (inPath != "-") {
+        file.open(inPath, std::ios::binary);
+        if (!file) throw Failure(kExitFile, inPath, std::strerror(errno));
+        in = &file;
     }
-    if (in.bad()) throw Failure(kExitFile, inPath, "read error");
+    std::string content(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>{});
+    if (in->bad()) throw Failure(kExitFile, inPath == "-" ? "standard input" : inPath, "read error");
     return content;
 }
+
+// A text with a UTF-16 byte-order mark, as UTF-8 (without the mark); any
+// other text unchanged. True when it was converted.
+bool FromUTF16(std::string& ioContent) {
+    if (ioContent.size() < 2) return false;
+    const auto first = static_cast<unsigned char>(ioContent[0]);
+    const auto second = static_cast<unsigned char>(ioContent[1]);
+    const bool little = first == 0xFF && second == 0xFE;
+    const bool big = first == 0xFE && second == 0xFF;
+    if (!little && !big) return false;
+    std::u16string units;
+    units.reserve(ioContent.size() / 2);
+    for (std::size_t i = 2; i + 1 < ioContent.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(ioContent[little ? i : i + 1]);
+        const auto high = static_cast<unsigned char>(ioContent[little ? i + 1 : i]);
+        units.push_back(static_cast<char16_t>(high << 8 | low));
+    }
+    ioContent = krocore::UTF16to8(units);
+    return true;
+}
+
+// The kind of caption file, by --kind, else by the header line (standard
+// input has no name), else by the file name.
+FileKind CaptionKind(const std::string& inPath, const std::string& inKind, const std::string& inContent) {
+    const std::string kind = Lower(inKind);
+    if (kind == "scc") return FileKind::kSCC;
+    if (kind == "mcc") return FileKind::kMCC;
+    if (inPath == "-") {
+        const auto start = inContent.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        return inContent.compare(start, 13, "Scenarist_SCC") == 0 ? FileKind::kSCC : FileKind::kMCC;
+    }
+    return HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
+}
+
+// A temporary file holding a copy of the content, named for its kind, for
+// the library's import; removed by the destructor.
+class TemporaryCopy {
+public:
+    TemporaryCopy(const std::string& inContent, FileKind inKind) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ccview-XXXXXX" +
+                              (inKind == FileKind::kSCC ? ".scc" : ".mcc");
+        const int descriptor = ::mkstemps(pattern.data(), 4);
+        if (descriptor < 0) throw Failure(kExitFile, "temporary file", std::strerror(errno));
+        mPath = pattern;
+        std::size_t written = 0;
+        while (written < inContent.size()) {
+            const ssize_t count = ::write(descriptor, inContent.data() + written, inContent.size() - written);
+            if (count <= 0) {
+                const int error = errno;
+                ::close(descriptor);
+                throw Failure(kExitFile, mPath, std::strerror(error));
+            }
+            written += static_cast<std::size_t>(count);
+        }
+        ::close(descriptor);
+    }
+    ~TemporaryCopy() { std::remove(mPath.c_str()); }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
 
 // Enough of a caption file to hold its header lines and first caption line.
 constexpr std::size_t kHeadBytes = 64 * 1024;
@@ -163,20 +243,29 @@ const char* FileKindName(FileKind inKind) {
     return "?";
 }
 
-Track LoadTrack(const std::string& inPath) {
-    struct stat status {};
-    if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
-    if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, inPath, "is a directory");
+Track LoadTrack(const std::string& inPath, const std::string& inKind) {
+    if (inPath != "-") {
+        struct stat status {};
+        if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
+        if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, inPath, "is a directory");
+        // A pipe is read to its end (ccview text <(...)); a device may never end.
+        if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+            throw Failure(kExitFile, inPath, "is not a regular file");
+        }
+    }
+    return TrackFromContent(inPath, inKind, ReadFile(inPath));
+}
 
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content) {
     Track track;
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
-    const std::string head = ReadFile(inPath, kHeadBytes);
+    const bool wasUTF16 = FromUTF16(content);
+    const std::size_t bom = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 
-    if (LooksLikeTrackText(head.substr(0, 64))) {
+    if (inKind.empty() && LooksLikeTrackText(content.substr(bom, 256))) {
         track.mKind = FileKind::kTrackText;
-        std::string text = ReadFile(inPath, 0);
-        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+        std::string text = content.substr(bom);
         const auto end = text.find_last_not_of(" \t\r\n");
         text.erase(end == std::string::npos ? 0 : end + 1);
         const auto begin = text.find_first_not_of(" \t\r\n");
@@ -186,14 +275,33 @@ Track LoadTrack(const std::string& inPath) {
         return track;
     }
 
-    if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(inPath), track.mHeaders)) {
+    // Standard input, a pipe, a UTF-16 file or a kind other than the name says reach
+    // the library's import as a temporary copy named for the kind.
+    const FileKind named = CaptionKind(inPath, inKind, content);
+    struct stat status {};
+    const bool regular = inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, "", content));
+    std::optional<TemporaryCopy> copy;
+    if (!direct) copy.emplace(content, named);
+    const std::string importPath = direct ? inPath : copy->Path();
+    if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(importPath), track.mHeaders)) {
         throw Failure(kExitFile, inPath, "cannot be opened");
     }
     // The library decides the kind (by the header line, else the extension).
     track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
     track.mNotes = track.mHeaders.mNotes;
+    if (!direct) {
+        // The temporary copy's name is ours, not the user's: a kind read by
+        // the header instead of that name is no news.
+        const auto byHeader = [](const krocaptioning::ImportNote& inNote) {
+            return inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsSCCByHeader ||
+                   inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsMCCByHeader;
+        };
+        track.mNotes.erase(std::remove_if(track.mNotes.begin(), track.mNotes.end(), byHeader), track.mNotes.end());
+    }
     krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
-    track.mDisplay = FileDisplay(head, track.mKind == FileKind::kSCC);
+    content.resize(std::min(content.size(), kHeadBytes));
+    track.mDisplay = FileDisplay(content, track.mKind == FileKind::kSCC);
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
     return track;
 }
@@ -202,12 +310,26 @@ bool HasCaptions(const Track& inTrack) {
     const auto& data = *inTrack.mData;
     if (data.GetChunkCount() == 0) return false;
     if (data.GetFormat() == krocaptioning::Data::kDataFormat_608) return true;
-    return data.GetFormat() == krocaptioning::Data::kDataFormat_708 &&
-           data.Get708Flavor() != krocaptioning::Data::kDataFormat708Flavor_None;
+    if (data.GetFormat() != krocaptioning::Data::kDataFormat_708) return false;
+    const auto flavor = data.Get708Flavor();
+    return flavor >= krocaptioning::Data::kDataFormat708Flavor_608Only &&
+           flavor <= krocaptioning::Data::kDataFormat708Flavor_Both;
 }
 
-void SayNoCaptions(const Track& inTrack, bool inMachine) {
-    (inMachine ? std::cerr : std::cout) << inTrack.mPath << ": no captions\n";
+void SayNoCaptions(const Track& inTrack) {
+    const auto& data = *inTrack.mData;
+    std::cerr << DisplayName(inTrack) << ": no captions";
+    const auto format = static_cast<int>(data.GetFormat());
+    if (data.GetChunkCount() != 0 && format != 608 && format != 708) {
+        std::cerr << " (track format " << format << " is neither 608 nor 708)";
+    } else if (data.GetChunkCount() != 0 && format == 708) {
+        std::cerr << " (708 flavour " << static_cast<int>(data.Get708Flavor()) << " carries no caption data)";
+    }
+    std::cerr << "\n";
+}
+
+std::string DisplayName(const Track& inTrack) {
+    return inTrack.mPath == "-" ? std::string("standard input") : inTrack.mPath;
 }
 
 }  // namespace ccview

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace ccview {
 
 namespace {
@@ -45,15 +47,27 @@ const char* PaintingStyleName(std::int32_t inStyle) {
     return NameAt(kPaintingStyleNames, inStyle);
 }
 
+std::string LowerCase(std::string inText) {
+    for (char& c : inText) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return inText;
+}
+
 ColorMode ParseColorMode(const std::string& inText) {
     for (const ColorRow& row : kColorRows) {
-        if (inText == row.mName) return row.mMode;
+        if (LowerCase(inText) == row.mName) return row.mMode;
     }
     throw Failure(kExitUsage, "--color " + inText, "must be auto, always or never");
 }
 
 bool UseColor(ColorMode inMode) {
-    if (inMode == ColorMode::kAuto) return ::isatty(STDOUT_FILENO) == 1;
+    if (inMode == ColorMode::kAuto) {
+        // NO_COLOR set to anything but the empty text turns colour off.
+        const char* noColor = std::getenv("NO_COLOR");
+        if (noColor != nullptr && *noColor != '\0') return false;
+        return ::isatty(STDOUT_FILENO) == 1;
+    }
     return inMode == ColorMode::kAlways;
 }
 

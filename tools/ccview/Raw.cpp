@@ -25,9 +25,7 @@ std::string Hex(const BinaryData& inBytes) {
 }  // namespace
 
 int RunRaw(const RawOptions& inOptions) {
-    if (inOptions.m608 && inOptions.m708) throw Failure(kExitUsage, "--608 --708", "choose one of them");
-    if (inOptions.mCount < -1) throw Failure(kExitUsage, "--count " + std::to_string(inOptions.mCount), "must not be negative");
-    const Track track = LoadTrack(inOptions.mFile);
+    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
     const Data& data = *track.mData;
     TickTime time = kTime_Min;
     if (!inOptions.mFrom.empty()) {
@@ -35,13 +33,13 @@ int RunRaw(const RawOptions& inOptions) {
         time = ParseTime(inOptions.mFrom, track, "--from") - TickTime::TicksToTime(1);
     }
     if (data.GetChunkCount() == 0) {
-        SayNoCaptions(track, false);
+        SayNoCaptions(track);
         return kExitOk;
     }
     const bool want708 = inOptions.m708 || (!inOptions.m608 && data.GetFormat() != Data::kDataFormat_608);
     const auto next = want708 ? &krocaptioning::GetNext708Data : &krocaptioning::GetNext608Data;
     BinaryData bytes;
-    for (std::int64_t written = 0; inOptions.mCount < 0 || written < inOptions.mCount; ++written) {
+    for (std::int64_t written = 0; (inOptions.mCount < 0 || written < inOptions.mCount) && std::cout; ++written) {
         const bool found = next(data, time, bytes);
         if (!found && time == kTime_Max) break;
         std::cout << FormatTimecode(time, track) << "  " << (found ? Hex(bytes) : std::string("-")) << "\n";

@@ -229,16 +229,17 @@ void WriteScreen(const Track& inTrack, const Stream& inStream, TickTime inTime, 
 
 int RunScreen(const ScreenOptions& inOptions) {
     const ColorMode colorMode = ParseColorMode(inOptions.mColor);
-    if (inOptions.mFormat != "text" && inOptions.mFormat != "json") {
+    const std::string format = LowerCase(inOptions.mFormat);
+    if (format != "text" && format != "json") {
         throw Failure(kExitUsage, "--format " + inOptions.mFormat, "must be text or json");
     }
-    const Track track = LoadTrack(inOptions.mFile);
+    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     std::vector<TickTime> times;
     for (const std::string& text : inOptions.mTimes) times.push_back(ParseTime(text, track, "--at"));
-    const bool asJson = inOptions.mFormat == "json";
+    const bool asJson = format == "json";
     if (!HasCaptions(track)) {
-        SayNoCaptions(track, asJson);
+        SayNoCaptions(track);
         return kExitOk;
     }
     CheckStreamFits(stream, track);

@@ -10,6 +10,8 @@
 // starts when its line is complete, as a reader takes it in.
 #include "Ccview.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -40,7 +42,7 @@ constexpr FormatRow kFormatRows[] = {
 
 Format ParseFormat(const std::string& inText) {
     for (const FormatRow& row : kFormatRows) {
-        if (inText == row.mName) return row.mFormat;
+        if (LowerCase(inText) == row.mName) return row.mFormat;
     }
     throw Failure(kExitUsage, "--format " + inText, "must be srt, vtt, txt or json");
 }
@@ -165,10 +167,13 @@ public:
         if (mHavePending) mPending.mStart = inTime;
     }
 
-    void Finish(TickTime inEnd) {
+    // The track ends at inTrackEnd. A caption still on screen then lasts to
+    // that end, and at least inLast from its start (a single frame at the end
+    // of the track would be unreadable); with inLast zero it ends with the track.
+    void Finish(TickTime inTrackEnd, TickTime inLast) {
         if (mHavePending) Settle();
         if (mHaveOpen) {
-            if (!mOpen.mEnded) mOpen.mEnd = inEnd;
+            if (!mOpen.mEnded) mOpen.mEnd = std::max(inTrackEnd, SaturatingAdd(mOpen.mStart, inLast));
             mWriter.Write(mOpen);
             mHaveOpen = false;
         }
@@ -203,10 +208,12 @@ private:
 
 int RunText(const TextOptions& inOptions) {
     const Format format = ParseFormat(inOptions.mFormat);
-    const Track track = LoadTrack(inOptions.mFile);
+    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     if (!HasCaptions(track)) {
-        SayNoCaptions(track, format == Format::kJson);
+        // Still a valid file of its format.
+        CueWriter empty(track, format);
+        SayNoCaptions(track);
         return kExitOk;
     }
     CheckStreamFits(stream, track);
@@ -243,10 +250,8 @@ int RunText(const TextOptions& inOptions) {
             builder.Complete(time);
         }
     }
-    builder.Finish(last + OneFrame(track));
-    if (writer.Count() == 0 && format != Format::kJson) {
-        std::cerr << track.mPath << ": no captions on " << stream.mName << "\n";
-    }
+    builder.Finish(SaturatingAdd(last, OneFrame(track)), TickTime::SecondsToTime(inOptions.mLastSeconds));
+    if (writer.Count() == 0) std::cerr << DisplayName(track) << ": no captions on " << stream.mName << "\n";
     return kExitOk;
 }
 

@@ -11,8 +11,11 @@ using namespace kromediatypes;
 
 namespace {
 
-Failure BadTime(const std::string& inOption, const std::string& inText, const std::string& inWhy) {
-    return Failure(kExitUsage, inOption + " " + inText, inWhy);
+// Every malformed TIME gets the same message, with the particular reason
+// after it when there is one.
+Failure BadTime(const std::string& inOption, const std::string& inText, const std::string& inDetail = std::string()) {
+    return Failure(kExitUsage, inOption + " " + inText,
+                   "not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)" + (inDetail.empty() ? "" : ": " + inDetail));
 }
 
 // At the NTSC rates ";" before the frames counts drop-frame and ":" non-drop,
@@ -61,7 +64,7 @@ TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::s
         if (!std::isfinite(seconds) || seconds > 1.0e8) throw BadTime(inOption, inText, "too large");
         return TickTime::SecondsToTime(seconds);
     }
-    throw BadTime(inOption, inText, "not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds such as 12.5)");
+    throw BadTime(inOption, inText);
 }
 
 std::string FormatTimecode(TickTime inTime, const Track& inTrack) {
@@ -69,14 +72,13 @@ std::string FormatTimecode(TickTime inTime, const Track& inTrack) {
 }
 
 std::string FormatClock(TickTime inTime, char inSeparator) {
-    std::int64_t ticks = inTime.GetTicks();
-    const char* sign = "";
-    if (ticks < 0) {
-        sign = "-";
-        ticks = -ticks;
-    }
+    const std::int64_t ticks = inTime.GetTicks();
+    const char* sign = ticks < 0 ? "-" : "";
+    // The magnitude as unsigned, so that the lowest time has one too.
+    const std::uint64_t magnitude =
+        ticks < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
     // Milliseconds, rounded to the nearest.
-    const std::int64_t ms = (ticks + TickTime::kTicksPerSecond / 2000) / (TickTime::kTicksPerSecond / 1000);
+    const std::uint64_t ms = (magnitude + TickTime::kTicksPerSecond / 2000) / (TickTime::kTicksPerSecond / 1000);
     char text[40];
     std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld%c%03lld", sign, static_cast<long long>(ms / 3600000),
                   static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60), inSeparator,
@@ -85,9 +87,22 @@ std::string FormatClock(TickTime inTime, char inSeparator) {
 }
 
 std::int64_t FrameNumber(TickTime inTime, const Track& inTrack) {
-    const long double frames = static_cast<long double>(inTime.GetTicks()) * inTrack.mRate.GetNumerator() /
-                               (static_cast<long double>(inTrack.mRate.GetDenominator()) * TickTime::kTicksPerSecond);
-    return static_cast<std::int64_t>(std::llround(frames));
+    // Exact: ticks * numerator / (denominator * ticks per second), rounded
+    // down, so that a time inside a frame belongs to that frame.
+    const __int128 numerator = static_cast<__int128>(inTime.GetTicks()) * inTrack.mRate.GetNumerator();
+    const __int128 denominator = static_cast<__int128>(inTrack.mRate.GetDenominator()) * TickTime::kTicksPerSecond;
+    if (denominator <= 0) return 0;
+    __int128 frames = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0) --frames;
+    return static_cast<std::int64_t>(frames);
+}
+
+TickTime SaturatingAdd(TickTime inTime, TickTime inStep) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(inTime.GetTicks(), inStep.GetTicks(), &sum)) {
+        return inStep.GetTicks() < 0 ? kTime_Min : kTime_Max;
+    }
+    return TickTime::TicksToTime(sum);
 }
 
 TickTime OneFrame(const Track& inTrack) {

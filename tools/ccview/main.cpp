@@ -2,9 +2,10 @@
 //
 //   ccview info   FILE [--format text|json]
 //   ccview screen FILE --at TIME [--at TIME ...] [--stream S] [--format text|json] [--color auto|always|never]
-//   ccview text   FILE [--stream S] [--format srt|vtt|txt|json]
+//   ccview text   FILE [--stream S] [--format srt|vtt|txt|json] [--last N]
 //   ccview raw    FILE [--608|--708] [--from TIME] [--count N]
 //   ccview save   FILE -o TRACK.txt
+//   ccview check  FILE [--stream S] [--format text|json] [--max-cps N]
 //
 // Errors are one line "ccview: <what>: <why>" on stderr; the exit status is
 // 2 for a file problem and 64 for a usage problem.
@@ -14,14 +15,20 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 namespace {
 
 using namespace ccview;
 
+const char* const kFileHelp = "an .scc, .mcc or saved track text; - reads standard input";
 const char* const kStreamHelp =
-    "CC1-CC4, T1-T4 or S1-S6 (default: S1 when the file carries 708 caption data, else CC1)";
-const char* const kTimeHelp = "HH:MM:SS:FF, HH:MM:SS;FF or seconds such as 12.5";
+    "CC1-CC4, T1-T4 or S1-S6, any letter case (default: S1 when the file carries 708 caption data, else CC1)";
+const char* const kTimeHelp = "HH:MM:SS:FF, HH:MM:SS;FF (in the file's timecode) or seconds such as 12.5";
+const char* const kKindHelp = "read FILE as scc or mcc whatever its name (for standard input without a header)";
+
+const std::vector<std::string> kStreamNames = {"CC1", "CC2", "CC3", "CC4", "T1", "T2", "T3",
+                                               "T4",  "S1",  "S2",  "S3",  "S4", "S5", "S6"};
 
 std::string OneLine(std::string inText) {
     for (char& c : inText) {
@@ -35,70 +42,167 @@ void PrintFailure(const std::string& inWhat, const std::string& inWhy) {
     std::cerr << "ccview: " << OneLine(inWhat) << ": " << OneLine(inWhy) << "\n";
 }
 
+// A CLI11 validator whose failure is a usage error in the tool's own words:
+// "ccview: --stream CC9: unknown stream (...)".
+CLI::Validator Worded(const std::string& inOption, const CLI::Validator& inCheck, const std::string& inWhy) {
+    const auto check = std::make_shared<CLI::Validator>(inCheck);
+    return CLI::Validator(
+        [check, inOption, inWhy](std::string& ioValue) {
+            const std::string original = ioValue;
+            if (!(*check)(ioValue).empty()) throw Failure(kExitUsage, inOption + " " + original, inWhy);
+            return std::string();
+        },
+        inCheck.get_description());
+}
+
+// One of the values, in any letter case, turned into the listed spelling.
+CLI::Validator OneOf(const std::string& inOption, const std::vector<std::string>& inValues, const std::string& inWhy) {
+    return Worded(inOption, CLI::IsMember(inValues, CLI::ignore_case), inWhy);
+}
+
+void AddFile(CLI::App* ioCommand, std::string& outFile, std::string& outKind) {
+    ioCommand->add_option("FILE", outFile, kFileHelp)->required();
+    ioCommand->add_option("--kind", outKind, kKindHelp)->transform(OneOf("--kind", {"scc", "mcc"}, "must be scc or mcc"));
+}
+
+CLI::Option* AddStream(CLI::App* ioCommand, std::string& outStream, const char* inHelp = kStreamHelp) {
+    return ioCommand->add_option("--stream", outStream, inHelp)
+        ->transform(OneOf("--stream", kStreamNames, "unknown stream (CC1-CC4, T1-T4 or S1-S6)"));
+}
+
+CLI::Validator TextOrJson() {
+    return OneOf("--format", {"text", "json"}, "must be text or json");
+}
+
+// Exit status 2 when standard output could not take everything (a full disk,
+// a closed pipe): data that was not written is not success.
+int Finished(int inStatus) {
+    std::cout.flush();
+    if (!std::cout) {
+        PrintFailure("standard output", "write error");
+        return kExitFile;
+    }
+    return inStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"ccview: look at closed-caption files (SCC, MCC or a saved track text)", "ccview"};
+    CLI::App app{"ccview: look at closed-caption files (SCC, MCC or a saved track text) the way a host of "
+                 "krocaptioning sees them.",
+                 "ccview"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "ccview 1.0.0");
+    app.footer("Examples:\n"
+               "  ccview info show.scc\n"
+               "  ccview text show.scc --format vtt > show.vtt\n"
+               "  ccview screen news.mcc --at 00:01:02;15 --stream CC1\n"
+               "  ccview check delivery.mcc --format json\n"
+               "  cat show.scc | ccview text - --kind scc\n"
+               "Exit status: 0 success, 1 check found something, 2 a file cannot be read or written, "
+               "64 usage, 70 internal error.");
 
     InfoOptions info;
     CLI::App* infoCommand = app.add_subcommand("info", "what the file holds: kind, headers, frame rate, chunks, "
                                                        "first and last time, streams that carry captions");
-    infoCommand->add_option("FILE", info.mFile, "an .scc, .mcc or saved track text")->required();
-    infoCommand->add_option("--format", info.mFormat, "text or json");
+    AddFile(infoCommand, info.mFile, info.mKind);
+    infoCommand->add_option("--format", info.mFormat, "text or json")->transform(TextOrJson())
+        ->capture_default_str();
+    infoCommand->footer("Examples:\n  ccview info show.scc\n  ccview info news.mcc --format json");
 
     ScreenOptions screen;
     CLI::App* screenCommand =
         app.add_subcommand("screen", "the caption screen at each TIME, drawn as grids or as one JSON line per time");
-    screenCommand->add_option("FILE", screen.mFile, "an .scc, .mcc or saved track text")->required();
+    AddFile(screenCommand, screen.mFile, screen.mKind);
     screenCommand->add_option("--at", screen.mTimes, kTimeHelp)->required()->allow_extra_args(false);
-    screenCommand->add_option("--stream", screen.mStream, kStreamHelp);
-    screenCommand->add_option("--format", screen.mFormat, "text or json");
-    screenCommand->add_option("--color", screen.mColor, "auto, always or never");
+    AddStream(screenCommand, screen.mStream);
+    screenCommand->add_option("--format", screen.mFormat, "text or json")->transform(TextOrJson())
+        ->capture_default_str();
+    screenCommand->add_option("--color", screen.mColor,
+                              "auto (a terminal, unless NO_COLOR is set), always or never")
+        ->transform(OneOf("--color", {"auto", "always", "never"}, "must be auto, always or never"))
+        ->capture_default_str();
+    screenCommand->footer("Examples:\n  ccview screen show.scc --at 00:00:12;10\n"
+                          "  ccview screen news.mcc --at 62.5 --at 63 --stream S1 --format json");
 
     TextOptions text;
     CLI::App* textCommand =
         app.add_subcommand("text", "every caption as it was on screen, with its start and end time");
-    textCommand->add_option("FILE", text.mFile, "an .scc, .mcc or saved track text")->required();
-    textCommand->add_option("--stream", text.mStream, kStreamHelp);
-    textCommand->add_option("--format", text.mFormat, "srt, vtt, txt or json");
+    AddFile(textCommand, text.mFile, text.mKind);
+    AddStream(textCommand, text.mStream);
+    textCommand->add_option("--format", text.mFormat, "srt, vtt, txt or json")
+        ->transform(OneOf("--format", {"srt", "vtt", "txt", "json"}, "must be srt, vtt, txt or json"))
+        ->capture_default_str();
+    textCommand->add_option("--last", text.mLastSeconds,
+                            "a caption still on screen when the track ends lasts to the end of the track's "
+                            "last frame, and at least this many seconds from its start (0: to the end of the track)")
+        ->check(Worded("--last", CLI::Range(0.0, 3600.0), "must be seconds from 0 to 3600"))
+        ->capture_default_str();
+    textCommand->footer("Examples:\n  ccview text show.scc > show.srt\n"
+                        "  ccview text news.mcc --stream CC1 --format vtt > news.vtt\n"
+                        "  ccview text show.scc --format json --last 5");
 
     RawOptions raw;
     CLI::App* rawCommand = app.add_subcommand("raw", "the bytes of each frame, in hex, one line per frame");
-    rawCommand->add_option("FILE", raw.mFile, "an .scc, .mcc or saved track text")->required();
-    rawCommand->add_flag("--608", raw.m608, "608 byte pairs (both fields)");
-    rawCommand->add_flag("--708", raw.m708, "708 payloads (608 tracks are wrapped)");
+    AddFile(rawCommand, raw.mFile, raw.mKind);
+    CLI::Option* only608 = rawCommand->add_flag("--608", raw.m608, "608 byte pairs (both fields)");
+    rawCommand->add_flag("--708", raw.m708, "708 payloads (608 tracks are wrapped)")->excludes(only608);
     rawCommand->add_option("--from", raw.mFrom, std::string("the first frame: ") + kTimeHelp);
-    rawCommand->add_option("--count", raw.mCount, "at most N frames");
+    rawCommand->add_option("--count", raw.mCount, "at most N frames (default: all)")->check(Worded("--count", CLI::NonNegativeNumber, "must be a number of frames, 0 or more"));
+    rawCommand->footer("Examples:\n  ccview raw show.scc --from 00:00:10;00 --count 30\n"
+                       "  ccview raw show.scc --708 --count 5");
 
     SaveOptions save;
     CLI::App* saveCommand = app.add_subcommand("save", "write the track as a saved track text");
-    saveCommand->add_option("FILE", save.mFile, "an .scc, .mcc or saved track text")->required();
-    saveCommand->add_option("-o,--output", save.mOutput, "the track text to write")->required();
+    AddFile(saveCommand, save.mFile, save.mKind);
+    saveCommand->add_option("-o,--output", save.mOutput,
+                            "the track text to write (never the input file; - is standard output)")
+        ->required();
+    saveCommand->footer("Examples:\n  ccview save show.scc -o show.track.txt");
 
-    const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand, rawCommand, saveCommand};
+    CheckOptions check;
+    CLI::App* checkCommand = app.add_subcommand(
+        "check", "quality control: what a viewer would miss or a broadcaster's QC would reject; exit status 1 "
+                 "when something was found");
+    AddFile(checkCommand, check.mFile, check.mKind);
+    AddStream(checkCommand, check.mStream,
+              "CC1-CC4, T1-T4 or S1-S6, any letter case (default: every stream that carries captions)");
+    checkCommand->add_option("--format", check.mFormat, "text or json (one object per finding, then a summary)")
+        ->transform(TextOrJson())
+        ->capture_default_str();
+    checkCommand->add_option("--max-cps", check.mMaxCps, "highest pop-on reading speed, characters per second")
+        ->check(Worded("--max-cps", CLI::Range(1.0, 1000.0), "must be from 1 to 1000 characters per second"))
+        ->capture_default_str();
+    checkCommand->footer("Examples:\n  ccview check show.scc\n  ccview check news.mcc --stream CC1 --max-cps 17\n"
+                         "  ccview check delivery.mcc --format json > findings.json");
+
+    const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand,
+                                             rawCommand,  saveCommand,   checkCommand};
     const bool known = argc < 2 || argv[1][0] == '-' ||
                        std::any_of(commands.begin(), commands.end(),
                                    [&](const CLI::App* inCommand) { return inCommand->get_name() == argv[1]; });
     if (!known) {
-        PrintFailure(argv[1], "unknown command (info, screen, text, raw or save; see ccview --help)");
+        PrintFailure(argv[1], "unknown command (info, screen, text, raw, save or check; see ccview --help)");
         return kExitUsage;
     }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+        if (error.get_exit_code() == 0) return Finished(app.exit(error));  // --help, --version
         PrintFailure("usage", std::string(error.what()) + " (see ccview --help)");
         return kExitUsage;
+    } catch (const Failure& failure) {
+        PrintFailure(failure.What(), failure.what());
+        return failure.Status();
     }
 
     try {
-        if (infoCommand->parsed()) return RunInfo(info);
-        if (screenCommand->parsed()) return RunScreen(screen);
-        if (textCommand->parsed()) return RunText(text);
-        if (rawCommand->parsed()) return RunRaw(raw);
-        if (saveCommand->parsed()) return RunSave(save);
+        if (infoCommand->parsed()) return Finished(RunInfo(info));
+        if (screenCommand->parsed()) return Finished(RunScreen(screen));
+        if (textCommand->parsed()) return Finished(RunText(text));
+        if (rawCommand->parsed()) return Finished(RunRaw(raw));
+        if (saveCommand->parsed()) return Finished(RunSave(save));
+        if (checkCommand->parsed()) return Finished(RunCheck(check));
     } catch (const Failure& failure) {
         std::cout.flush();
         PrintFailure(failure.What(), failure.what());

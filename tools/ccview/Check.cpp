@@ -1,0 +1,94 @@
+// ccview check: caption quality control. One line per finding in time
+// order (timecode, stream, kind, what and where), then a summary; exit
+// status 1 when something was found.
+#include "Check.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+
+namespace ccview {
+
+namespace {
+
+void WriteText(const Track& inTrack, const std::vector<Finding>& inFindings,
+               const std::map<std::string, std::size_t>& inKinds) {
+    for (const Finding& finding : inFindings) {
+        std::cout << (finding.mHasTime ? FormatTimecode(finding.mTime, inTrack) : std::string("-")) << "  " << (finding.mStream.empty() ? "-" : finding.mStream)
+                  << "  " << finding.mKind << "  " << finding.mWhat << "\n";
+    }
+    std::cout << DisplayName(inTrack) << ": ";
+    if (inFindings.empty()) {
+        std::cout << "no findings\n";
+        return;
+    }
+    std::cout << inFindings.size() << (inFindings.size() == 1 ? " finding" : " findings") << " (";
+    bool first = true;
+    for (const auto& kind : inKinds) {
+        std::cout << (first ? "" : ", ") << kind.first << " " << kind.second;
+        first = false;
+    }
+    std::cout << ")\n";
+}
+
+void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
+               const std::map<std::string, std::size_t>& inKinds) {
+    const auto dump = [](const nlohmann::json& inLine) {
+        std::cout << inLine.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    };
+    for (const Finding& finding : inFindings) {
+        nlohmann::json line = {{"time", nullptr}, {"stream", finding.mStream}, {"kind", finding.mKind},
+                               {"what", finding.mWhat}};
+        if (finding.mHasTime) {
+            line["time"] = {{"timecode", FormatTimecode(finding.mTime, inTrack)},
+                            {"seconds", finding.mTime.GetSeconds()},
+                            {"frame", FrameNumber(finding.mTime, inTrack)}};
+        }
+        dump(line);
+    }
+    nlohmann::json kinds = nlohmann::json::object();
+    for (const auto& kind : inKinds) kinds[kind.first] = kind.second;
+    dump({{"summary", {{"file", DisplayName(inTrack)}, {"findings", inFindings.size()}, {"kinds", kinds}}}});
+}
+
+}  // namespace
+
+int RunCheck(const CheckOptions& inOptions) {
+    const std::string format = LowerCase(inOptions.mFormat);
+    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    std::vector<Stream> streams;
+    if (!inOptions.mStream.empty()) {
+        streams.push_back(ParseStream(inOptions.mStream));
+        CheckStreamFits(streams.front(), track);
+    } else if (HasCaptions(track)) {
+        // Every stream that carries captions.
+        for (const std::string& name : StreamsWithCaptions(track)) streams.push_back(ParseStream(name));
+    }
+    if (!HasCaptions(track)) SayNoCaptions(track);
+
+    std::vector<Finding> findings;
+    CheckImport(track, findings);
+    CheckLimits limits;
+    limits.mMaxCps = inOptions.mMaxCps;
+    if (HasCaptions(track)) {
+        for (const Stream& stream : streams) CheckStream(track, stream, limits, findings);
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& inA, const Finding& inB) {
+                         // Notes of the whole file first, then by time.
+                         if (inA.mHasTime != inB.mHasTime) return !inA.mHasTime;
+                         return inA.mTime < inB.mTime;
+                     });
+    std::map<std::string, std::size_t> kinds;
+    for (const Finding& finding : findings) ++kinds[finding.mKind];
+    if (format == "json") {
+        WriteJson(track, findings, kinds);
+    } else {
+        WriteText(track, findings, kinds);
+    }
+    return findings.empty() ? kExitOk : kExitFindings;
+}
+
+}  // namespace ccview
