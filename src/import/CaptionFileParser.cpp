@@ -240,6 +240,16 @@ LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSu
     return Classify(std::u16string_view(inLine), inTimecodeSuffixes, timecodeWordLength);
 }
 
+bool TimeCodeRateValue(TimeDisplay inDisplay, std::u16string_view& outValue) {
+    for (const TimeCodeRateRow& row : kTimeCodeRates) {
+        if (row.mDisplay == inDisplay) {
+            outValue = row.mValue;
+            return true;
+        }
+    }
+    return false;
+}
+
 CaptionFileParser::CaptionFileParser() : mFrameRate(kFrameRate_Film24), mTimeDisplay(kTimeDisplay_24Timecode) {}
 
 void CaptionFileParser::SetSCCMode() {

@@ -288,4 +288,13 @@ int RunCheck(const CheckOptions& inOptions);
 // an unknown format or flavour).
 void SayNoCaptions(const Track& inTrack);
 
+struct ConvertOptions {
+    std::string mFile;
+    std::string mKind;
+    std::string mOutput;
+    std::string mRate;
+    std::string mStream;
+};
+int RunConvert(const ConvertOptions& inOptions);
+
 }  // namespace ccview
