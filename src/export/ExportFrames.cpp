@@ -3,6 +3,8 @@
 
 #include "platform/ExactTicks.h"
 
+#include <algorithm>
+
 namespace krocaptioning {
 
 using kromediatypes::platform::FramesToTicks;
@@ -22,8 +24,10 @@ TickTime FrameClock::TimeOf(std::int64_t inFrame) const {
     return TickTime::TicksToTime(SaturateToTicks(FramesToTicks(inFrame, mRate)));
 }
 
-std::string FrameClock::TimecodeOf(std::int64_t inFrame) const {
-    return krocore::UTF16to8(kromediatypes::TimeToTimecode(TimeOf(inFrame), mRate, mDisplay));
+std::string FrameClock::TimecodeOf(std::int64_t inFrame, bool inColonOnly) const {
+    std::string text = krocore::UTF16to8(kromediatypes::TimeToTimecode(TimeOf(inFrame), mRate, mDisplay));
+    if (inColonOnly) std::replace(text.begin(), text.end(), ';', ':');
+    return text;
 }
 
 void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,

@@ -16,8 +16,10 @@ public:
     FrameClock(const kromediatypes::FrameRate& inRate, kromediatypes::TimeDisplay inDisplay);
     std::int64_t FrameOf(const TickTime& inTime) const;
     TickTime TimeOf(std::int64_t inFrame) const;
-    // The frame's timecode in the display mode, as UTF-8 ("00:00:01;02").
-    std::string TimecodeOf(std::int64_t inFrame) const;
+    // The frame's timecode in the display mode, as UTF-8: "00:00:01;02" for
+    // drop-frame, "00:00:01:02" otherwise; inColonOnly writes ":" for both
+    // (the file says elsewhere that it counts drop-frame).
+    std::string TimecodeOf(std::int64_t inFrame, bool inColonOnly = false) const;
 
 private:
     kromediatypes::FrameRate mRate;

@@ -63,7 +63,9 @@ void AppendPayload(const BinaryData& inPayload, std::string& ioText) {
 
 void AppendLine(const FrameClock& inClock, std::int64_t inFrame, const BinaryData& inPayload, std::string& ioText,
                 CaptionExportReport& ioReport) {
-    ioText += inClock.TimecodeOf(inFrame);
+    // MCC lines write HH:MM:SS:FF at every rate; the Time Code Rate line says
+    // whether the frames count drop-frame.
+    ioText += inClock.TimecodeOf(inFrame, true);
     ioText += '\t';
     AppendPayload(inPayload, ioText);
     ioText += '\n';
