@@ -9,6 +9,7 @@
 
 #include <krocaptioning/CaptionImport>
 
+#include <cstdio>
 #include <ctime>
 #include <string_view>
 

@@ -266,8 +266,22 @@ struct ConvertErrorCase {
     const char* mName;
     std::vector<std::string> mArguments;  // IN is samples/..., OUT in a temporary folder as %OUT%
     int mStatus;
-    const char* mMessage;
+    std::string mMessage;
 };
+
+TEST(Convert, UnwritableFolder) {
+    // No new file can be made in /sys, not even by root.
+    if (!fs::is_directory("/sys/kernel")) GTEST_SKIP() << "no /sys here";
+    TempDir folder;
+    const std::string in = folder.File("in.scc");
+    WriteFile(in, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2\n");
+    for (const char* out : {"/sys/kernel/out.scc", "/sys/kernel/out.mcc"}) {
+        const RunResult result = Ccview({"convert", in, out});
+        EXPECT_EQ(result.mStatus, 2) << result.mErr;
+        EXPECT_EQ(result.mErr.rfind(std::string("ccview: ") + out + ": ", 0), 0u) << result.mErr;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
 
 TEST(Convert, ErrorsAndNotes) {
     TempDir folder;
@@ -284,7 +298,7 @@ TEST(Convert, ErrorsAndNotes) {
         {"Service708ForScc", {in, folder.File("out.scc"), "--stream", "S1"}, 64, "608 streams only"},
         {"MissingInput", {folder.File("none.scc"), folder.File("out.scc")}, 2, ""},
         {"OutputIsDirectory", {in, folder.Path() + "/dir.scc"}, 2, "is a directory"},
-        {"OutputFolderMissing", {in, folder.File("no/out.scc")}, 2, "No such file"},
+        {"OutputFolderMissing", {in, folder.File("no/out.scc")}, 2, "ccview: " + folder.File("no/out.scc") + ": No such file"},
     };
     fs::create_directories(folder.Path() + "/dir.scc");
     for (const ConvertErrorCase& c : cases) {
@@ -293,6 +307,7 @@ TEST(Convert, ErrorsAndNotes) {
         const RunResult result = Ccview(arguments);
         EXPECT_EQ(result.mStatus, c.mStatus) << c.mName << ": " << result.mErr;
         EXPECT_NE(result.mErr.find(c.mMessage), std::string::npos) << c.mName << ": " << result.mErr;
+        EXPECT_EQ(Lines(result.mErr).size(), 1u) << c.mName << ": " << result.mErr;
         EXPECT_TRUE(result.mOut.empty()) << c.mName;
     }
     EXPECT_EQ(ReadFile(in).substr(0, 18), "Scenarist_SCC V1.0");
