@@ -24,7 +24,8 @@ std::vector<std::string> Streams(const std::string& inFile) {
     EXPECT_EQ(info.mStatus, 0) << inFile << ": " << info.mErr;
     std::vector<std::string> streams;
     if (info.mStatus != 0) return streams;
-    for (const auto& stream : nlohmann::json::parse(info.mOut)["streams"]) streams.push_back(stream.get<std::string>());
+    const nlohmann::json parsed = nlohmann::json::parse(info.mOut);
+    for (const auto& stream : parsed["streams"]) streams.push_back(stream.get<std::string>());
     return streams;
 }
 
