@@ -34,8 +34,13 @@ void NowTexts(std::string& outDate, std::string& outTime) {
     outTime = time;
 }
 
+// A header value on one line: line breaks a caller put in become spaces.
 std::string OrDefault(const std::u16string& inText, const std::string& inDefault) {
-    return inText.empty() ? inDefault : krocore::UTF16to8(inText);
+    std::string value = inText.empty() ? inDefault : krocore::UTF16to8(inText);
+    for (char& c : value) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return value;
 }
 
 void AppendHeader(const CaptionExportOptions& inOptions, std::u16string_view inRate, std::string& ioText) {

@@ -53,6 +53,12 @@ TEST(MccWriter, HeaderLinesAndDefaults) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
 
+    // A header value stays on its line.
+    CaptionExportOptions broken = FixedOptions(kTimeDisplay_30DropTimecode);
+    broken.mCreationProgram = u"two\nlines\r";
+    ASSERT_TRUE(WriteMCCText(*track, broken, text, report));
+    EXPECT_NE(text.find("\nCreation Program=two lines \nCreation Date="), std::string::npos);
+
     // Defaults: a new GUID each time, today's date.
     std::string again;
     ASSERT_TRUE(WriteMCCText(*track, CaptionExportOptions(), text, report));
