@@ -25,6 +25,34 @@ struct SccFrame {
 };
 using SccFrames = std::map<std::int64_t, SccFrame>;
 
+// Codes that open a caption (resume caption loading, roll-up 2-4, resume
+// direct captioning, text restart, resume text display), in either data
+// channel. A run that holds one starts a new line there: readers that take
+// a line's pairs as one packet at its timecode then see each caption apart,
+// as the file's author wrote it, and the pairs keep their frames.
+struct CaptionStartRow {
+    std::uint8_t mFirst;   // parity stripped, data channel bit folded away (14 or 1C -> 14)
+    std::uint8_t mSecond;
+};
+constexpr CaptionStartRow kCaptionStarts[] = {
+    {0x14, 0x20},  // RCL
+    {0x14, 0x25},  // RU2
+    {0x14, 0x26},  // RU3
+    {0x14, 0x27},  // RU4
+    {0x14, 0x29},  // RDC
+    {0x14, 0x2A},  // TR
+    {0x14, 0x2B},  // RTD
+};
+
+bool StartsCaption(const std::uint8_t (&inPair)[2]) {
+    const std::uint8_t first = inPair[0] & 0x77;  // 0111 0111: parity and data channel bit dropped
+    const std::uint8_t second = inPair[1] & 0x7F;
+    for (const CaptionStartRow& row : kCaptionStarts) {
+        if (row.mFirst == first && row.mSecond == second) return true;
+    }
+    return false;
+}
+
 // The rates an SCC file has: 29.97 frames per second, drop-frame or not.
 bool IsSCCDisplay(TimeDisplay inDisplay) {
     return inDisplay == kromediatypes::kTimeDisplay_30DropTimecode ||
@@ -130,8 +158,20 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::strin
         while (first != runEnd && first->second.mNull) ++first;
         auto last = runEnd;
         while (last != first && std::prev(last)->second.mNull) --last;
-        if (first != last) {
-            AppendLine(inClock, first, last, ioText, ioReport);
+        // Lines of the run: a new one at each code that opens a caption
+        // (its first copy), without the null pairs before it.
+        auto lineStart = first;
+        for (auto frame = first; frame != last; ++frame) {
+            if (frame == lineStart || frame->second.mCopy || !StartsCaption(frame->second.mPair)) continue;
+            const SccFrame& before = std::prev(frame)->second;
+            if (before.mPair[0] == frame->second.mPair[0] && before.mPair[1] == frame->second.mPair[1]) continue;
+            auto lineEnd = frame;
+            while (lineEnd != lineStart && std::prev(lineEnd)->second.mNull) --lineEnd;
+            AppendLine(inClock, lineStart, lineEnd, ioText, ioReport);
+            lineStart = frame;
+        }
+        if (lineStart != last) {
+            AppendLine(inClock, lineStart, last, ioText, ioReport);
             lastWritten = last == inFrames.end();
         }
         it = runEnd;

@@ -46,6 +46,13 @@ const SccCase kSccCases[] = {
     {"LastNullFrameKept",
      {{0, Bytes({0xC1, 0xC2})}, {40, BinaryData()}},
      {"00:00:00;00\tc1c2", "00:00:01;10\t8080"}},
+    // A code that opens a caption starts a new line inside a run, without
+    // the null pairs before it; every pair keeps its frame.
+    {"NewLineAtCaptionStart",
+     {{0, Bytes({0x94, 0x20})}, {1, Bytes({0x94, 0x20})}, {2, Bytes({0xC1, 0xC2})}, {3, Bytes({0x94, 0x2F})},
+      {4, Bytes({0x94, 0x2F})}, {5, Bytes({0x80, 0x80})}, {6, Bytes({0x1C, 0x25})}, {7, Bytes({0x1C, 0x25})},
+      {8, Bytes({0xC3, 0xC4})}},
+     {"00:00:00;00\t9420 9420 c1c2 942f 942f", "00:00:00;06\t1c25 1c25 c3c4"}},
     // Parity is written as stored (41 42 without parity bits).
     {"ParityAsStored", {{3, Bytes({0x41, 0x42})}}, {"00:00:00;03\t4142"}},
     // Drop-frame counting: frame 1800 of 29.97 is 00:01:00;02.
