@@ -3,6 +3,7 @@
 #include "export/ExportFrames.h"
 
 #include "data/DoubledControlCodes.h"
+#include "data/FrameSpacing.h"
 #include "data/PayloadReaders.h"
 
 #include <krocaptioning/CaptionImport>
@@ -24,6 +25,10 @@ struct SccFrame {
     bool mCopy = false;     // the second copy of a doubled control code
 };
 using SccFrames = std::map<std::int64_t, SccFrame>;
+
+bool SamePair(const SccFrame& inA, const SccFrame& inB) {
+    return inA.mPair[0] == inB.mPair[0] && inA.mPair[1] == inB.mPair[1];
+}
 
 // Codes that open a caption (resume caption loading, roll-up 2-4, resume
 // direct captioning, text restart, resume text display), in either data
@@ -86,6 +91,8 @@ SccFrames PlaceFrames(const Data& inData, const FrameClock& inClock, std::int32_
     SccFrames frames;
     const std::int32_t otherField = inField == 2 ? 1 : 2;
     std::int64_t lastPairFrame = INT64_MIN;
+    TickTime lastPairTime;
+    std::uint8_t lastPair[2] = {0, 0};
     BinaryData pairs;
     BinaryData other;
     ForEachExportChunk(inData, ioReport, [&](const TickTime& inTime, const BinaryData& inPayload) {
@@ -96,13 +103,21 @@ SccFrames PlaceFrames(const Data& inData, const FrameClock& inClock, std::int32_
         bool placed = false;
         for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
             if (IsNullPair(pairs[i], pairs[i + 1])) continue;
-            const std::int64_t at = frame > lastPairFrame ? frame : lastPairFrame + 1;
+            // The copy of the pair just placed, sent in the next frame of the
+            // track, stays in the next frame of the file, so that it still
+            // reads as the redundant copy at a different rate.
+            const bool copy = lastPairFrame != INT64_MIN && pairs[i] == lastPair[0] && pairs[i + 1] == lastPair[1] &&
+                              FollowsWithinAFrame(lastPairTime, inTime);
+            const std::int64_t at = frame > lastPairFrame && !copy ? frame : lastPairFrame + 1;
             if (at != frame) ++ioReport.mMovedPairs;
             SccFrame& slot = frames[at];
             slot.mPair[0] = pairs[i];
             slot.mPair[1] = pairs[i + 1];
             slot.mNull = false;
             lastPairFrame = at;
+            lastPairTime = inTime;
+            lastPair[0] = pairs[i];
+            lastPair[1] = pairs[i + 1];
             placed = true;
         }
         // A chunk with no pair of the field still marks its frame as part of a run.
@@ -112,12 +127,21 @@ SccFrames PlaceFrames(const Data& inData, const FrameClock& inClock, std::int32_
 }
 
 // A control code followed by a null pair in the next frame goes out twice:
-// the track stored the second copy of a doubled code as a null pair.
+// the track stored the second copy of a doubled code as a null pair. A code
+// that already is the second copy of the one before it (a 708 track keeps
+// both) gets no third.
 void DoubleControlCodes(SccFrames& ioFrames) {
+    bool firstOpen = false;  // the frame before holds a first copy still without its second
     for (auto it = ioFrames.begin(); it != ioFrames.end(); ++it) {
         const SccFrame& frame = it->second;
-        if (frame.mNull || frame.mCopy || !IsDoubled608ControlCode(frame.mPair[0], frame.mPair[1])) continue;
+        const bool follows = it != ioFrames.begin() && std::prev(it)->first == it->first - 1;
+        const bool isCode = !frame.mNull && !frame.mCopy && IsDoubled608ControlCode(frame.mPair[0], frame.mPair[1]);
+        if (!isCode || (follows && firstOpen && SamePair(std::prev(it)->second, frame))) {
+            firstOpen = false;
+            continue;
+        }
         const auto next = std::next(it);
+        firstOpen = true;
         if (next == ioFrames.end() || next->first != it->first + 1 || !next->second.mNull) continue;
         next->second = frame;
         next->second.mCopy = true;
@@ -163,8 +187,7 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::strin
         auto lineStart = first;
         for (auto frame = first; frame != last; ++frame) {
             if (frame == lineStart || frame->second.mCopy || !StartsCaption(frame->second.mPair)) continue;
-            const SccFrame& before = std::prev(frame)->second;
-            if (before.mPair[0] == frame->second.mPair[0] && before.mPair[1] == frame->second.mPair[1]) continue;
+            if (SamePair(std::prev(frame)->second, frame->second)) continue;
             auto lineEnd = frame;
             while (lineEnd != lineStart && std::prev(lineEnd)->second.mNull) --lineEnd;
             AppendLine(inClock, lineStart, lineEnd, ioText, ioReport);

@@ -134,6 +134,25 @@ TEST(SccWriter, PairsOf708TrackWrittenByField) {
     EXPECT_EQ(report.mOtherFieldPairs, 1);
 }
 
+TEST(SccWriter, BothCopiesOf708TrackGetNoThird) {
+    // A 708 track keeps both copies of a doubled code; the null pair after
+    // them must stay null, or a receiver acts on the code a second time.
+    const auto wrap = [](std::initializer_list<std::uint8_t> inPairs) {
+        BinaryData payload;
+        Wrap608DataIn708Packet(Bytes(inPairs), payload);
+        return payload;
+    };
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, wrap({0xC1, 0xC2, 0x80, 0x80})},
+                                                                {1, wrap({0x94, 0x2F, 0x80, 0x80})},
+                                                                {2, wrap({0x94, 0x2F, 0x80, 0x80})},
+                                                                {3, wrap({0x80, 0x80, 0x80, 0x80})},
+                                                                {4, wrap({0xC3, 0xC4, 0x80, 0x80})}});
+    std::string text;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report));
+    EXPECT_EQ(CaptionLines(text), std::vector<std::string>({"00:00:00;00\tc1c2 942f 942f 8080 c3c4"}));
+}
+
 TEST(SccWriter, SeveralPairsInOneFrameMoveOnInOrder) {
     // 24 frames per second carries some frames with two field-1 pairs.
     BinaryData payload;
