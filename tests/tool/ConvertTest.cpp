@@ -291,8 +291,8 @@ TEST(Convert, ErrorsAndNotes) {
     WriteFile(in, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2 942f 942f\n\n00:00:02;00\t1520 1520 c3c4\n");
     const ConvertErrorCase cases[] = {
         {"UnknownExtension", {in, folder.File("out.srt")}, 64, "must end in .scc or .mcc"},
-        {"SameFile", {in, in}, 64, "is the input file"},
-        {"SameFileOtherSpelling", {in, folder.Path() + "/./in.scc"}, 64, "is the input file"},
+        {"SameFile", {in, in}, 2, "is the input file"},
+        {"SameFileOtherSpelling", {in, folder.Path() + "/./in.scc"}, 2, "is the input file"},
         {"BadRate", {in, folder.File("out.mcc"), "--rate", "29.97"}, 64, "must be 24, 25, 30, 30DF"},
         {"SccRate", {in, folder.File("out.scc"), "--rate", "25"}, 64, "29.97"},
         {"StreamForMcc", {in, folder.File("out.mcc"), "--stream", "CC1"}, 64, "carries every stream"},
