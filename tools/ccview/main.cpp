@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
                        std::any_of(commands.begin(), commands.end(),
                                    [&](const CLI::App* inCommand) { return inCommand->get_name() == argv[1]; });
     if (!known) {
-        PrintFailure(argv[1], "unknown command (info, screen, text, raw, save or check; see ccview --help)");
+        PrintFailure(argv[1], "unknown command (info, screen, text, raw, save, convert or check; see ccview --help)");
         return kExitUsage;
     }
     try {
