@@ -43,8 +43,18 @@ StreamChunkFilter::StreamChunkFilter(const Data& inData, const DecodeStream& inS
                 mKind = Kind::k708Pairs;
                 mDecoder = TrackDecoder::k608;
                 break;
-            case Data::kDataFormat708Flavor_708Only:
             case Data::kDataFormat708Flavor_Both:
+                // "No particular service" asks for the 608 pairs beside the
+                // 708 data.
+                if (inStream.GetDecode708Stream() == DecodeStream::kDecode708Stream_None) {
+                    mKind = Kind::k708Pairs;
+                    mDecoder = TrackDecoder::k608;
+                    break;
+                }
+                mKind = Kind::k708Packets;
+                mDecoder = TrackDecoder::k708;
+                break;
+            case Data::kDataFormat708Flavor_708Only:
                 mKind = Kind::k708Packets;
                 mDecoder = TrackDecoder::k708;
                 break;
@@ -124,12 +134,17 @@ void StreamIndex::FindRange(const TickTime& inFirst, const TickTime& inLast, con
 }
 
 std::shared_ptr<const StreamIndex> StreamIndexAccess::Find(const Data& inData, const DecodeStream& inStream) {
-    const auto found = inData.mStreamIndexCache.find(inStream);
-    if (found == inData.mStreamIndexCache.end() || !found->second || !found->second->IsUsable() ||
-        !found->second->Describes(inData)) {
-        return nullptr;
+    std::shared_ptr<Data::StreamCache> cache;
+    {
+        const std::lock_guard<std::mutex> guard(inData.mStreamCachesLock);
+        const auto found = inData.mStreamCaches.find(inStream);
+        if (found == inData.mStreamCaches.end()) return nullptr;
+        cache = found->second;
     }
-    return found->second;
+    if (!cache->mReady.load(std::memory_order_acquire)) return nullptr;
+    const std::shared_ptr<const StreamIndex>& index = cache->mIndex;
+    if (!index || !index->IsUsable() || !index->Describes(inData)) return nullptr;
+    return index;
 }
 
 namespace {
