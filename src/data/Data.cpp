@@ -39,7 +39,9 @@ Data::Data(const Data& inOther)
       mFlavor(inOther.mFlavor),
       mWideAspectRatio(inOther.mWideAspectRatio),
       mTimeOffset(inOther.mTimeOffset),
-      mStreamCaches(inOther.BuiltStreamCaches()) {}
+      mStreamCaches(inOther.BuiltStreamCaches()) {
+    if (!mStreamCaches.empty()) PublishStreamCaches(mStreamCaches);
+}
 
 Data::~Data() = default;
 
@@ -49,9 +51,11 @@ Data& Data::operator=(const Data& inOther) {
     mFormat = inOther.mFormat;
     mFlavor = inOther.mFlavor;
     StreamCacheMap caches = inOther.BuiltStreamCaches();
-    {
+    DropStreamCaches();
+    if (!caches.empty()) {
         const std::lock_guard<std::mutex> guard(mStreamCachesLock);
         mStreamCaches.swap(caches);
+        PublishStreamCaches(mStreamCaches);
     }
     mWideAspectRatio = inOther.mWideAspectRatio;
     // The time offset belongs to where the track is placed, not to its content.
@@ -60,8 +64,11 @@ Data& Data::operator=(const Data& inOther) {
 
 void Data::DropStreamCaches() {
     StreamCacheMap dropped;
+    std::shared_ptr<const StreamCacheTable> droppedTables;
     const std::lock_guard<std::mutex> guard(mStreamCachesLock);
     mStreamCaches.swap(dropped);
+    mStreamCacheTable.store(nullptr, std::memory_order_release);
+    droppedTables = std::move(mStreamCacheOwner);
 }
 
 Data::StreamCacheMap Data::BuiltStreamCaches() const {

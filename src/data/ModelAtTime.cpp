@@ -133,17 +133,11 @@ void StreamIndex::FindRange(const TickTime& inFirst, const TickTime& inLast, con
     outEnd = inLast < inFirst ? outBegin : std::upper_bound(outBegin, end, inLast, after);
 }
 
-std::shared_ptr<const StreamIndex> StreamIndexAccess::Find(const Data& inData, const DecodeStream& inStream) {
-    std::shared_ptr<Data::StreamCache> cache;
-    {
-        const std::lock_guard<std::mutex> guard(inData.mStreamCachesLock);
-        const auto found = inData.mStreamCaches.find(inStream);
-        if (found == inData.mStreamCaches.end()) return nullptr;
-        cache = found->second;
-    }
-    if (!cache->mReady.load(std::memory_order_acquire)) return nullptr;
-    const std::shared_ptr<const StreamIndex>& index = cache->mIndex;
-    if (!index || !index->IsUsable() || !index->Describes(inData)) return nullptr;
+const StreamIndex* StreamIndexAccess::Find(const Data& inData, const DecodeStream& inStream) {
+    const Data::StreamCache* const cache = inData.FindStreamCache(inStream);
+    if (cache == nullptr || !cache->mReady.load(std::memory_order_acquire)) return nullptr;
+    const StreamIndex* const index = cache->mIndex.get();
+    if (index == nullptr || !index->IsUsable() || !index->Describes(inData)) return nullptr;
     return index;
 }
 
@@ -209,7 +203,7 @@ void GetModelFromData(const Data& inData, const TickTime& inStartTime, const Tic
         const TickTime offset = inData.GetTimeOffset();
         const TickTime first = SaturatingAdd(start, offset);
         const TickTime last = SaturatingAdd(inTime, offset);
-        if (const std::shared_ptr<const StreamIndex> index = StreamIndexAccess::Find(inData, inStream)) {
+        if (const StreamIndex* const index = StreamIndexAccess::Find(inData, inStream)) {
             CollectFromIndex(*index, first, last, chunks);
         } else {
             CollectFromChunks(inData, filter, first, last, chunks);

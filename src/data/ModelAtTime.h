@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace krocaptioning {
@@ -124,12 +125,18 @@ struct Data::StreamCache {
     std::shared_ptr<const StreamIndex> mIndex;
 };
 
+struct Data::StreamCacheTable {
+    std::vector<std::pair<DecodeStream, StreamCache*>> mEntries;
+    StreamCacheMap mOwned;  // holds what mEntries point to
+    std::shared_ptr<const StreamCacheTable> mReplaced;
+};
+
 // The stream index cache of a track, for the decode.
 class StreamIndexAccess {
 public:
     // The index of inStream; null until the stream's reset map has been built
-    // or when that index is unusable.
-    static std::shared_ptr<const StreamIndex> Find(const Data& inData, const DecodeStream& inStream);
+    // or when that index is unusable. Valid until the track changes.
+    static const StreamIndex* Find(const Data& inData, const DecodeStream& inStream);
 };
 
 // Gives outTarget the time of inSource and the stream's bytes of it, as

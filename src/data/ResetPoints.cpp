@@ -32,13 +32,34 @@ bool HoldsOnlyNullPairs(const BinaryData& inBytes) {
 
 }  // namespace
 
+Data::StreamCache* Data::FindStreamCache(const DecodeStream& inStream) const {
+    const StreamCacheTable* const table = mStreamCacheTable.load(std::memory_order_acquire);
+    if (table == nullptr) return nullptr;
+    for (const auto& [stream, cache] : table->mEntries) {
+        if (!(stream < inStream) && !(inStream < stream)) return cache;
+    }
+    return nullptr;
+}
+
+void Data::PublishStreamCaches(const StreamCacheMap& inCaches) const {
+    auto table = std::make_shared<StreamCacheTable>();
+    table->mOwned = inCaches;
+    for (const auto& [stream, cache] : table->mOwned) table->mEntries.emplace_back(stream, cache.get());
+    table->mReplaced = std::move(mStreamCacheOwner);
+    mStreamCacheTable.store(table.get(), std::memory_order_release);
+    mStreamCacheOwner = std::move(table);
+}
+
 const Data::StreamCache& Data::CacheFor(const DecodeStream& inStream) const {
-    std::shared_ptr<StreamCache> cache;
-    {
+    StreamCache* cache = FindStreamCache(inStream);
+    if (cache == nullptr) {
         const std::lock_guard<std::mutex> guard(mStreamCachesLock);
         std::shared_ptr<StreamCache>& slot = mStreamCaches[inStream];
-        if (!slot) slot = std::make_shared<StreamCache>();
-        cache = slot;
+        if (!slot) {
+            slot = std::make_shared<StreamCache>();
+            PublishStreamCaches(mStreamCaches);
+        }
+        cache = slot.get();
     }
     // The first caller of a stream builds its caches; callers of the same
     // stream wait for it, callers of other streams do not. A build that
