@@ -173,7 +173,7 @@ TEST(ImportCaptionFile, ReadsSCCFileWithWordsOnFrames) {
     const std::int64_t t2 = 60 * kTicksPerFrame2997;
     const std::vector<std::pair<std::int64_t, std::u16string>> expected = {
         {t1, u"9420"}, {t1 + kTicksPerFrame2997, u"9420"}, {t1 + 2 * kTicksPerFrame2997, u"942c"},
-        {t2, u"94ae"}, {t2 + kTicksPerFrame2997, u""},     {t2 + 2 * kTicksPerFrame2997, u"942f"},
+        {t2, u"94ae"}, {t2 + 2 * kTicksPerFrame2997, u"942f"},  // the empty word between them takes a frame
     };
     ASSERT_EQ(data.mEntries.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -228,7 +228,7 @@ TEST(ImportCaptionFile, LineEndingsAndTabsGiveTheSameFileData) {
     };
     FileData reference;
     ASSERT_TRUE(ImportCaptionFile(directory.Write("lf.scc", join("\n", " ")), reference));
-    ASSERT_EQ(reference.mEntries.size(), 7u);
+    ASSERT_EQ(reference.mEntries.size(), 6u);
     const std::pair<std::string, std::string> variants[] = {
         {"\r", " "}, {"\r\n", " "}, {"\n", "\t"}, {"\r\n\r\n", "\t"}};
     for (const auto& variant : variants) {
