@@ -281,6 +281,13 @@ struct ThreadCache {
 
 thread_local ThreadCache tCache{};
 
+// The thread's cache, reached in one instruction: a thread-local of the
+// shared library in the general model costs a call per access, which on the
+// hot path is as much as the rest of an allocation. Only this pointer (eight
+// bytes) uses the static thread-local block; it is null until the thread's
+// first allocation or disposal.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadCache* tCacheOfThread = nullptr;
+
 void Flush(ThreadCache& ioCache, std::size_t inClass, std::uint32_t inCount) noexcept {
     SizeClass& sizeClass = gClasses[inClass];
     const LockGuard guard(sizeClass.mLock);
@@ -300,16 +307,27 @@ struct ThreadCacheFlusher {
     }
 };
 
-void ArmFlusher(ThreadCache& ioCache) {
-    thread_local ThreadCacheFlusher tFlusher;
-    (void)tFlusher;
-    ioCache.mFlushOnExit = true;
+// The thread's cache on its first use: the flusher is armed and the pointer set.
+ThreadCache& FirstUseOfCache() {
+    ThreadCache& cache = tCache;
+    if (!cache.mFlushOnExit && !cache.mGone) {
+        thread_local ThreadCacheFlusher tFlusher;
+        (void)tFlusher;
+        cache.mFlushOnExit = true;
+    }
+    tCacheOfThread = &cache;
+    return cache;
+}
+
+ThreadCache& CacheOfThread() {
+    ThreadCache* const cache = tCacheOfThread;
+    return cache != nullptr ? *cache : FirstUseOfCache();
 }
 
 void* AllocateSmall(std::size_t inClass) {
     SizeClass& sizeClass = gClasses[inClass];
     const std::size_t blockSize = BlockSize(inClass);
-    ThreadCache& cache = tCache;
+    ThreadCache& cache = CacheOfThread();
     if (cache.mGone) {
         const LockGuard guard(sizeClass.mLock);
         return TakeBlock(sizeClass, blockSize);
@@ -319,7 +337,6 @@ void* AllocateSmall(std::size_t inClass) {
         --cache.mCounts[inClass];
         return block;
     }
-    if (!cache.mFlushOnExit) ArmFlusher(cache);
     // One block for the caller and the rest of a batch for the cache.
     const std::uint32_t batch = BatchSize(inClass);
     const LockGuard guard(sizeClass.mLock);
@@ -334,14 +351,13 @@ void* AllocateSmall(std::size_t inClass) {
 }
 
 void DisposeSmall(void* inBlock, std::size_t inClass) noexcept {
-    ThreadCache& cache = tCache;
+    ThreadCache& cache = CacheOfThread();
     if (cache.mGone) {
         SizeClass& sizeClass = gClasses[inClass];
         const LockGuard guard(sizeClass.mLock);
         ReturnBlock(sizeClass, inBlock);
         return;
     }
-    if (!cache.mFlushOnExit) ArmFlusher(cache);
     FreeBlock* block = static_cast<FreeBlock*>(inBlock);
     block->mNext = cache.mHeads[inClass];
     cache.mHeads[inClass] = block;
