@@ -193,7 +193,7 @@ TEST(ModelAtTime, Flavor3WithNo708StreamDecodesThe608Pairs) {
     };
     add(PopOn(0, 'A', 'B'), kMarkerField1);
     add(PopOn(10, 'X', 'Y', 2), kMarkerField2);
-    add({{30, Rtc()}}, kMarkerField1);  // a strong reset point of field 1 only
+    add({{30, Rtc()}}, kMarkerField1);  // a reset point of T1 only
     std::vector<std::pair<std::int64_t, BinaryData>> payloads;
     for (std::size_t i = 0; i < frames.size(); ++i) payloads.emplace_back(i, MakeCdpPayload(frames[i]));
     const DataPtr data = MakeTrack(Data::kDataFormat_708, payloads);
@@ -224,10 +224,11 @@ TEST(ModelAtTime, Flavor3WithNo708StreamDecodesThe608Pairs) {
         EXPECT_EQ(static_cast<bool>(model->GetWindow(5)), c.mSixWindows) << c.mName;
         EXPECT_EQ(VisibleText(model), c.mText) << c.mName;
     }
-    const DecodeStream cc1 = cases[0].mStream;
     const DecodeStream cc3 = cases[1].mStream;
-    EXPECT_EQ(data->FindResetPoint(Frame(35), cc1), Frame(30)) << "the text restart of field 1";
-    EXPECT_EQ(data->FindResetPoint(Frame(35), cc3), kTime_Zero) << "field 2 has no strong point";
+    const DecodeStream t1(DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_None);
+    const DecodeStream t3(DecodeStream::kDecode608Stream_T3, DecodeStream::kDecode708Stream_None);
+    EXPECT_EQ(data->FindResetPoint(Frame(35), t1), Frame(30)) << "the text restart of field 1";
+    EXPECT_EQ(data->FindResetPoint(Frame(35), t3), kTime_Zero) << "field 2 has no text restart";
     // Forward, chunk by chunk with the model handed back, as from scratch.
     CaptioningModelPtr forward;
     GetModelFromData(*data, kTime_Zero, kTime_Zero, cc3, forward);
