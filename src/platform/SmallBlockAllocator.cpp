@@ -263,11 +263,13 @@ void ReturnBlock(SizeClass& ioClass, void* inBlock) noexcept {
     }
 }
 
-// Blocks a thread takes from or gives back to the pages at once: about 4 KiB,
-// at least 8 and at most 128 blocks. A cache holds at most two batches.
+// Blocks a thread takes from or gives back to the pages at once: about
+// 16 KiB, at least 16 and at most 512 blocks. A cache holds at most two
+// batches, enough for the chunks a decode of 16 seconds makes and drops, so
+// that a thread scrubbing a track seldom takes a class lock.
 std::uint32_t BatchSize(std::size_t inClass) {
-    const std::size_t blocks = 4096 / BlockSize(inClass);
-    return static_cast<std::uint32_t>(blocks < 8 ? 8 : (blocks > 128 ? 128 : blocks));
+    const std::size_t blocks = 16384 / BlockSize(inClass);
+    return static_cast<std::uint32_t>(blocks < 16 ? 16 : (blocks > 512 ? 512 : blocks));
 }
 
 // A thread's free blocks per class. Trivially destructible, so that it stays
