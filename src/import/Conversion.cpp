@@ -57,8 +57,11 @@ void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTi
     chunks.reserve(std::min(batchSize, entries.size()));
     // The file line of each chunk of the batch, kept only for the notes.
     std::vector<std::int32_t> lines;
+    bool handedOver = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const CaptionFileEntry& entry = entries[i];
+        // An empty entry (a caption line without words) stores no chunk.
+        if (entry.mText.empty()) continue;
         // The texts lie scattered on the heap: the next one is fetched while
         // this one is decoded.
         if (i + 1 < entries.size()) __builtin_prefetch(entries[i + 1].mText.data());
@@ -82,13 +85,15 @@ void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTi
         if (chunks.size() == batchSize) {
             const std::size_t countBefore = ioData.GetChunkCount();
             ioData.SetData(format, chunks);
+            handedOver = true;
             if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);
             chunks.clear();
             lines.clear();
         }
     }
-    // The last batch, and the one call that sets the format of an empty file.
-    if (!chunks.empty() || entries.empty()) {
+    // The last batch, and the one call that sets the format of a file
+    // without chunks.
+    if (!chunks.empty() || !handedOver) {
         const std::size_t countBefore = ioData.GetChunkCount();
         ioData.SetData(format, chunks);
         if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);

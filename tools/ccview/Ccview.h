@@ -150,8 +150,7 @@ private:
     const Track& mTrack;
     Stream mStream;
     CaptioningModelPtr mModel;
-    bool mThrough608 = false;  // 608 pairs of a 708 track: decoded by field here
-    krocaptioning::DataChunkList mList;
+    bool mThrough608 = false;  // 608 pairs of a 708 track
 };
 
 // Where a 608 line typed out character by character (roll-up, paint-on,
@@ -180,8 +179,7 @@ private:
     TickTime mLastTime;
 };
 
-// The model of the stream at a time: the library's own reset-point decode,
-// or for 608 pairs of a 708 track a decode of the field from the start.
+// The model of the stream at a time: the library's own reset-point decode.
 CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTime inTime);
 
 // Window ids that belong to the stream: the caption memories of the channel
