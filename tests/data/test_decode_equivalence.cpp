@@ -4,8 +4,8 @@
 // forward one frame per call show a viewer the same windows and cells.
 #include "TrackBuilders.h"
 
-#include "data/ModelAtTime.h"
-#include "data/PayloadReaders.h"
+#include "track/ModelAtTime.h"
+#include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // chunk range, decoder choice, time offset and the selection of one field.
 #include "TrackBuilders.h"
 
-#include "data/ModelAtTime.h"
+#include "track/ModelAtTime.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and FilterChunkForStream on 708 tracks.
 #include "TrackBuilders.h"
 
-#include "data/ModelAtTime.h"
-#include "data/PacketAssembly.h"
-#include "data/PayloadReaders.h"
+#include "track/ModelAtTime.h"
+#include "payload/PacketAssembly.h"
+#include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>
 
