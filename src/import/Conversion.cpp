@@ -1,12 +1,14 @@
 #include <krocaptioning/CaptionImport>
 
-#include "track/ModelAtTime.h"
-#include "payload/PayloadReaders.h"
 #include "import/ImportNotes.h"
+#include "payload/PayloadReaders.h"
+#include "platform/SaturatingTime.h"
 
 #include <algorithm>
 
 namespace krocaptioning {
+
+using kromediatypes::platform::SaturatingSubtract;
 
 namespace {
 

@@ -4,7 +4,8 @@
 // forward one frame per call show a viewer the same windows and cells.
 #include "TrackBuilders.h"
 
-#include "track/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
 #include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>

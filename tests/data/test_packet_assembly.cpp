@@ -2,7 +2,7 @@
 // and FilterChunkForStream on 708 tracks.
 #include "TrackBuilders.h"
 
-#include "track/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
 
