@@ -2,7 +2,7 @@
 // as lines of consecutive frames.
 #include "export/ExportFrames.h"
 
-#include "track/DoubledControlCodes.h"
+#include "decode608/PairClassification.h"
 #include "payload/FrameSpacing.h"
 #include "payload/PayloadReaders.h"
 
