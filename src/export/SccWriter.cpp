@@ -202,11 +202,6 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::strin
     if (!inFrames.empty() && !lastWritten) AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
 }
 
-bool Fail(CaptionExportReport& ioReport, const char* inWhy) {
-    ioReport.mError = inWhy;
-    return false;
-}
-
 }  // namespace
 
 bool WriteSCCText(const Data& inData, const CaptionExportOptions& inOptions, std::string& outText,
