@@ -40,13 +40,21 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
     if (IsOnGrid(pen)) {
         if (!window->GetRow(y)) window->CreateRow(y);
         const CaptioningModelRowPtr row = window->GetRow(y);
-        if (!row->GetCell(x)) {
+        const CaptioningModelCellPtr cell = row->GetCell(x);
+        if (!cell) {
             row->CreateCell(x);
-        } else if (mModel->mDecodeNotesEnabled && mModel->mStuckPen[0] == id && mModel->mStuckPen[1] == y &&
-                   mModel->mStuckPen[2] == x) {
-            NoteLostCharacter(id, y, x, row->GetCell(x)->GetCharacter());
+            row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
+            window->Edited();
+        } else {
+            if (mModel->mDecodeNotesEnabled && mModel->mStuckPen[0] == id && mModel->mStuckPen[1] == y &&
+                mModel->mStuckPen[2] == x) {
+                NoteLostCharacter(id, y, x, cell->GetCharacter());
+            }
+            if (cell->GetCharacter() != inCharacter || cell->GetTextAttributes() != inAttributes) {
+                cell->SetCharacter(inCharacter, inAttributes);
+                window->Edited();
+            }
         }
-        row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
     }
     IncrementPenXLocation(false);
     // The pen could not advance: the next character here writes over this one.
@@ -85,7 +93,10 @@ void CaptioningModelEditor::BackSpace() {
     DecrementPenXLocation(false);
     const std::int32_t x = window->GetPenState().GetXPosition();
     CaptioningModelRow* row = GetRowAtPen();
-    if (row && modelslots::IsInside(x, kCellSlots)) row->DeleteCell(x);
+    if (row && modelslots::IsInside(x, kCellSlots) && row->GetCell(x)) {
+        row->DeleteCell(x);
+        window->Edited();
+    }
 }
 
 void CaptioningModelEditor::DeleteToEndOfRow() {
@@ -94,7 +105,11 @@ void CaptioningModelEditor::DeleteToEndOfRow() {
     CaptioningModelRow* row = GetRowAtPen();
     if (!row) return;
     // Columns left of the grid hold nothing; the rest of the row is cleared.
-    for (std::int32_t x = std::max(window->GetPenState().GetXPosition(), 0); x < kCellSlots; ++x) row->DeleteCell(x);
+    for (std::int32_t x = std::max(window->GetPenState().GetXPosition(), 0); x < kCellSlots; ++x) {
+        if (!row->GetCell(x)) continue;
+        row->DeleteCell(x);
+        window->Edited();
+    }
 }
 
 void CaptioningModelEditor::FormFeed() {
@@ -109,7 +124,11 @@ void CaptioningModelEditor::HorizontalCarriageReturn() {
     if (!mModel->mCurrentWindow) return;
     ResetPenXLocation();
     // The row is emptied even when painting is shut off.
-    if (CaptioningModelRow* row = GetRowAtPen()) row->DeleteAllCells();
+    CaptioningModelRow* row = GetRowAtPen();
+    if (row && row->HasCells()) {
+        row->DeleteAllCells();
+        mModel->mCurrentWindow->Edited();
+    }
 }
 
 }  // namespace krocaptioning

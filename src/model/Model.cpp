@@ -16,6 +16,7 @@ void CaptioningModel::DefineWindow(std::int32_t inID) {
     const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
     CaptioningModelWindowPtr window(new CaptioningModelWindow);
     window->SetWindowID(inID);
+    Retire(mWindows[slot]);
     mWindows[slot] = window;
 }
 
@@ -24,7 +25,23 @@ CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
 }
 
 void CaptioningModel::DeleteWindow(std::int32_t inID) {
-    mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)].reset();
+    CaptioningModelWindowPtr& window = mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)];
+    Retire(window);
+    window.reset();
+}
+
+void CaptioningModel::Retire(const CaptioningModelWindowPtr& inWindow) {
+    // The window's count stays in the sum; a visible one leaving changes the view.
+    if (!inWindow) return;
+    mRetiredRevision += inWindow->GetRevision() + (inWindow->GetVisible() ? 1 : 0);
+}
+
+std::uint64_t CaptioningModel::GetRevision() const {
+    std::uint64_t revision = mRetiredRevision;
+    for (const auto& window : mWindows) {
+        if (window) revision += window->GetRevision();
+    }
+    return revision;
 }
 
 void CaptioningModel::GetWindows(std::vector<CaptioningModelWindowPtr>& outWindows) const { outWindows = mWindows; }

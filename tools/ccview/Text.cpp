@@ -1,8 +1,8 @@
 // ccview text: every caption as a viewer read it, as SRT, WebVTT, plain text
 // or JSON lines.
 //
-// The stream is decoded forward chunk by chunk; whenever the model's hash
-// changes, the visible text is taken again. Each stretch of unchanged,
+// The stream is decoded forward chunk by chunk; whenever the model's revision
+// count moves (a visible window changed), the visible text is taken again. Each stretch of unchanged,
 // non-empty text is a cue. Text that is being typed out (roll-up, paint-on,
 // text mode: a pair or two of characters per frame) passes through short
 // states that each extend the one before; such a state that lasts less than
@@ -221,7 +221,7 @@ int RunText(const TextOptions& inOptions) {
     CueWriter writer(track, format);
     CueBuilder builder(writer, TickTime::SecondsToTime(kTypingPauseSeconds));
     ForwardDecoder decoder(track, stream);
-    krocore::Guid hash = VisibleHash(*decoder.Model(), stream);
+    std::uint64_t revision = decoder.Model()->GetRevision();
     CaptionText text;
     CaptionText shown;
     const Data& data = *track.mData;
@@ -233,11 +233,11 @@ int RunText(const TextOptions& inOptions) {
         const BinaryData& payload = entry.second->mData;
         last = time;
         bool changed = false;
-        // Only a change of what the stream shows can change its text.
+        // Only a change of what the model shows can change its text.
         if (decoder.DecodeChunk(time, payload)) {
-            const krocore::Guid now = VisibleHash(*decoder.Model(), stream);
-            if (now != hash) {
-                hash = now;
+            const std::uint64_t now = decoder.Model()->GetRevision();
+            if (now != revision) {
+                revision = now;
                 VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
                 changed = !(text == shown);
             }
