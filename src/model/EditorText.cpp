@@ -32,6 +32,9 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter) {
 void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const TextAttributes& inAttributes) {
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
+    CaptioningModelWindow::BackSpaceMark mark;
+    mark.mCell.swap(window->mBackSpace.mCell);
+    const bool rightAfterBackSpace = mark.mCell && window->GetVisible() && window->mRevision == window->mBackSpace.mAfter;
     const CaptionPen& pen = window->GetPenState();
     const std::int32_t x = pen.GetXPosition();
     const std::int32_t y = pen.GetYPosition();
@@ -57,6 +60,13 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
         }
     }
     IncrementPenXLocation(false);
+    // The same character written back where the backspace deleted it, the pen
+    // back where it stood: the window shows what it showed before.
+    if (rightAfterBackSpace && pen.GetXPosition() == window->mBackSpace.mX &&
+        pen.GetYPosition() == window->mBackSpace.mY && mark.mCell->GetCharacter() == inCharacter &&
+        mark.mCell->GetTextAttributes() == inAttributes) {
+        window->mRevision = window->mBackSpace.mBefore;
+    }
     // The pen could not advance: the next character here writes over this one.
     const CaptionPen& after = window->GetPenState();
     const bool stuck = after.GetXPosition() == x && after.GetYPosition() == y;
@@ -90,13 +100,20 @@ void CaptioningModelEditor::SetTransparentSpace() { SetCharacter(kSpace, Transpa
 void CaptioningModelEditor::BackSpace() {
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
+    CaptioningModelWindow::BackSpaceMark mark;
+    mark.mBefore = window->mRevision;
+    mark.mX = window->GetPenState().GetXPosition();
+    mark.mY = window->GetPenState().GetYPosition();
     DecrementPenXLocation(false);
     const std::int32_t x = window->GetPenState().GetXPosition();
     CaptioningModelRow* row = GetRowAtPen();
     if (row && modelslots::IsInside(x, kCellSlots) && row->GetCell(x)) {
+        mark.mCell = row->GetCell(x);
         row->DeleteCell(x);
         window->Edited();
     }
+    mark.mAfter = window->mRevision;
+    window->mBackSpace = std::move(mark);
 }
 
 void CaptioningModelEditor::DeleteToEndOfRow() {

@@ -2,6 +2,8 @@
 
 #include "model/ModelSlots.h"
 
+#include <algorithm>
+
 namespace krocaptioning {
 
 namespace {
@@ -16,7 +18,8 @@ void CaptioningModel::DefineWindow(std::int32_t inID) {
     const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
     CaptioningModelWindowPtr window(new CaptioningModelWindow);
     window->SetWindowID(inID);
-    Retire(mWindows[slot]);
+    Retire(slot);
+    window->mRevision = mSlotRevisions[slot];
     mWindows[slot] = window;
 }
 
@@ -25,21 +28,24 @@ CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
 }
 
 void CaptioningModel::DeleteWindow(std::int32_t inID) {
-    CaptioningModelWindowPtr& window = mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)];
-    Retire(window);
-    window.reset();
+    const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
+    Retire(slot);
+    mWindows[slot].reset();
 }
 
-void CaptioningModel::Retire(const CaptioningModelWindowPtr& inWindow) {
-    // The window's count stays in the sum; a visible one leaving changes the view.
-    if (!inWindow) return;
-    mRetiredRevision += inWindow->GetRevision() + (inWindow->GetVisible() ? 1 : 0);
+void CaptioningModel::Retire(std::size_t inSlot) {
+    if (const CaptioningModelWindow* window = mWindows[inSlot].get()) {
+        mSlotRevisions[inSlot] = std::max(mSlotRevisions[inSlot], window->mRevision);
+    }
 }
 
 std::uint64_t CaptioningModel::GetRevision() const {
-    std::uint64_t revision = mRetiredRevision;
+    // A hidden window and an empty slot show the same: nothing (revision 0).
+    // The eight window revisions mixed into one number.
+    std::uint64_t revision = 0;
     for (const auto& window : mWindows) {
-        if (window) revision += window->GetRevision();
+        revision = (revision ^ (window ? window->GetRevision() : 0)) * 0x9E3779B97F4A7C15ull;
+        revision ^= revision >> 29;
     }
     return revision;
 }
