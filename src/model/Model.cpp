@@ -20,6 +20,7 @@ void CaptioningModel::DefineWindow(std::int32_t inID) {
     window->SetWindowID(inID);
     Retire(slot);
     window->mRevision = mSlotRevisions[slot];
+    window->mLatestRevision = mSlotRevisions[slot];
     mWindows[slot] = window;
 }
 
@@ -35,7 +36,7 @@ void CaptioningModel::DeleteWindow(std::int32_t inID) {
 
 void CaptioningModel::Retire(std::size_t inSlot) {
     if (const CaptioningModelWindow* window = mWindows[inSlot].get()) {
-        mSlotRevisions[inSlot] = std::max(mSlotRevisions[inSlot], window->mRevision);
+        mSlotRevisions[inSlot] = std::max(mSlotRevisions[inSlot], window->mLatestRevision);
     }
 }
 

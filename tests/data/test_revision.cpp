@@ -181,8 +181,26 @@ TEST(Revision, FollowsWhatVisibleWindowsShow) {
     window->SetVisible(false);
     editor->SetCharacter(u'B');
     window->SetVisible(true);
-    const std::uint64_t edited = model->GetRevision();
+    std::uint64_t edited = model->GetRevision();
     for (const std::uint64_t earlier : {empty, shown, penHome, rewritten}) EXPECT_NE(edited, earlier);
+
+    // A backspace and the same character written back (a 608 extended
+    // character replacing its substitute) bring back the number; the next
+    // change takes a number not used before.
+    editor->SetCharacter(u'C');
+    const std::uint64_t typed = model->GetRevision();
+    editor->BackSpace();
+    const std::uint64_t backSpaced = model->GetRevision();
+    EXPECT_NE(backSpaced, typed);
+    editor->SetCharacter(u'C');
+    EXPECT_EQ(model->GetRevision(), typed);
+    editor->BackSpace();
+    editor->SetCharacter(u'D');
+    const std::uint64_t replaced = model->GetRevision();
+    for (const std::uint64_t earlier : {empty, shown, penHome, rewritten, edited, typed, backSpaced}) {
+        EXPECT_NE(replaced, earlier);
+    }
+    edited = replaced;
 
     const krocore::Guid hash = model->CalculateHash({}, {});
     const CaptioningModelPtr clone = model->Clone();
