@@ -85,6 +85,7 @@ DataPtr ImportTrack(const std::filesystem::path& inFile) {
 }
 
 const DecodeStream kCC1(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1);
+const DecodeStream kT1(DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_Service1);
 const DecodeStream kService2(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service2);
 
 class RevisionOnGeneratedFile : public ::testing::TestWithParam<const char*> {};
@@ -102,7 +103,9 @@ TEST_P(RevisionOnGeneratedFile, MovesExactlyWhenVisibleWindowsChange) {
     const DataPtr data = status == 0 ? ImportTrack(file) : nullptr;
     std::filesystem::remove_all(directory);
     ASSERT_TRUE(data) << command;
-    const RevisionTally tally = ExpectRevisionFollowsVisibleWindows(*data, kCC1, arguments);
+    // Text mode shows on T1 only; CC1 shows captions only.
+    const bool text = arguments.find("--mode text") != std::string::npos;
+    const RevisionTally tally = ExpectRevisionFollowsVisibleWindows(*data, text ? kT1 : kCC1, arguments);
     EXPECT_EQ(tally.mMismatches, 0);
     EXPECT_GT(tally.mChanges, 20);
     if (data->Get708Flavor() == Data::kDataFormat708Flavor_Both) {
