@@ -7,8 +7,11 @@
 #include <krocaptioning/CaptionImport>
 #include <krocaptioning/Captioning>
 
+#include "data/TrackBuilders.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -113,6 +116,48 @@ void ExpectSlicesMatchWhole(const std::filesystem::path& inFile) {
             EXPECT_EQ(notes[i].mFirstLine, wholeNotes[i].mFirstLine) << what;
         }
     }
+}
+
+// A 708 file whose caption packets each span four frames, so that a slice
+// often begins inside a packet whose start lies in the slice before.
+TEST(Sliced, PacketsSpanningSlicesDecodeAsWhole) {
+    char pattern[] = "/tmp/kro_sliced_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path directory = pattern;
+    std::string text = "File Format=MacCaption_MCC V1.0\r\n\r\nTime Code Rate=30\r\n\r\n";
+    std::int32_t frame = 0;
+    for (std::int32_t caption = 0; caption < 40; ++caption) {
+        const kro_test::Bytes words = {0x98, 0x20, 0x00, 0x00, 0x00, 0x1F, 0x09, static_cast<std::uint8_t>('A' + caption % 26),
+                                       static_cast<std::uint8_t>('a' + caption % 7), 'x', 'y'};
+        const kro_test::Triplets packet =
+            kro_test::PacketTriplets(kro_test::MakePacket({{1, words}}, static_cast<std::uint8_t>(caption)));
+        for (const kro_test::Triplets& part : kro_test::SplitTriplets(packet, 2)) {
+            std::u16string hex;
+            EncodeCompressedHex(kro_test::MakeCdpPayload(part, static_cast<std::uint16_t>(frame)), hex);
+            char timecode[32];
+            std::snprintf(timecode, sizeof timecode, "00:%02d:%02d:%02d", frame / 1800, frame / 30 % 60, frame % 30);
+            text += std::string(timecode) + "\t" + krocore::UTF16to8(hex) + "\r\n";
+            ++frame;
+        }
+    }
+    const std::filesystem::path file = directory / "spanning.mcc";
+    {
+        std::FILE* out = std::fopen(file.string().c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    ExpectSlicesMatchWhole(file);
+    // The packets do decode: the captions show.
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(file.string()), data));
+    Data whole;
+    ConvertFileDataToCaptionData(data, whole, kTime_Zero);
+    CaptioningModelPtr model;
+    GetModelFromData(whole, kTime_Zero, whole.GetChunkMap().rbegin()->first,
+                     DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1), model);
+    EXPECT_EQ(kro_test::VisibleText(model).substr(0, 8), "AaxyBbxy");
+    std::filesystem::remove_all(directory);
 }
 
 std::filesystem::path Shared() { return std::filesystem::path(KRO_SHARED_DIR); }
