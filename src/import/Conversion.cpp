@@ -135,8 +135,9 @@ struct SlicedConversion::State {
     const FileData& mFileData;
     TickTime mStartTime;
     std::size_t mSliceEntries;
-    // Entries converted so far.
+    // Entries converted so far, and whether a slice was handed out.
     std::size_t mNext = 0;
+    bool mStarted = false;
     // The latest time among them.
     TickTime mLatest;
     // For each block of mSliceEntries entries, the earliest time from the
@@ -167,7 +168,8 @@ SlicedConversion::SlicedConversion(const FileData& inFileData, const TickTime& i
     const std::size_t blocks = (entries.size() + state.mSliceEntries - 1) / state.mSliceEntries;
     state.mEarliestFrom.resize(blocks);
     for (std::size_t block = blocks; block-- > 0;) {
-        TickTime earliest = block + 1 < blocks ? state.mEarliestFrom[block + 1] : state.TimeOf(entries.size() - 1);
+        TickTime earliest =
+            block + 1 < blocks ? state.mEarliestFrom[block + 1] : state.TimeOf(entries.size() - 1);
         const std::size_t end = std::min(entries.size(), (block + 1) * state.mSliceEntries);
         for (std::size_t i = block * state.mSliceEntries; i < end; ++i) earliest = std::min(earliest, state.TimeOf(i));
         state.mEarliestFrom[block] = earliest;
@@ -201,7 +203,9 @@ SlicedConversion::~SlicedConversion() { delete mState; }
 bool SlicedConversion::NextSlice(Data& outData) {
     State& state = *mState;
     const std::size_t count = state.mFileData.mEntries.size();
-    if (state.mNext >= count) return false;
+    // A file without entries gives one empty slice, which has the format.
+    if (state.mStarted && state.mNext >= count) return false;
+    state.mStarted = true;
     const Data::DataFormat format = TrackFormat(state.mFileData);
     if (format == Data::kDataFormat_708) {
         TrackSliceAccess::SetFlavor(outData, state.mFlavor, state.mWide);
