@@ -125,4 +125,16 @@ void VisibleText(const CaptioningModel& inModel, const Stream& inStream, bool in
     }
 }
 
+krocore::Guid VisibleHash(const CaptioningModel& inModel, const Stream& inStream) {
+    krocore::MixHashGuid hash("ccview visible windows");
+    thread_local std::vector<std::int32_t> order;
+    inModel.GetWindowRenderOrder(order);
+    for (const std::int32_t id : order) {
+        const CaptioningModelWindowPtr window = inModel.GetWindow(id);
+        if (!window || !window->GetVisible() || !WindowBelongsToStream(inStream, id)) continue;
+        window->CalculateHash(hash);
+    }
+    return hash.Finish();
+}
+
 }  // namespace ccview

@@ -220,6 +220,9 @@ struct CaptionText {
 };
 void VisibleText(const krocaptioning::CaptioningModel& inModel, const Stream& inStream, bool inEscapeMarkup,
                  CaptionText& outText);
+// The hash of what the stream shows: its visible windows in render order,
+// each hashed by the library (ccview check).
+krocore::Guid VisibleHash(const krocaptioning::CaptioningModel& inModel, const Stream& inStream);
 
 // ---- import notes ---------------------------------------------------------------
 

@@ -260,8 +260,7 @@ int RunText(const TextOptions& inOptions) {
         }
     } while (track.NextSlice());
     builder.Finish(SaturatingAdd(last, OneFrame(track)), TickTime::SecondsToTime(inOptions.mLastSeconds));
-    if (writer.Count() == 0) std::cerr << DisplayName(track) << ": no captions on " << stream.mName << "
-";
+    if (writer.Count() == 0) std::cerr << DisplayName(track) << ": no captions on " << stream.mName << "\n";
     return kExitOk;
 }
 
