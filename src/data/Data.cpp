@@ -1,4 +1,6 @@
 // Data: construction, assignment and chunk navigation of a caption track.
+#include "data/ModelAtTime.h"
+
 #include <krocaptioning/CaptioningData>
 
 namespace krocaptioning {
@@ -37,8 +39,9 @@ Data::Data(const Data& inOther)
       mFlavor(inOther.mFlavor),
       mWideAspectRatio(inOther.mWideAspectRatio),
       mTimeOffset(inOther.mTimeOffset),
-      mResetMapCache(inOther.mResetMapCache),
-      mStreamIndexCache(inOther.mStreamIndexCache) {}
+      mStreamCaches(inOther.BuiltStreamCaches()) {
+    if (!mStreamCaches.empty()) PublishStreamCaches(mStreamCaches);
+}
 
 Data::~Data() = default;
 
@@ -47,16 +50,34 @@ Data& Data::operator=(const Data& inOther) {
     mChunks = inOther.mChunks;
     mFormat = inOther.mFormat;
     mFlavor = inOther.mFlavor;
-    mResetMapCache = inOther.mResetMapCache;
-    mStreamIndexCache = inOther.mStreamIndexCache;
+    StreamCacheMap caches = inOther.BuiltStreamCaches();
+    DropStreamCaches();
+    if (!caches.empty()) {
+        const std::lock_guard<std::mutex> guard(mStreamCachesLock);
+        mStreamCaches.swap(caches);
+        PublishStreamCaches(mStreamCaches);
+    }
     mWideAspectRatio = inOther.mWideAspectRatio;
     // The time offset belongs to where the track is placed, not to its content.
     return *this;
 }
 
 void Data::DropStreamCaches() {
-    mResetMapCache.clear();
-    mStreamIndexCache.clear();
+    StreamCacheMap dropped;
+    std::shared_ptr<const StreamCacheTable> droppedTables;
+    const std::lock_guard<std::mutex> guard(mStreamCachesLock);
+    mStreamCaches.swap(dropped);
+    mStreamCacheTable.store(nullptr, std::memory_order_release);
+    droppedTables = std::move(mStreamCacheOwner);
+}
+
+Data::StreamCacheMap Data::BuiltStreamCaches() const {
+    StreamCacheMap built;
+    const std::lock_guard<std::mutex> guard(mStreamCachesLock);
+    for (const auto& [stream, cache] : mStreamCaches) {
+        if (cache->mReady.load(std::memory_order_acquire)) built.emplace(stream, cache);
+    }
+    return built;
 }
 
 void Data::GetData(DataChunkList& outChunks) const {

@@ -43,8 +43,18 @@ StreamChunkFilter::StreamChunkFilter(const Data& inData, const DecodeStream& inS
                 mKind = Kind::k708Pairs;
                 mDecoder = TrackDecoder::k608;
                 break;
-            case Data::kDataFormat708Flavor_708Only:
             case Data::kDataFormat708Flavor_Both:
+                // "No particular service" asks for the 608 pairs beside the
+                // 708 data.
+                if (inStream.GetDecode708Stream() == DecodeStream::kDecode708Stream_None) {
+                    mKind = Kind::k708Pairs;
+                    mDecoder = TrackDecoder::k608;
+                    break;
+                }
+                mKind = Kind::k708Packets;
+                mDecoder = TrackDecoder::k708;
+                break;
+            case Data::kDataFormat708Flavor_708Only:
                 mKind = Kind::k708Packets;
                 mDecoder = TrackDecoder::k708;
                 break;
@@ -123,13 +133,12 @@ void StreamIndex::FindRange(const TickTime& inFirst, const TickTime& inLast, con
     outEnd = inLast < inFirst ? outBegin : std::upper_bound(outBegin, end, inLast, after);
 }
 
-std::shared_ptr<const StreamIndex> StreamIndexAccess::Find(const Data& inData, const DecodeStream& inStream) {
-    const auto found = inData.mStreamIndexCache.find(inStream);
-    if (found == inData.mStreamIndexCache.end() || !found->second || !found->second->IsUsable() ||
-        !found->second->Describes(inData)) {
-        return nullptr;
-    }
-    return found->second;
+const StreamIndex* StreamIndexAccess::Find(const Data& inData, const DecodeStream& inStream) {
+    const Data::StreamCache* const cache = inData.FindStreamCache(inStream);
+    if (cache == nullptr || !cache->mReady.load(std::memory_order_acquire)) return nullptr;
+    const StreamIndex* const index = cache->mIndex.get();
+    if (index == nullptr || !index->IsUsable() || !index->Describes(inData)) return nullptr;
+    return index;
 }
 
 namespace {
@@ -194,7 +203,7 @@ void GetModelFromData(const Data& inData, const TickTime& inStartTime, const Tic
         const TickTime offset = inData.GetTimeOffset();
         const TickTime first = SaturatingAdd(start, offset);
         const TickTime last = SaturatingAdd(inTime, offset);
-        if (const std::shared_ptr<const StreamIndex> index = StreamIndexAccess::Find(inData, inStream)) {
+        if (const StreamIndex* const index = StreamIndexAccess::Find(inData, inStream)) {
             CollectFromIndex(*index, first, last, chunks);
         } else {
             CollectFromChunks(inData, filter, first, last, chunks);

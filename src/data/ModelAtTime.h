@@ -6,9 +6,12 @@
 
 #include <krocaptioning/CaptioningData>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace krocaptioning {
@@ -39,7 +42,8 @@ enum class TrackDecoder { kNone, k608, k708 };
 // The stream's bytes of consecutive chunks of one track:
 // - 608 track: the selected field's pair of the stored chunk (pair 0 is field
 //   1, pair 1 field 2, further pairs count as field 1);
-// - 708 track of flavour 1: the 608 pairs of the selected field's triplets;
+// - 708 track of flavour 1, or of flavour 3 with the 708 stream "none": the
+//   608 pairs of the selected field's triplets;
 // - 708 track of flavour 2 or 3: the selected service's blocks of every
 //   caption channel packet completed in the chunk (packets may span chunks);
 // - anything else: nothing.
@@ -111,12 +115,28 @@ private:
     BinaryData mBytes;
 };
 
+// The caches of one stream of a track, built by one caller while the others
+// wait; read without a lock once mReady is set.
+struct Data::StreamCache {
+    std::once_flag mBuild;
+    std::atomic<bool> mReady{false};
+    ResetTimeMap mResetMap;
+    // Null when the index could not be kept (see StreamIndex::Add).
+    std::shared_ptr<const StreamIndex> mIndex;
+};
+
+struct Data::StreamCacheTable {
+    std::vector<std::pair<DecodeStream, StreamCache*>> mEntries;
+    StreamCacheMap mOwned;  // holds what mEntries point to
+    std::shared_ptr<const StreamCacheTable> mReplaced;
+};
+
 // The stream index cache of a track, for the decode.
 class StreamIndexAccess {
 public:
     // The index of inStream; null until the stream's reset map has been built
-    // or when that index is unusable.
-    static std::shared_ptr<const StreamIndex> Find(const Data& inData, const DecodeStream& inStream);
+    // or when that index is unusable. Valid until the track changes.
+    static const StreamIndex* Find(const Data& inData, const DecodeStream& inStream);
 };
 
 // Gives outTarget the time of inSource and the stream's bytes of it, as

@@ -1,5 +1,6 @@
 // Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
 // analysis.
+#include "data/DoubledControlCodes.h"
 #include "data/FrameSpacing.h"
 #include "data/PayloadReaders.h"
 #include "data/TrackSlices.h"
@@ -160,6 +161,10 @@ void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const Da
         if (!std::is_sorted(stored.begin(), stored.end(), earlier)) std::sort(stored.begin(), stored.end(), earlier);
         Remove608ControlRepeats(stored, ioState);
     }
+}
+
+bool IsDoubled608ControlCode(std::uint8_t inByte0, std::uint8_t inByte1) {
+    return IsControlCode(inByte0 & kParityMask, inByte1 & kParityMask);
 }
 
 }  // namespace krocaptioning

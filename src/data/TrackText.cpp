@@ -1,6 +1,7 @@
 // The text form of a track: "format;flavour;ticks=payload;ticks=payload...",
 // 608 payloads in plain hex and 708 payloads in compressed hex.
 #include "data/ChunkTokenizer.h"
+#include "data/PayloadReaders.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -134,6 +135,13 @@ void Data::SerializeInFromString(const std::u16string& inText) {
             payloadText.assign(payloadBegin, payloadEnd);
             if (format == kDataFormat_608) DecodeHex(payloadText, chunk->mData);
             else DecodeCompressedHex(payloadText, chunk->mData);
+        }
+        // The text does not carry the wide-aspect flag; the payloads that
+        // signal it do, and SetData would have set it from them.
+        if (format == kDataFormat_708 && !mWideAspectRatio) {
+            bool wide = false;
+            Analyze708PayloadWide(chunk->mData, wide);
+            if (wide) mWideAspectRatio = true;
         }
         mChunks.emplace_hint(slot, time, std::move(chunk));
     }

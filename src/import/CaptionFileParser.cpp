@@ -240,6 +240,16 @@ LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSu
     return Classify(std::u16string_view(inLine), inTimecodeSuffixes, timecodeWordLength);
 }
 
+bool TimeCodeRateValue(TimeDisplay inDisplay, std::u16string_view& outValue) {
+    for (const TimeCodeRateRow& row : kTimeCodeRates) {
+        if (row.mDisplay == inDisplay) {
+            outValue = row.mValue;
+            return true;
+        }
+    }
+    return false;
+}
+
 CaptionFileParser::CaptionFileParser() : mFrameRate(kFrameRate_Film24), mTimeDisplay(kTimeDisplay_24Timecode) {}
 
 void CaptionFileParser::SetSCCMode() {
@@ -337,10 +347,17 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
     do {
         const std::size_t found = FindSpace(inPayload, position);
         const std::size_t wordEnd = found == std::basic_string_view<Char>::npos ? inPayload.size() : found;
-        CaptionFileEntry& entry = mEntries.emplace_back();
-        entry.mTime = mPlacement.PlaceWord(mNotes);
-        entry.mLine = mLineNumber;
-        AssignUnits(inPayload.substr(position, wordEnd - position), entry.mText);
+        // An empty word (two spaces in a row) is a frame without data: it
+        // takes its frame and makes no entry. A line without words keeps its
+        // one empty entry.
+        if (wordEnd > position || inPayload.empty()) {
+            CaptionFileEntry& entry = mEntries.emplace_back();
+            entry.mTime = mPlacement.PlaceWord(mNotes);
+            entry.mLine = mLineNumber;
+            AssignUnits(inPayload.substr(position, wordEnd - position), entry.mText);
+        } else {
+            mPlacement.PlaceWord(mNotes);
+        }
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
         // A space at the very end yields no further word.
         exhausted = position >= inPayload.size();
@@ -395,6 +412,14 @@ bool CaptionFileParser::IsOtherAncPacket(std::basic_string_view<Char> inPayload)
 // at a time already held.
 template <class Char>
 void CaptionFileParser::AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime) {
+    // Every pair of characters gives at least one byte, so a longer text
+    // cannot be one ANC packet (header, at most 255 data words, checksum): it
+    // is not kept, however long the line.
+    constexpr std::size_t kLargestAncPacket = kAncHeaderBytes + 255 + 1;
+    if (inPayload.size() > 2 * kLargestAncPacket + 1) {
+        mNotes.Add(ImportNote::kKind_MCCLinesTooLong, mLineNumber);
+        return;
+    }
     if (IsOtherAncPacket(inPayload)) {
         mNotes.Add(ImportNote::kKind_AncPacketsSkipped, mLineNumber);
         return;

@@ -42,6 +42,10 @@ LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSu
 // "60", "60DF"; letters in any case, length equal); false for any other value.
 bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay);
 
+// The "Time Code Rate" value that names a display code, as files write it;
+// false for a display code without one.
+bool TimeCodeRateValue(TimeDisplay inDisplay, std::u16string_view& outValue);
+
 // Removes trailing spaces and tabs.
 void RemoveTrailingSpacesAndTabs(std::u16string& ioText);
 

@@ -57,14 +57,16 @@ bool CaptionFileReader::Open(const std::string& inPath) {
     const int descriptor = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    // Only regular files: a FIFO or a device (/dev/zero) could block or
+    // never end.
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         return false;
     }
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     Adopt(descriptor);
-    mFileSize = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+    mFileSize = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     ~CaptionFileReader();
 
     // Opens the file at inPath (UTF-8) for reading, never through a shell.
-    // False when it is missing, unreadable or a directory.
+    // False when it is missing, unreadable or not a regular file (a
+    // directory, a FIFO, a device).
     bool Open(const std::string& inPath);
     // Reads from an already open descriptor, which the reader then owns and closes.
     void Adopt(int inDescriptor);

@@ -88,6 +88,8 @@ bool ConvertEntries(const FileData& inFileData, std::size_t inBegin, std::size_t
     };
     for (std::size_t i = inBegin; i < inEnd; ++i) {
         const CaptionFileEntry& entry = entries[i];
+        // An empty entry (a caption line without words) stores no chunk.
+        if (entry.mText.empty()) continue;
         // The texts lie scattered on the heap: the next one is fetched while
         // this one is decoded.
         if (i + 1 < inEnd) __builtin_prefetch(entries[i + 1].mText.data());

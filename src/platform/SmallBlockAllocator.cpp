@@ -4,10 +4,17 @@
 // Blocks up to kLargestSmallBlock bytes come from 64 KiB pages, each page
 // serving one size class (8-byte steps). A page starts with its header, so a
 // block finds its page by masking its address. Each class keeps a list of the
-// pages that still have a free block, behind one spin lock per class; a page
+// pages that still have a free block, behind one mutex per class; a page
 // whose blocks are all free again goes back to the page pool, except one
 // empty page per class that is kept for the next allocation. Larger blocks go
 // to the global allocation functions.
+//
+// Every thread keeps a small cache of free blocks per class and takes or
+// gives back blocks in batches, so that threads allocating at once rarely
+// meet at a class lock. A block may be disposed of on any thread: it joins
+// that thread's cache. A thread's cache goes back to the pages when the
+// thread ends; disposals after that (static destruction on the main thread)
+// go to the pages one by one.
 //
 // Pages are carved from 2 MiB regions that ask the system for huge pages:
 // walking a chunk map touches one node, chunk and payload per frame, and with
@@ -21,7 +28,8 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
-#include <thread>
+#include <mutex>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -74,36 +82,15 @@ struct Region {
 };
 static_assert(sizeof(Region) <= kRegionHeaderSize, "the region header must fit in the first page");
 
-// Test and test-and-set: waiters spin on a plain load and yield, so a holder
-// that was preempted gets the processor back.
-class SpinLock {
-public:
-    void Lock() noexcept {
-        while (mLocked.exchange(true, std::memory_order_acquire)) {
-            while (mLocked.load(std::memory_order_relaxed)) std::this_thread::yield();
-        }
-    }
-    void Unlock() noexcept { mLocked.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> mLocked{false};
-};
-
-class LockGuard {
-public:
-    explicit LockGuard(SpinLock& inLock) noexcept : mLock(inLock) { mLock.Lock(); }
-    ~LockGuard() { mLock.Unlock(); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    SpinLock& mLock;
-};
+// The locks are constant-initialised and need no destruction, so that the
+// allocator works before and after static construction and destruction.
+static_assert(std::is_trivially_destructible<std::mutex>::value, "the locks must outlive static destruction");
+using LockGuard = std::lock_guard<std::mutex>;
 
 // One size class. Aligned to a cache line so that classes used by different
 // threads do not share one.
 struct alignas(64) SizeClass {
-    SpinLock mLock;
+    std::mutex mLock;
     Page* mAvailable = nullptr;  // pages with at least one free block, most recent first
     bool mHasEmptyPage = false;  // one listed page has no block in use
 };
@@ -139,7 +126,7 @@ void Unlink(SizeClass& ioClass, Page* inPage) {
 // The pool of pages: regions being carved and pages given back whose region
 // still has pages in use. Taken rarely (once per page), so one lock serves.
 struct PagePool {
-    SpinLock mLock;
+    std::mutex mLock;
     Region* mCarving = nullptr;  // the region new pages are carved from
     Page* mFreePages = nullptr;  // doubly linked through mPrevious and mNext
 };
@@ -237,50 +224,147 @@ bool IsFull(Page* inPage, std::size_t inBlockSize) {
     return inPage->mFreeBlocks == nullptr && inPage->mUntouched + inBlockSize > PageEnd(inPage);
 }
 
-void* AllocateSmall(std::size_t inClass) {
-    SizeClass& sizeClass = gClasses[inClass];
-    const std::size_t blockSize = BlockSize(inClass);
-    LockGuard guard(sizeClass.mLock);
-    Page* page = sizeClass.mAvailable;
+// Takes one block of the class; the class lock is held.
+void* TakeBlock(SizeClass& ioClass, std::size_t inBlockSize) {
+    Page* page = ioClass.mAvailable;
     if (page == nullptr) {
         page = NewPage();
-        Link(sizeClass, page);
+        Link(ioClass, page);
     }
-    if (page->mUsed == 0) sizeClass.mHasEmptyPage = false;
+    if (page->mUsed == 0) ioClass.mHasEmptyPage = false;
     void* block;
     if (page->mFreeBlocks != nullptr) {
         block = page->mFreeBlocks;
         page->mFreeBlocks = page->mFreeBlocks->mNext;
     } else {
         block = page->mUntouched;
-        page->mUntouched += blockSize;
+        page->mUntouched += inBlockSize;
     }
     ++page->mUsed;
-    if (IsFull(page, blockSize)) Unlink(sizeClass, page);
+    if (IsFull(page, inBlockSize)) Unlink(ioClass, page);
     return block;
 }
 
-void DisposeSmall(void* inBlock, std::size_t inClass) noexcept {
-    SizeClass& sizeClass = gClasses[inClass];
+// Gives one block back to its page; the class lock is held.
+void ReturnBlock(SizeClass& ioClass, void* inBlock) noexcept {
     Page* page = PageOf(inBlock);
-    Page* release = nullptr;
-    {
-        LockGuard guard(sizeClass.mLock);
-        FreeBlock* block = static_cast<FreeBlock*>(inBlock);
-        block->mNext = page->mFreeBlocks;
-        page->mFreeBlocks = block;
-        --page->mUsed;
-        if (!page->mListed) Link(sizeClass, page);
-        if (page->mUsed == 0) {
-            if (sizeClass.mHasEmptyPage) {
-                Unlink(sizeClass, page);
-                release = page;
-            } else {
-                sizeClass.mHasEmptyPage = true;
-            }
+    FreeBlock* block = static_cast<FreeBlock*>(inBlock);
+    block->mNext = page->mFreeBlocks;
+    page->mFreeBlocks = block;
+    --page->mUsed;
+    if (!page->mListed) Link(ioClass, page);
+    if (page->mUsed == 0) {
+        if (ioClass.mHasEmptyPage) {
+            Unlink(ioClass, page);
+            ReleasePage(page);
+        } else {
+            ioClass.mHasEmptyPage = true;
         }
     }
-    if (release != nullptr) ReleasePage(release);
+}
+
+// Blocks a thread takes from or gives back to the pages at once: about
+// 16 KiB, at least 16 and at most 512 blocks. A cache holds at most two
+// batches, enough for the chunks a decode of 16 seconds makes and drops, so
+// that a thread scrubbing a track seldom takes a class lock.
+std::uint32_t BatchSize(std::size_t inClass) {
+    const std::size_t blocks = 16384 / BlockSize(inClass);
+    return static_cast<std::uint32_t>(blocks < 16 ? 16 : (blocks > 512 ? 512 : blocks));
+}
+
+// A thread's free blocks per class. Trivially destructible, so that it stays
+// usable while the thread's other thread-local objects are destroyed.
+struct ThreadCache {
+    FreeBlock* mHeads[kClassCount];
+    std::uint32_t mCounts[kClassCount];
+    bool mFlushOnExit;  // the flusher below is armed
+    bool mGone;         // the thread is ending: no more caching
+};
+
+thread_local ThreadCache tCache{};
+
+// The thread's cache, reached in one instruction: a thread-local of the
+// shared library in the general model costs a call per access, which on the
+// hot path is as much as the rest of an allocation. Only this pointer (eight
+// bytes) uses the static thread-local block; it is null until the thread's
+// first allocation or disposal.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadCache* tCacheOfThread = nullptr;
+
+void Flush(ThreadCache& ioCache, std::size_t inClass, std::uint32_t inCount) noexcept {
+    SizeClass& sizeClass = gClasses[inClass];
+    const LockGuard guard(sizeClass.mLock);
+    for (std::uint32_t i = 0; i < inCount && ioCache.mHeads[inClass] != nullptr; ++i) {
+        FreeBlock* block = ioCache.mHeads[inClass];
+        ioCache.mHeads[inClass] = block->mNext;
+        --ioCache.mCounts[inClass];
+        ReturnBlock(sizeClass, block);
+    }
+}
+
+// Gives the thread's cache back when the thread ends.
+struct ThreadCacheFlusher {
+    ~ThreadCacheFlusher() {
+        tCache.mGone = true;
+        for (std::size_t index = 0; index < kClassCount; ++index) Flush(tCache, index, tCache.mCounts[index]);
+    }
+};
+
+// The thread's cache on its first use: the flusher is armed and the pointer set.
+ThreadCache& FirstUseOfCache() {
+    ThreadCache& cache = tCache;
+    if (!cache.mFlushOnExit && !cache.mGone) {
+        thread_local ThreadCacheFlusher tFlusher;
+        (void)tFlusher;
+        cache.mFlushOnExit = true;
+    }
+    tCacheOfThread = &cache;
+    return cache;
+}
+
+ThreadCache& CacheOfThread() {
+    ThreadCache* const cache = tCacheOfThread;
+    return cache != nullptr ? *cache : FirstUseOfCache();
+}
+
+void* AllocateSmall(std::size_t inClass) {
+    SizeClass& sizeClass = gClasses[inClass];
+    const std::size_t blockSize = BlockSize(inClass);
+    ThreadCache& cache = CacheOfThread();
+    if (cache.mGone) {
+        const LockGuard guard(sizeClass.mLock);
+        return TakeBlock(sizeClass, blockSize);
+    }
+    if (FreeBlock* block = cache.mHeads[inClass]) {
+        cache.mHeads[inClass] = block->mNext;
+        --cache.mCounts[inClass];
+        return block;
+    }
+    // One block for the caller and the rest of a batch for the cache.
+    const std::uint32_t batch = BatchSize(inClass);
+    const LockGuard guard(sizeClass.mLock);
+    void* result = TakeBlock(sizeClass, blockSize);
+    for (std::uint32_t i = 1; i < batch; ++i) {
+        FreeBlock* block = static_cast<FreeBlock*>(TakeBlock(sizeClass, blockSize));
+        block->mNext = cache.mHeads[inClass];
+        cache.mHeads[inClass] = block;
+        ++cache.mCounts[inClass];
+    }
+    return result;
+}
+
+void DisposeSmall(void* inBlock, std::size_t inClass) noexcept {
+    ThreadCache& cache = CacheOfThread();
+    if (cache.mGone) {
+        SizeClass& sizeClass = gClasses[inClass];
+        const LockGuard guard(sizeClass.mLock);
+        ReturnBlock(sizeClass, inBlock);
+        return;
+    }
+    FreeBlock* block = static_cast<FreeBlock*>(inBlock);
+    block->mNext = cache.mHeads[inClass];
+    cache.mHeads[inClass] = block;
+    const std::uint32_t batch = BatchSize(inClass);
+    if (++cache.mCounts[inClass] > 2 * batch) Flush(cache, inClass, batch);
 }
 
 }  // namespace

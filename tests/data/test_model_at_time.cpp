@@ -180,6 +180,64 @@ TEST(ModelAtTime, Flavor3GoesToThe708Decoder) {
     EXPECT_EQ(VisibleText(model), "HELLO") << "the 608 pairs are not decoded";
 }
 
+// With the 708 stream "none" a flavour-3 track decodes the 608 stream's pairs
+// (its field only), with reset points from those pairs; with a service it
+// stays with the 708 decoder.
+TEST(ModelAtTime, Flavor3WithNo708StreamDecodesThe608Pairs) {
+    std::vector<Triplets> frames(40, Triplets{{kMarkerPadding, 0, 0}});
+    frames[5] = PacketTriplets(MakePacket({{1, ShowText("HELLO")}}));
+    const auto add = [&](const std::map<std::int64_t, Bytes>& inPairs, std::uint8_t inMarker) {
+        for (const auto& [frame, pair] : inPairs) {
+            frames[static_cast<std::size_t>(frame)].push_back({inMarker, pair[0], pair[1]});
+        }
+    };
+    add(PopOn(0, 'A', 'B'), kMarkerField1);
+    add(PopOn(10, 'X', 'Y', 2), kMarkerField2);
+    add({{30, Rtc()}}, kMarkerField1);  // a reset point of T1 only
+    std::vector<std::pair<std::int64_t, BinaryData>> payloads;
+    for (std::size_t i = 0; i < frames.size(); ++i) payloads.emplace_back(i, MakeCdpPayload(frames[i]));
+    const DataPtr data = MakeTrack(Data::kDataFormat_708, payloads);
+    ASSERT_EQ(data->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+
+    const auto stream = [](DecodeStream::Decode608Stream in608, DecodeStream::Decode708Stream in708) {
+        return DecodeStream(in608, in708);
+    };
+    struct Case {
+        const char* mName;
+        DecodeStream mStream;
+        const char* mText;
+        bool mSixWindows;
+    };
+    const Case cases[] = {
+        {"CC1", stream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None), "AB", true},
+        {"CC3", stream(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_None), "XY", true},
+        {"CC2 (nothing on it)", stream(DecodeStream::kDecode608Stream_CC2, DecodeStream::kDecode708Stream_None), "",
+         true},
+        {"service 1", stream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1), "HELLO",
+         false},
+        {"service 1, no 608 stream",
+         stream(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1), "HELLO", false},
+    };
+    for (const Case& c : cases) {
+        const CaptioningModelPtr model = ModelAt(*data, Frame(25), c.mStream);
+        ASSERT_TRUE(model) << c.mName;
+        EXPECT_EQ(static_cast<bool>(model->GetWindow(5)), c.mSixWindows) << c.mName;
+        EXPECT_EQ(VisibleText(model), c.mText) << c.mName;
+    }
+    const DecodeStream cc3 = cases[1].mStream;
+    const DecodeStream t1(DecodeStream::kDecode608Stream_T1, DecodeStream::kDecode708Stream_None);
+    const DecodeStream t3(DecodeStream::kDecode608Stream_T3, DecodeStream::kDecode708Stream_None);
+    EXPECT_EQ(data->FindResetPoint(Frame(35), t1), Frame(30)) << "the text restart of field 1";
+    EXPECT_EQ(data->FindResetPoint(Frame(35), t3), kTime_Zero) << "field 2 has no text restart";
+    // Forward, chunk by chunk with the model handed back, as from scratch.
+    CaptioningModelPtr forward;
+    GetModelFromData(*data, kTime_Zero, kTime_Zero, cc3, forward);
+    for (std::int64_t frame = 1; frame < 40; ++frame) {
+        GetModelFromData(*data, Frame(frame), Frame(frame), cc3, forward);
+        EXPECT_EQ(VisibleContent(forward), VisibleContent(ModelAt(*data, Frame(frame), cc3))) << "frame " << frame;
+    }
+}
+
 // The packet of frames 10-12 takes effect at frame 12, also for a decode
 // that starts inside it.
 TEST(ModelAtTime, PacketCutOverFramesTakesEffectWhereItEnds) {

@@ -1,6 +1,7 @@
 // Threaded use as a host does it: packaging on several threads at once,
 // several readers of one track once its reset maps are built, and handles
-// released on other threads. Also run under ThreadSanitizer (suite "Threads").
+// released on other threads, and the first calls on a fresh track from many
+// threads at once. Also run under ThreadSanitizer (suite "Threads").
 #include <krocaptioning/Captioning>
 
 #include "data/TrackBuilders.h"
@@ -181,6 +182,119 @@ TEST(Threads, ReadersShareOne708TrackOnceItsResetMapIsBuilt) {
     ASSERT_NE(single.mTexts.back().find("HH"), std::string::npos);  // the packet of frame 590
     ASSERT_EQ(single.mForward.size(), track->GetChunkCount());
     ExpectConcurrentReadersAgree(*track, DecodeStream(), times);
+}
+
+// A track with 608 pairs in both fields and 708 services 1 and 2: every 30
+// frames a pop-on caption on CC1 and CC3 and a window of text on each service,
+// letters changing from caption to caption.
+DataPtr MakeTrackOfManyStreams(int inCaptions) {
+    std::vector<kro_test::Triplets> frames(static_cast<std::size_t>(inCaptions) * 30,
+                                           kro_test::Triplets{{kro_test::kMarkerPadding, 0, 0}});
+    for (int caption = 0; caption < inCaptions; ++caption) {
+        const std::size_t base = static_cast<std::size_t>(caption) * 30;
+        const char letter = static_cast<char>('A' + caption % 26);
+        for (std::int32_t field = 1; field <= 2; ++field) {
+            const std::uint8_t marker = field == 1 ? kro_test::kMarkerField1 : kro_test::kMarkerField2;
+            const char shown = field == 1 ? letter : static_cast<char>(letter + 32);  // CC3 in lower case
+            const kro_test::Bytes pairs[] = {kro_test::Enm(field), kro_test::Rcl(field), kro_test::Pac15(),
+                                             kro_test::Text(shown, shown), kro_test::Eoc(field)};
+            for (std::size_t i = 0; i < 5; ++i) frames[base + i].push_back({marker, pairs[i][0], pairs[i][1]});
+        }
+        for (std::int32_t service = 1; service <= 2; ++service) {
+            const std::uint8_t text = static_cast<std::uint8_t>(letter + service - 1);
+            const kro_test::Bytes block = {0x88, 0xFF,                                // ClearWindows, all
+                                           0x98, 0x20, 0x00, 0x00, 0x00, 0x1F, 0x09,  // DefineWindow 0, visible
+                                           text, text};
+            const kro_test::Triplets packet = kro_test::PacketTriplets(
+                kro_test::MakePacket({{service, block}}, static_cast<std::uint8_t>(caption + service)));
+            std::vector<kro_test::Triplet>& frame = frames[base + 10 + static_cast<std::size_t>(service)];
+            frame.insert(frame.end(), packet.begin(), packet.end());
+        }
+    }
+    DataChunkList chunks;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        chunks.push_back(DataChunkPtr(
+            new DataChunk(Frame(static_cast<int>(i)), kro_test::MakeCdpPayload(frames[i], static_cast<std::uint16_t>(i)))));
+    }
+    DataPtr track(new Data);
+    track->SetData(Data::kDataFormat_708, chunks);
+    return track;
+}
+
+// Every stream a host can ask of a track with 608 and 708 data.
+std::vector<DecodeStream> EveryStream() {
+    std::vector<DecodeStream> streams;
+    for (std::int32_t s608 = DecodeStream::kDecode608Stream_CC1; s608 <= DecodeStream::kDecode608Stream_T4; ++s608) {
+        streams.emplace_back(static_cast<DecodeStream::Decode608Stream>(s608), DecodeStream::kDecode708Stream_None);
+    }
+    for (std::int32_t s708 = DecodeStream::kDecode708Stream_Service1; s708 <= DecodeStream::kDecode708Stream_Service6;
+         ++s708) {
+        streams.emplace_back(DecodeStream::kDecode608Stream_None, static_cast<DecodeStream::Decode708Stream>(s708));
+    }
+    return streams;
+}
+
+// The first calls on a fresh track come from many threads at once, two per
+// stream, so that streams are built side by side and callers of one stream
+// meet while it is being built. Each must read what a single thread reads
+// from a track of its own.
+TEST(Threads, ManyStreamsOfAFreshTrackAtOnce) {
+    constexpr int kCaptions = 12;
+    constexpr int kRounds = 3;
+    const std::vector<DecodeStream> streams = EveryStream();
+    std::vector<TickTime> times;
+    for (int frame = kCaptions * 30 - 1; frame >= 0; frame -= 11) times.push_back(Frame(frame));
+
+    std::vector<Reading> expected;
+    for (const DecodeStream& stream : streams) expected.push_back(Read(*MakeTrackOfManyStreams(kCaptions), stream, times));
+    ASSERT_NE(expected[0].mTexts.front().find("LL"), std::string::npos) << "CC1 shows the last caption";
+    ASSERT_NE(expected[2].mTexts.front().find("ll"), std::string::npos) << "CC3 shows its own field";
+    ASSERT_NE(expected[8].mTexts.front().find("LL"), std::string::npos) << "service 1";
+    ASSERT_NE(expected[9].mTexts.front().find("MM"), std::string::npos) << "service 2";
+
+    for (int round = 0; round < kRounds; ++round) {
+        const DataPtr track = MakeTrackOfManyStreams(kCaptions);
+        std::atomic<int> waiting{static_cast<int>(2 * streams.size())};
+        std::vector<int> wrong(2 * streams.size(), 0);
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < 2 * streams.size(); ++t) {
+            threads.emplace_back([&, t] {
+                // All threads start their first call together.
+                --waiting;
+                while (waiting.load() > 0) std::this_thread::yield();
+                const std::size_t index = t % streams.size();
+                if (!(Read(*track, streams[index], times) == expected[index])) wrong[t] = 1;
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(wrong, std::vector<int>(2 * streams.size(), 0)) << "round " << round;
+    }
+}
+
+// Copies and assignments made while other threads build the source's caches
+// read like the source.
+TEST(Threads, CopiesOfATrackWhoseCachesAreBeingBuilt) {
+    const DataPtr source = MakeTrackOfManyStreams(6);
+    const std::vector<DecodeStream> streams = EveryStream();
+    std::vector<TickTime> times;
+    for (int frame = 0; frame < 6 * 30; frame += 17) times.push_back(Frame(frame));
+    std::vector<Reading> expected;
+    for (const DecodeStream& stream : streams) expected.push_back(Read(*MakeTrackOfManyStreams(6), stream, times));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < streams.size(); ++t) {
+        threads.emplace_back([&, t] {
+            if (!(Read(*source, streams[t], times) == expected[t])) ++failures;
+            Data copy(*source);
+            Data assigned;
+            assigned = *source;
+            if (!(Read(copy, streams[t], times) == expected[t])) ++failures;
+            if (!(Read(assigned, streams[(t + 1) % streams.size()], times) == expected[(t + 1) % streams.size()]))
+                ++failures;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 // Every thread builds its own tracks (their chunks and map nodes come from

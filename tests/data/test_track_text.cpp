@@ -243,5 +243,56 @@ TEST(ChunkTokenizer, RestAndStretches) {
     EXPECT_EQ(noSeparator.Rest(), u"");
 }
 
+// The text does not carry the wide-aspect flag; reading it back sets the flag
+// from the 708 payloads that signal it, and a true flag stays true.
+TEST(TrackText, WideAspectFlagComesBackFromThePayloads) {
+    using namespace testing_cdp;
+    const std::vector<Triplet> data708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
+    const auto payload = [&](bool inWide) {
+        return Anc(Cdp(Concat({CcDataSection(data708), ServiceInfoSection({{true, inWide}})})));
+    };
+    struct Case {
+        const char* mName;
+        bool mWidePayload;
+        bool mFlagBefore;
+        bool mExpected;
+    };
+    const Case cases[] = {
+        {"wide payload sets the flag", true, false, true},
+        {"narrow payload leaves the flag false", false, false, false},
+        {"a true flag stays", false, true, true},
+    };
+    for (const Case& c : cases) {
+        Data source;
+        source.SetData(Data::kDataFormat_708, {new DataChunk(TickTime::TicksToTime(0), payload(false)),
+                                               new DataChunk(TickTime::TicksToTime(900900), payload(c.mWidePayload))});
+        ASSERT_EQ(source.GetWideAspectRatio(), c.mWidePayload) << c.mName;
+        std::u16string text;
+        source.SerializeOutToString(text);
+
+        Data target;
+        if (c.mFlagBefore) {
+            target.SetData(Data::kDataFormat_708, {new DataChunk(TickTime::TicksToTime(5), payload(true))});
+            ASSERT_TRUE(target.GetWideAspectRatio());
+        }
+        target.SerializeInFromString(text);
+        EXPECT_EQ(target.GetWideAspectRatio(), c.mExpected) << c.mName;
+        EXPECT_EQ(Dump(target), Dump(source)) << c.mName;
+
+        // A model of the read track carries the flag, as one of the source does.
+        CaptioningModelPtr model;
+        GetModelFromData(target, TickTime(), TickTime::TicksToTime(900900), DecodeStream(), model);
+        ASSERT_TRUE(model) << c.mName;
+        EXPECT_EQ(model->GetWideAspectRatio(), c.mExpected) << c.mName;
+    }
+}
+
+// A 608 text never sets the flag, whatever its bytes.
+TEST(TrackText, WideAspectFlagStaysFalseFor608Text) {
+    Data data;
+    data.SerializeInFromString(U("608;0;0=61010000"));
+    EXPECT_FALSE(data.GetWideAspectRatio());
+}
+
 }  // namespace
 }  // namespace krocaptioning

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -173,7 +177,7 @@ TEST(ImportCaptionFile, ReadsSCCFileWithWordsOnFrames) {
     const std::int64_t t2 = 60 * kTicksPerFrame2997;
     const std::vector<std::pair<std::int64_t, std::u16string>> expected = {
         {t1, u"9420"}, {t1 + kTicksPerFrame2997, u"9420"}, {t1 + 2 * kTicksPerFrame2997, u"942c"},
-        {t2, u"94ae"}, {t2 + kTicksPerFrame2997, u""},     {t2 + 2 * kTicksPerFrame2997, u"942f"},
+        {t2, u"94ae"}, {t2 + 2 * kTicksPerFrame2997, u"942f"},  // the empty word between them takes a frame
     };
     ASSERT_EQ(data.mEntries.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -228,7 +232,7 @@ TEST(ImportCaptionFile, LineEndingsAndTabsGiveTheSameFileData) {
     };
     FileData reference;
     ASSERT_TRUE(ImportCaptionFile(directory.Write("lf.scc", join("\n", " ")), reference));
-    ASSERT_EQ(reference.mEntries.size(), 7u);
+    ASSERT_EQ(reference.mEntries.size(), 6u);
     const std::pair<std::string, std::string> variants[] = {
         {"\r", " "}, {"\r\n", " "}, {"\n", "\t"}, {"\r\n\r\n", "\t"}};
     for (const auto& variant : variants) {
@@ -351,6 +355,109 @@ TEST(FileData, CopyDuplicatesEveryField) {
     ExpectSameFileData(*copy, *original);
     original->mEntries[0].mText = u"changed";
     EXPECT_TRUE(copy->mEntries[0].mText == u"earlier");
+}
+
+// ---- what is not a regular file, and files made to blow up memory -------------
+
+// Only regular files are read: a FIFO (which would wait for a writer), a
+// device that never ends and a directory are refused like a missing file,
+// leaving the file data as it was.
+TEST(ImportCaptionFile, RefusesWhatIsNotARegularFile) {
+    TemporaryDirectory directory;
+    const std::filesystem::path fifo = directory.GetPath() / "pipe.scc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path link = directory.GetPath() / "link.scc";
+    std::filesystem::create_symlink(directory.Write("real.scc", kSCCText), link);
+    struct Case {
+        const char* mName;
+        std::u16string mPath;
+        bool mOpens;
+    };
+    const Case cases[] = {
+        {"FIFO", ToPath16(fifo), false},
+        {"endless device", u"/dev/zero", false},
+        {"directory", ToPath16(directory.GetPath()), false},
+        {"missing", ToPath16(directory.GetPath() / "missing.scc"), false},
+        {"link to a regular file", ToPath16(link), true},
+    };
+    for (const Case& c : cases) {
+        FileData data = MakeFilledFileData();
+        EXPECT_EQ(ImportCaptionFile(c.mPath, data), c.mOpens) << c.mName;
+        if (c.mOpens) {
+            EXPECT_EQ(data.mEntries.size(), 5u) << c.mName;
+        } else {
+            ExpectSameFileData(data, MakeFilledFileData());
+        }
+    }
+}
+
+// A long run of spaces between two SCC words is a long stretch of frames
+// without data: two entries and two chunks, the second word as many frames
+// on as there were spaces.
+TEST(ImportCaptionFile, SpacesBetweenSCCWordsMakeNoEntries) {
+    constexpr std::size_t kSpaces = 100000;
+    TemporaryDirectory directory;
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(
+        directory.Write("spaces.scc", "Scenarist_SCC V1.0\n\n00:00:01;00 9420" + std::string(kSpaces, ' ') + "942c\n"),
+        data));
+    ASSERT_EQ(data.mEntries.size(), 2u);
+    EXPECT_EQ(data.mEntries[0].mTime.GetTicks(), 30 * kTicksPerFrame2997);
+    EXPECT_EQ(data.mEntries[1].mTime.GetTicks(), static_cast<std::int64_t>(30 + kSpaces) * kTicksPerFrame2997);
+    Data track;
+    ConvertFileDataToCaptionData(data, track, kromediatypes::kTime_Zero);
+    EXPECT_EQ(track.GetChunkCount(), 2u);
+}
+
+// A caption line without words gives one empty entry, which stores no chunk;
+// a file of such lines still gives a 608 track.
+TEST(ImportCaptionFile, EmptyEntriesStoreNoChunk) {
+    TemporaryDirectory directory;
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(directory.Write("empty.scc", "Scenarist_SCC V1.0\n\n00:00:01;00\n00:00:02;00\n"), data));
+    ASSERT_EQ(data.mEntries.size(), 2u);
+    Data track;
+    ConvertFileDataToCaptionData(data, track, kromediatypes::kTime_Zero);
+    EXPECT_EQ(track.GetChunkCount(), 0u);
+    EXPECT_EQ(track.GetFormat(), Data::kDataFormat_608);
+}
+
+// An MCC line longer than any ANC packet (3 + 255 + 1 bytes, two characters
+// a byte at the least) is not kept and is noted; the lines around it are.
+TEST(ImportCaptionFile, MCCLinesLongerThanAnAncPacketAreIgnored) {
+    const std::string header = "File Format=MacCaption_MCC V1.0\n\nTime Code Rate=30DF\n\n";
+    struct Case {
+        const char* mName;
+        std::size_t mCharacters;  // of the middle line's payload
+        bool mKept;
+    };
+    const Case cases[] = {
+        {"largest packet with a lone character", 2 * 259 + 1, true},
+        {"one character more", 2 * 259 + 2, false},
+        {"ten megabytes", 10 * 1000 * 1000, false},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory directory;
+        const std::string text = header + "00:00:00;00\tT5D\n00:00:00;01\t" + std::string(c.mCharacters, '7') +
+                                 "\n00:00:00;02\tT5D\n";
+        FileData data;
+        ASSERT_TRUE(ImportCaptionFile(directory.Write("long.mcc", text), data)) << c.mName;
+        ASSERT_EQ(data.mEntries.size(), c.mKept ? 3u : 2u) << c.mName;
+        EXPECT_EQ(data.mEntries.back().mTime.GetTicks(), 2 * kTicksPerFrame2997) << c.mName;
+        std::size_t longest = 0;
+        for (const CaptionFileEntry& entry : data.mEntries) longest = std::max(longest, entry.mText.size());
+        EXPECT_LE(longest, 2u * 259 + 1) << c.mName;
+        const auto note = std::find_if(data.mNotes.begin(), data.mNotes.end(), [](const ImportNote& inNote) {
+            return inNote.mKind == ImportNote::kKind_MCCLinesTooLong;
+        });
+        if (c.mKept) {
+            EXPECT_EQ(note, data.mNotes.end()) << c.mName;
+        } else {
+            ASSERT_NE(note, data.mNotes.end()) << c.mName;
+            EXPECT_EQ(note->mCount, 1) << c.mName;
+            EXPECT_EQ(note->mFirstLine, 6) << c.mName;
+        }
+    }
 }
 
 }  // namespace

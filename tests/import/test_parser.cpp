@@ -147,15 +147,22 @@ TEST(CaptionFileParserSCC, WordsFallOnConsecutiveFrames) {
                    {second + 2 * kTicksPerFrame2997, u"942c"}});
 }
 
-TEST(CaptionFileParserSCC, DoubleSpacesAndEmptyPayloadsGiveEmptyWords) {
+// An empty word (two spaces in a row) is a frame without data: it takes its
+// frame and makes no entry; a line without words gives one empty entry.
+TEST(CaptionFileParserSCC, EmptyWordsSkipAFrameAndEmptyPayloadsGiveOneEmptyWord) {
     const std::int64_t second = 30 * kTicksPerFrame2997;
     ExpectEntries(ParseLines({u"00:00:01;00 9420  942c"}, true),
-                  {{second, u"9420"}, {second + kTicksPerFrame2997, u""}, {second + 2 * kTicksPerFrame2997, u"942c"}});
+                  {{second, u"9420"}, {second + 2 * kTicksPerFrame2997, u"942c"}});
+    ExpectEntries(ParseLines({u"00:00:01;00 9420    942c"}, true),
+                  {{second, u"9420"}, {second + 4 * kTicksPerFrame2997, u"942c"}});
     ExpectEntries(ParseLines({u"00:00:01;00"}, true), {{second, u""}});
     // A trailing space belongs to no word; a space right after the timecode
     // separator starts the payload with an empty word.
     ExpectEntries(ParseLines({u"00:00:01;00 9420 "}, true), {{second, u"9420"}});
-    ExpectEntries(ParseLines({u"00:00:01;00  9420"}, true), {{second, u""}, {second + kTicksPerFrame2997, u"9420"}});
+    ExpectEntries(ParseLines({u"00:00:01;00  9420"}, true), {{second + kTicksPerFrame2997, u"9420"}});
+    // The frames of empty words are taken: the next line follows them.
+    ExpectEntries(ParseLines({u"00:00:01;00 9420   942c", u"00:00:01;00 942f"}, true),
+                  {{second, u"9420"}, {second + 3 * kTicksPerFrame2997, u"942c"}, {second + 4 * kTicksPerFrame2997, u"942f"}});
 }
 
 TEST(CaptionFileParserSCC, DropFrameStepsAcrossTheMinute) {

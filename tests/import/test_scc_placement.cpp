@@ -80,7 +80,7 @@ const PlacementCase kCases[] = {
     {"empty words take their frames too",
      kTicksPerFrame2997,
      {"00:00:01;00 9420  942c", "00:00:01;01 9425"},
-     {{30, u"9420"}, {31, u""}, {32, u"942c"}, {33, u"9425"}},
+     {{30, u"9420"}, {32, u"942c"}, {33, u"9425"}},  // the empty word makes no entry
      {{ImportNote::kKind_SCCLinesDelayed, 1, 4, 2}}},
     // At 25 frames per second 10 seconds are 250 frames: a line that far back
     // starts anew, one frame less follows.

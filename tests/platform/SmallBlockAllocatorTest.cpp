@@ -124,4 +124,47 @@ TEST(SmallBlockAllocatorSlabs, ThreadsAllocateAndDisposeConcurrently) {
     EXPECT_EQ(damaged, std::vector<int>(kThreads, 0));
 }
 
+// Blocks wander between threads that end: each round's threads dispose of
+// the blocks the previous round made (into their own caches, which go back
+// when they end) and make new ones. No block is ever handed out twice: the
+// live blocks keep their bytes and never overlap.
+TEST(SmallBlockAllocatorSlabs, ThreadsThatEndHandTheirCachedBlocksBack) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 6;
+    constexpr int kBlocks = 3000;
+    std::vector<std::vector<Block>> made(kThreads);
+    std::vector<int> damaged(kThreads, 0);
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::vector<Block>> previous = std::move(made);
+        made.assign(kThreads, {});
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t]() {
+                for (int i = 0; i < kBlocks; ++i) {
+                    // Sizes of a few classes, so that caches fill and spill.
+                    const std::size_t size = static_cast<std::size_t>(8 + (i % 5) * 24);
+                    made[t].push_back(Make(size, static_cast<std::uint8_t>(round * 16 + t + i)));
+                    if (!previous.empty() && i < static_cast<int>(previous[(t + 1) % kThreads].size())) {
+                        const Block& old = previous[(t + 1) % kThreads][static_cast<std::size_t>(i)];
+                        if (!Holds(old)) ++damaged[t];
+                        SmallBlockAllocator::Dispose(old.mPointer, old.mSize);
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(damaged, std::vector<int>(kThreads, 0));
+    std::vector<Block> live;
+    for (const auto& blocks : made) live.insert(live.end(), blocks.begin(), blocks.end());
+    std::sort(live.begin(), live.end(), [](const Block& a, const Block& b) { return a.mPointer < b.mPointer; });
+    for (std::size_t i = 0; i + 1 < live.size(); ++i) {
+        ASSERT_LE(live[i].mPointer + live[i].mSize, live[i + 1].mPointer) << "blocks overlap";
+    }
+    for (const Block& block : live) {
+        ASSERT_TRUE(Holds(block));
+        SmallBlockAllocator::Dispose(block.mPointer, block.mSize);
+    }
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ TEST(CcviewBadInput, OneLineAndTheExitStatus) {
         {"unknown option", {"text", sample, "--bogus"}, 64, ""},
         {"no command", {}, 64, ""},
         {"unknown command", {"frobnicate", sample}, 64,
-         "ccview: frobnicate: unknown command (info, screen, text, raw, save or check; see ccview --help)"},
+         "ccview: frobnicate: unknown command (info, screen, text, raw, save, convert or check; see ccview --help)"},
         {"missing --at", {"screen", sample}, 64, ""},
         {"missing -o", {"save", sample}, 64, ""},
         {"missing FILE", {"info"}, 64, ""},

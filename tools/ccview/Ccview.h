@@ -166,8 +166,7 @@ private:
     const Track& mTrack;
     Stream mStream;
     CaptioningModelPtr mModel;
-    bool mThrough608 = false;  // 608 pairs of a 708 track: decoded by field here
-    krocaptioning::DataChunkList mList;
+    bool mThrough608 = false;  // 608 pairs of a 708 track
 };
 
 // Where a 608 line typed out character by character (roll-up, paint-on,
@@ -196,8 +195,7 @@ private:
     TickTime mLastTime;
 };
 
-// The model of the stream at a time: the library's own reset-point decode,
-// or for 608 pairs of a 708 track a decode of the field from the start.
+// The model of the stream at a time: the library's own reset-point decode.
 CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTime inTime);
 
 // Window ids that belong to the stream: the caption memories of the channel
@@ -303,5 +301,14 @@ int RunCheck(const CheckOptions& inOptions);
 // Says on stderr that the file holds no captions (and why, for a track of
 // an unknown format or flavour).
 void SayNoCaptions(const Track& inTrack);
+
+struct ConvertOptions {
+    std::string mFile;
+    std::string mKind;
+    std::string mOutput;
+    std::string mRate;
+    std::string mStream;
+};
+int RunConvert(const ConvertOptions& inOptions);
 
 }  // namespace ccview

@@ -32,49 +32,38 @@ bool HasCaptionChannelData(const BinaryData& inPayload) {
 
 ForwardDecoder::ForwardDecoder(const Track& inTrack, const Stream& inStream)
     : mTrack(inTrack), mStream(inStream) {
-    // The library's decode of 608 pairs in a 708 track takes the pairs of both
-    // fields alike; decoding the one field of the stream here keeps CC3 and
-    // CC4 apart from CC1 and CC2.
+    // 608 pairs of a 708 track: the library decodes the stream's field from
+    // the pairs when the 708 stream is "none", which every CC and T stream is.
     mThrough608 = !inStream.mIs708 && inTrack.mData->GetFormat() == Data::kDataFormat_708;
     if (inStream.mIs708) {
         mModel = new krocaptioning::CaptioningModel();
     } else {
         mModel = krocaptioning::Create608Model();
     }
-    mList.push_back(new krocaptioning::DataChunk());
 }
 
 bool ForwardDecoder::DecodeChunk(TickTime inTime, const BinaryData& inPayload) {
-    if (mThrough608) {
-        BinaryData& pairs = mList.front()->mData;
+    // Chunks without caption bytes for the decoder leave the model as it is.
+    bool useful = false;
+    if (mStream.mIs708) {
+        useful = HasCaptionChannelData(inPayload);
+    } else if (mThrough608) {
+        thread_local BinaryData pairs;
         pairs.clear();
         Field608Pairs(mTrack, inPayload, mStream.mField, pairs);
-        if (!HasNonNullPair(pairs)) return false;
-        mList.front()->mTime = inTime;
-        krocaptioning::Decode608Data(mList, mStream.mDecodeStream, mModel);
-        return true;
+        useful = HasNonNullPair(pairs);
+    } else {
+        useful = HasNonNullPair(inPayload);
     }
-    // Chunks without caption bytes for the decoder leave the model as it is.
-    const bool useful = mStream.mIs708 ? HasCaptionChannelData(inPayload) : HasNonNullPair(inPayload);
     if (!useful) return false;
     krocaptioning::GetModelFromData(*mTrack.mData, inTime, inTime, mStream.mDecodeStream, mModel);
     return true;
 }
 
 CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTime inTime) {
-    const Data& data = *inTrack.mData;
-    if (inStream.mIs708 || data.GetFormat() != Data::kDataFormat_708) {
-        CaptioningModelPtr model;
-        krocaptioning::GetModelFromData(data, kromediatypes::kTime_Zero, inTime, inStream.mDecodeStream, model);
-        return model;
-    }
-    ForwardDecoder decoder(inTrack, inStream);
-    for (const auto& entry : data.GetChunkMap()) {
-        const TickTime time = entry.first - data.GetTimeOffset();
-        if (inTime < time) break;
-        decoder.DecodeChunk(time, entry.second->mData);
-    }
-    return decoder.Model();
+    CaptioningModelPtr model;
+    krocaptioning::GetModelFromData(*inTrack.mData, kromediatypes::kTime_Zero, inTime, inStream.mDecodeStream, model);
+    return model;
 }
 
 }  // namespace ccview

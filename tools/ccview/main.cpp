@@ -6,6 +6,7 @@
 //   ccview raw    FILE [--608|--708] [--from TIME] [--count N]
 //   ccview save   FILE -o TRACK.txt
 //   ccview check  FILE [--stream S] [--format text|json] [--max-cps N]
+//   ccview convert FILE OUT [--rate R] [--stream S]
 //
 // Errors are one line "ccview: <what>: <why>" on stderr; the exit status is
 // 2 for a file problem and 64 for a usage problem.
@@ -176,13 +177,26 @@ int main(int argc, char** argv) {
     checkCommand->footer("Examples:\n  ccview check show.scc\n  ccview check news.mcc --stream CC1 --max-cps 17\n"
                          "  ccview check delivery.mcc --format json > findings.json");
 
-    const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand,
-                                             rawCommand,  saveCommand,   checkCommand};
+    ConvertOptions convert;
+    CLI::App* convertCommand =
+        app.add_subcommand("convert", "write the captions as an SCC or MCC file (the kind by OUT's extension)");
+    AddFile(convertCommand, convert.mFile, convert.mKind);
+    convertCommand->add_option("OUT", convert.mOutput, "the .scc or .mcc file to write (never the input file)")
+        ->required();
+    convertCommand->add_option("--rate", convert.mRate,
+                               "24, 25, 30, 30DF, 50, 60 or 60DF (default: the input's; SCC: 30DF or 30)");
+    AddStream(convertCommand, convert.mStream,
+              "SCC only: CC1/CC2/T1/T2 write field 1 (default), CC3/CC4/T3/T4 write field 2");
+    convertCommand->footer("Examples:\n  ccview convert show.scc show.mcc --rate 30DF\n  ccview convert show.mcc show.scc"
+                           "\n  ccview convert show.mcc cc3.scc --stream CC3");
+
+    const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand, rawCommand,
+                                             saveCommand, checkCommand,  convertCommand};
     const bool known = argc < 2 || argv[1][0] == '-' ||
                        std::any_of(commands.begin(), commands.end(),
                                    [&](const CLI::App* inCommand) { return inCommand->get_name() == argv[1]; });
     if (!known) {
-        PrintFailure(argv[1], "unknown command (info, screen, text, raw, save or check; see ccview --help)");
+        PrintFailure(argv[1], "unknown command (info, screen, text, raw, save, convert or check; see ccview --help)");
         return kExitUsage;
     }
     try {
@@ -203,6 +217,7 @@ int main(int argc, char** argv) {
         if (rawCommand->parsed()) return Finished(RunRaw(raw));
         if (saveCommand->parsed()) return Finished(RunSave(save));
         if (checkCommand->parsed()) return Finished(RunCheck(check));
+        if (convertCommand->parsed()) return Finished(RunConvert(convert));
     } catch (const Failure& failure) {
         std::cout.flush();
         PrintFailure(failure.What(), failure.what());

@@ -1,0 +1,221 @@
+// The MCC writer: header, one line per frame, CDPs laid out for the rate,
+// 708 payloads as stored, and what it refuses.
+#include "ExportTestSupport.h"
+
+#include "data/PayloadReaders.h"
+#include "decode708/CdpBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kro_export_test {
+namespace {
+
+using namespace kromediatypes;
+
+// The decoded payload of a caption line ("HH:MM:SS:FF<tab>hex").
+BinaryData LinePayload(const std::string& inLine) {
+    BinaryData bytes;
+    const auto tab = inLine.find('\t');
+    EXPECT_NE(tab, std::string::npos) << inLine;
+    DecodeCompressedHex(krocore::AsciiToUTF16(inLine.substr(tab + 1)), bytes);
+    return bytes;
+}
+
+std::uint8_t Sum(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
+    std::uint8_t sum = 0;
+    for (const std::uint8_t* p = inBegin; p != inEnd; ++p) sum = static_cast<std::uint8_t>(sum + *p);
+    return sum;
+}
+
+CaptionExportOptions FixedOptions(TimeDisplay inDisplay) {
+    CaptionExportOptions options;
+    options.mTimeDisplay = inDisplay;
+    options.mUUID = u"01234567-89AB-4CDE-8F01-23456789ABCD";
+    options.mCreationDate = u"Monday, January 1, 2024";
+    options.mCreationTime = u"12:00:00";
+    return options;
+}
+
+TEST(MccWriter, HeaderLinesAndDefaults) {
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    std::string text;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report)) << report.mError;
+    EXPECT_EQ(text.rfind("File Format=MacCaption_MCC V2.0\n\n////", 0), 0u);
+    for (const char* line : {"\n//     Time Code Rate=[24, 25, 30, 30DF, 50, 60, 60DF]\n",
+                             "\nUUID=01234567-89AB-4CDE-8F01-23456789ABCD\n", "\nCreation Program=krocaptioning 1.0.0\n",
+                             "\nCreation Date=Monday, January 1, 2024\n", "\nCreation Time=12:00:00\n",
+                             "\nTime Code Rate=30DF\n\n00:00:00:00\t"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+
+    // A header value stays on its line.
+    CaptionExportOptions broken = FixedOptions(kTimeDisplay_30DropTimecode);
+    broken.mCreationProgram = u"two\nlines\r";
+    ASSERT_TRUE(WriteMCCText(*track, broken, text, report));
+    EXPECT_NE(text.find("\nCreation Program=two lines \nCreation Date="), std::string::npos);
+
+    // Defaults: a new GUID each time, today's date.
+    std::string again;
+    ASSERT_TRUE(WriteMCCText(*track, CaptionExportOptions(), text, report));
+    ASSERT_TRUE(WriteMCCText(*track, CaptionExportOptions(), again, report));
+    const auto uuidOf = [](const std::string& inText) {
+        const auto at = inText.find("\nUUID=");
+        return inText.substr(at + 6, inText.find('\n', at + 1) - at - 6);
+    };
+    EXPECT_EQ(uuidOf(text).size(), 36u);
+    EXPECT_NE(uuidOf(text), uuidOf(again));
+    EXPECT_EQ(uuidOf(text)[14], '4');  // version 4
+}
+
+TEST(MccWriter, CommentBlockAsCorpusFilesHaveIt) {
+    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus/FFmpeg/sub-mcc-remux.mcc";
+    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "corpus file missing: " << corpus;
+    std::ifstream in(corpus);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string original = content.str();
+    const std::string block = original.substr(0, original.find("\nUUID="));
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    std::string text;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteMCCText(*track, CaptionExportOptions(), text, report));
+    EXPECT_EQ(text.substr(0, block.size()), block);
+}
+
+struct RateCase {
+    const char* mName;
+    TimeDisplay mDisplay;
+    const char* mRateLine;
+    std::uint8_t mRateCode;
+    std::uint8_t mCcCount;
+    std::int64_t mFrameTicks;
+    const char* mFrame40;  // timecode of frame 40
+};
+
+const RateCase kRates[] = {
+    {"Rate24", kTimeDisplay_24Timecode, "24", 2, 25, 1125000, "00:00:01:16"},
+    {"Rate25", kTimeDisplay_25Timecode, "25", 3, 24, 1080000, "00:00:01:15"},
+    {"Rate30", kTimeDisplay_30Timecode, "30", 4, 20, 900900, "00:00:01:10"},
+    {"Rate30DF", kTimeDisplay_30DropTimecode, "30DF", 4, 20, 900900, "00:00:01:10"},
+    {"Rate50", kTimeDisplay_50Timecode, "50", 6, 12, 540000, "00:00:00:40"},
+    {"Rate60", kTimeDisplay_60Timecode, "60", 7, 10, 450450, "00:00:00:40"},
+    {"Rate60DF", kTimeDisplay_60DropTimecode, "60DF", 7, 10, 450450, "00:00:00:40"},
+};
+
+class MccRates : public ::testing::TestWithParam<RateCase> {};
+
+// A 608 track: every frame from the first chunk to the last, the chunk's two
+// pairs in a CDP of the rate's code and cc_count, padding CDPs between.
+TEST_P(MccRates, Cdp608LaidOutForRate) {
+    const RateCase& c = GetParam();
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{37, Bytes({0x94, 0x2C})}, {40, Bytes({0xC1, 0xC2})}},
+                                        c.mFrameTicks);
+    std::string text;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteMCCText(*track, FixedOptions(c.mDisplay), text, report)) << report.mError;
+    EXPECT_NE(text.find(std::string("\nTime Code Rate=") + c.mRateLine + "\n"), std::string::npos);
+    const std::vector<std::string> lines = CaptionLines(text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].substr(0, 12), std::string(c.mFrame40) + "\t");
+    EXPECT_EQ(report.mCaptionLines, 4);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const BinaryData payload = LinePayload(lines[i]);
+        ASSERT_GE(payload.size(), 12u + 3 * c.mCcCount) << lines[i];
+        EXPECT_EQ(payload[0], 0x61);
+        EXPECT_EQ(payload[1], 0x01);
+        EXPECT_EQ(payload[2], payload.size() - 4);  // data count
+        EXPECT_EQ(Sum(payload.data(), payload.data() + payload.size() - 1), payload.back());  // ANC checksum
+        const std::uint8_t* cdp = payload.data() + 3;
+        EXPECT_EQ(cdp[0], 0x96);
+        EXPECT_EQ(cdp[1], 0x69);
+        EXPECT_EQ(cdp[2], payload.size() - 4);
+        EXPECT_EQ(cdp[3], static_cast<std::uint8_t>(c.mRateCode << 4 | 0x0F));
+        EXPECT_EQ(cdp[8], static_cast<std::uint8_t>(0xE0 | c.mCcCount));  // 111 marker bits, cc_count
+        EXPECT_EQ(Sum(cdp, payload.data() + payload.size() - 1), 0);       // CDP checksum
+        EXPECT_EQ(cdp[5], cdp[9 + 3 * c.mCcCount + 1]);                    // sequence in header and footer
+        EXPECT_EQ(cdp[6], cdp[9 + 3 * c.mCcCount + 2]);
+    }
+    BinaryData field1;
+    BinaryData field2;
+    EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 1, field1));
+    EXPECT_EQ(field1, Bytes({0x94, 0x2C}));
+    EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 2, field2));
+    EXPECT_EQ(field2, Bytes({0x80, 0x80}));
+    EXPECT_FALSE(Extract608FieldFromPayload(LinePayload(lines[1]), 1, field1));  // padding only
+    EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[3]), 1, field1));
+    EXPECT_EQ(field1, Bytes({0xC1, 0xC2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MccRates, ::testing::ValuesIn(kRates),
+                         [](const ::testing::TestParamInfo<RateCase>& inInfo) { return std::string(inInfo.param.mName); });
+
+TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
+    // cc_data holding E1 00 00: the codec's U, which other readers take for four bytes.
+    BinaryData withE1;
+    BuildCdpPayload(Bytes({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0x00}), kHostPacketLayout, withE1);
+    BinaryData other;
+    Wrap608DataIn708Packet(Bytes({0x94, 0x20, 0x80, 0x80}), other);
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, withE1}, {2, other}});
+    std::string text;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report));
+    const std::vector<std::string> lines = CaptionLines(text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].find('U'), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("E1ZZ"), std::string::npos) << lines[0];
+    EXPECT_EQ(LinePayload(lines[0]), withE1);
+    EXPECT_EQ(LinePayload(lines[2]), other);
+    BinaryData pairs;
+    EXPECT_FALSE(Extract608FromPayload(LinePayload(lines[1]), DecodeStream(), pairs));  // padding between
+}
+
+TEST(MccWriter, ChunksSharingAFrameAreNoted) {
+    // Two 608 chunks a third of a frame apart land on one frame.
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}, {1, Bytes({0xC3, 0xC4})}},
+                                        kNtscFrameTicks / 3);
+    std::string text;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report));
+    const std::vector<std::string> lines = CaptionLines(text);
+    ASSERT_EQ(lines.size(), 1u);
+    BinaryData field1;
+    EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 1, field1));
+    EXPECT_EQ(field1, Bytes({0xC1, 0xC2, 0xC3, 0xC4}));
+    EXPECT_EQ(report.mSharedFrames, 1);
+    EXPECT_EQ(report.mNotes.size(), 1u);
+}
+
+TEST(MccWriter, RefusesRateWithoutTimeCodeRateAndTrackWithoutFormat) {
+    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    std::string text;
+    CaptionExportReport report;
+    EXPECT_FALSE(WriteMCCText(*track, FixedOptions(static_cast<TimeDisplay>(103)), text, report));
+    EXPECT_NE(report.mError.find("24, 25, 30, 30DF, 50, 60 and 60DF"), std::string::npos) << report.mError;
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(WriteMCCText(Data(), FixedOptions(kTimeDisplay_30DropTimecode), text, report));
+    EXPECT_NE(report.mError.find("no data format"), std::string::npos);
+}
+
+TEST(MccWriter, RateNamesBothWays) {
+    for (const RateCase& c : kRates) {
+        TimeDisplay display = kTimeDisplay_24Timecode;
+        std::u16string name = krocore::AsciiToUTF16(c.mRateLine);
+        EXPECT_TRUE(LookUpTimeCodeRateName(name, display)) << c.mRateLine;
+        EXPECT_EQ(display, c.mDisplay);
+        EXPECT_EQ(GetTimeCodeRateName(c.mDisplay), name);
+    }
+    TimeDisplay display = kTimeDisplay_24Timecode;
+    EXPECT_TRUE(LookUpTimeCodeRateName(u"60df", display));
+    EXPECT_EQ(display, kTimeDisplay_60DropTimecode);
+    EXPECT_FALSE(LookUpTimeCodeRateName(u"29.97", display));
+    EXPECT_EQ(GetTimeCodeRateName(static_cast<TimeDisplay>(103)), u"");
+}
+
+}  // namespace
+}  // namespace kro_export_test

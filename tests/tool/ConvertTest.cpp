@@ -1,0 +1,338 @@
+// ccview convert: round trips through SCC and MCC keep what a viewer sees
+// (ccview text) and the bytes of every frame (ccview raw); an independent
+// reader agrees; and the command's errors.
+#include "CcviewRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace ccviewtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult Ccview(const std::vector<std::string>& inArguments) { return RunCcview(inArguments); }
+
+std::vector<std::string> Streams(const std::string& inFile) {
+    const RunResult info = Ccview({"info", inFile, "--format", "json"});
+    EXPECT_EQ(info.mStatus, 0) << inFile << ": " << info.mErr;
+    std::vector<std::string> streams;
+    if (info.mStatus != 0) return streams;
+    const nlohmann::json parsed = nlohmann::json::parse(info.mOut);
+    for (const auto& stream : parsed["streams"]) streams.push_back(stream.get<std::string>());
+    return streams;
+}
+
+bool InField1(const std::string& inStream) {
+    return inStream == "CC1" || inStream == "CC2" || inStream == "T1" || inStream == "T2";
+}
+
+// Every cue of a stream as one JSON object per line.
+std::vector<nlohmann::json> Cues(const std::string& inFile, const std::string& inStream) {
+    const RunResult text = Ccview({"text", inFile, "--stream", inStream, "--format", "json"});
+    EXPECT_EQ(text.mStatus, 0) << inFile << " " << inStream << ": " << text.mErr;
+    std::vector<nlohmann::json> cues;
+    for (const std::string& line : Lines(text.mOut)) cues.push_back(nlohmann::json::parse(line));
+    return cues;
+}
+
+// Same texts; start and end within inFrames frames of the target's rate
+// (0: the same times exactly).
+void ExpectSameCues(const std::string& inOriginal, const std::string& inCopy, const std::string& inStream,
+                    double inTolerance) {
+    const std::vector<nlohmann::json> original = Cues(inOriginal, inStream);
+    const std::vector<nlohmann::json> copy = Cues(inCopy, inStream);
+    ASSERT_EQ(original.size(), copy.size()) << inStream << " of " << inCopy;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        ASSERT_EQ(original[i]["tagged"], copy[i]["tagged"]) << inStream << " cue " << i + 1 << " of " << inCopy;
+        for (const char* edge : {"start", "end"}) {
+            const double a = original[i][edge]["seconds"].get<double>();
+            const double b = copy[i][edge]["seconds"].get<double>();
+            if (inTolerance == 0) {
+                ASSERT_EQ(original[i][edge]["timecode"], copy[i][edge]["timecode"]) << edge << " of cue " << i + 1;
+            } else {
+                ASSERT_NEAR(a, b, inTolerance) << edge << " of cue " << i + 1 << " of " << inCopy;
+            }
+        }
+    }
+}
+
+// ccview raw as timecode -> bytes, without frames that hold nothing (no
+// chunk, or 608 null pairs only): those are the same to every decoder.
+std::map<std::string, std::string> RawFrames(const std::string& inFile, const std::string& inKind) {
+    const RunResult raw = Ccview({"raw", inFile, inKind});
+    EXPECT_EQ(raw.mStatus, 0) << inFile << ": " << raw.mErr;
+    std::map<std::string, std::string> frames;
+    for (const std::string& line : Lines(raw.mOut)) {
+        const auto gap = line.find("  ");
+        if (gap == std::string::npos) {
+            // "FILE: no captions": the same for both files whatever their names.
+            frames["message"] = line.substr(line.rfind(": ") + 2);
+            continue;
+        }
+        const std::string bytes = line.substr(gap + 2);
+        if (bytes == "-" || bytes == "80 80 80 80") continue;
+        frames[line.substr(0, gap)] = bytes;
+    }
+    return frames;
+}
+
+void ExpectSameRaw(const std::string& inOriginal, const std::string& inCopy, const std::string& inKind) {
+    const auto original = RawFrames(inOriginal, inKind);
+    const auto copy = RawFrames(inCopy, inKind);
+    for (const auto& [timecode, bytes] : original) {
+        const auto found = copy.find(timecode);
+        ASSERT_NE(found, copy.end()) << timecode << " missing in " << inCopy;
+        ASSERT_EQ(found->second, bytes) << timecode << " of " << inCopy;
+    }
+    // 708 copies hold a padding packet where the original had no frame:
+    // those must carry no 608 pairs either.
+    const auto pairs = RawFrames(inCopy, "--608");
+    for (const auto& [timecode, bytes] : copy) {
+        if (original.count(timecode) == 0) {
+            EXPECT_EQ(pairs.count(timecode), 0u) << timecode << " added to " << inCopy;
+        }
+    }
+}
+
+void Convert(const std::vector<std::string>& inArguments) {
+    std::vector<std::string> arguments = {"convert"};
+    arguments.insert(arguments.end(), inArguments.begin(), inArguments.end());
+    const RunResult result = Ccview(arguments);
+    ASSERT_EQ(result.mStatus, 0) << result.mErr;
+}
+
+// The round trips of one file: SCC to SCC and SCC to MCC to SCC, or MCC to
+// MCC and MCC to SCC. inRateFrames: the tolerance of cue times when SCC's
+// 29.97 differs from the file's rate.
+void RoundTrips(const std::string& inFile, bool inSCC, double inTolerance) {
+    TempDir folder;
+    const std::vector<std::string> streams = Streams(inFile);
+    std::vector<std::string> field1;
+    for (const std::string& stream : streams) {
+        if (InField1(stream)) field1.push_back(stream);
+    }
+    const std::string scc = folder.File("copy.scc");
+    const std::string mcc = folder.File("copy.mcc");
+    if (inSCC) {
+        Convert({inFile, scc});
+        for (const std::string& stream : field1) ExpectSameCues(inFile, scc, stream, 0);
+        ExpectSameRaw(inFile, scc, "--608");
+        Convert({inFile, mcc});  // at the SCC's own timecode, 30DF or 30
+        const std::string back = folder.File("back.scc");
+        Convert({mcc, back});
+        for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, 0);
+        for (const std::string& stream : field1) ExpectSameCues(inFile, back, stream, 0);
+        ExpectSameRaw(inFile, back, "--608");
+    } else {
+        Convert({inFile, mcc});
+        for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, 0);
+        ExpectSameRaw(inFile, mcc, "--708");
+        Convert({inFile, scc});
+        for (const std::string& stream : field1) ExpectSameCues(inFile, scc, stream, inTolerance);
+    }
+}
+
+class CorpusRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorpusRoundTrip, KeepsTextAndBytes) {
+    const std::string file = SharedPath(std::string("corpus/") + GetParam());
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    RoundTrips(file, fs::path(file).extension() == ".scc", 0);
+}
+
+const char* const kCorpusFiles[] = {
+    "FFmpeg/sub-mcc-remux-eia608-bsf.mcc", "FFmpeg/sub-mcc-remux-eia608.mcc", "FFmpeg/sub-mcc-remux.mcc",
+    "FFmpeg/sub-scc-remux.scc", "PRONOM_Research/MCC_V1.mcc", "PRONOM_Research/MCC_V2.mcc",
+    "cea608.js/allchars.scc", "cea608.js/backgrounds.scc", "cea608.js/rollup.scc", "cea608.js/strange_stuff.scc",
+    "dvrescue/many_attributes.dv.dvrescue.scc", "gst-plugins-rs/608-all-features.scc",
+    "gst-plugins-rs/dn2018-1217.scc", "gst-plugins-rs/timecodes-cut-down-sample.scc", "libcaption/tos.scc",
+    "node-captions/rollup.scc", "node-captions/test.scc", "node-captions/time-test.scc", "pycaption/example.scc",
+    "subtitleConverter/sccTest.scc", "subtitleConverter/test2.scc", "subtitleConverter/test4.scc",
+    "subtitleConverter/test5.scc", "ttconv/mix-rows-roll-up.scc", "ttconv/paint-on.scc", "ttconv/pop-on.scc",
+};
+
+std::string CaseName(const std::string& inText) {
+    std::string name;
+    for (const char c : inText) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip, ::testing::ValuesIn(kCorpusFiles),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
+
+// Generated files: what the generator is asked for, and the cue time
+// tolerance of the trip into SCC (a frame of the slower rate, 24 to 29.97).
+struct GeneratedCase {
+    const char* mName;
+    const char* mArguments;
+    bool mSCC;
+    double mTolerance;
+};
+
+const GeneratedCase kGenerated[] = {
+    {"SccPopOn", "scc --minutes 0.4 --mode popon --channel CC1", true, 0},
+    {"SccRollUp", "scc --minutes 0.4 --mode rollup3 --channel CC1", true, 0},
+    {"SccPaintOn", "scc --minutes 0.4 --mode painton --channel CC2", true, 0},
+    {"SccText", "scc --minutes 0.4 --mode text --channel CC1", true, 0},
+    {"SccMixed", "scc --minutes 0.4 --mode mixed --channel CC1", true, 0},
+    {"Mcc24", "mcc --minutes 0.4 --rate 24 --content both --services 1,2 --cc608 CC1,CC3", false, 0.045},
+    {"Mcc30DF", "mcc --minutes 0.4 --rate 30DF --content both --services 1,2 --cc608 CC1,CC3", false, 0},
+    {"Mcc60DF", "mcc --minutes 0.4 --rate 60DF --content both --services 1 --cc608 CC1", false, 0.02},
+    {"Mcc608Only30DF", "mcc --minutes 0.4 --rate 30DF --content 608 --services 1 --cc608 CC1", false, 0},
+};
+
+class GeneratedRoundTrip : public ::testing::TestWithParam<GeneratedCase> {};
+
+bool GenerateFile(const std::string& inArguments, const std::string& inPath) {
+    const std::string generator = SharedPath("tools/gencc.py");
+    const std::string command = "python3 '" + generator + "' " + inArguments + " --seed 7 -q -o '" + inPath + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_P(GeneratedRoundTrip, KeepsTextAndBytes) {
+    const GeneratedCase& c = GetParam();
+    if (!fs::exists(SharedPath("tools/gencc.py"))) GTEST_SKIP() << "no " << SharedPath("tools/gencc.py");
+    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    TempDir folder;
+    const std::string file = folder.File(std::string("generated.") + (c.mSCC ? "scc" : "mcc"));
+    ASSERT_TRUE(GenerateFile(c.mArguments, file));
+    RoundTrips(file, c.mSCC, c.mTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GeneratedRoundTrip, ::testing::ValuesIn(kGenerated),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& inInfo) { return std::string(inInfo.param.mName); });
+
+// An independent reader: ffmpeg's SRT of our SCC and of our 30DF MCC holds
+// the same cue texts as its SRT of the original.
+std::vector<std::string> FfmpegCueTexts(const std::string& inFile, const std::string& inSrt) {
+    const std::string command = "ffmpeg -v error -y -i '" + inFile + "' '" + inSrt + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> texts;
+    std::string cue;
+    for (const std::string& line : Lines(ReadFile(inSrt))) {
+        if (line.find(" --> ") != std::string::npos) continue;
+        if (line.empty()) {
+            if (!cue.empty()) texts.push_back(cue);
+            cue.clear();
+        } else if (!cue.empty() || line.find_first_not_of("0123456789") != std::string::npos) {
+            cue += line + "\n";  // the number line of a cue is left out
+        }
+    }
+    if (!cue.empty()) texts.push_back(cue);
+    return texts;
+}
+
+class FfmpegReferee : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FfmpegReferee, SameCueTexts) {
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    TempDir folder;
+    std::string original = GetParam();
+    if (original.rfind("gen:", 0) == 0) {
+        if (!fs::exists(SharedPath("tools/gencc.py"))) GTEST_SKIP() << "no " << SharedPath("tools/gencc.py");
+        const std::string path = folder.File("generated.scc");
+        ASSERT_TRUE(GenerateFile(original.substr(4), path));
+        original = path;
+    } else {
+        original = SharedPath("corpus/" + original);
+        if (!fs::exists(original)) GTEST_SKIP() << "no " << original;
+    }
+    const std::vector<std::string> expected = FfmpegCueTexts(original, folder.File("original.srt"));
+    ASSERT_FALSE(expected.empty());
+    Convert({original, folder.File("copy.scc")});
+    Convert({original, folder.File("copy.mcc"), "--rate", "30DF"});
+    EXPECT_EQ(FfmpegCueTexts(folder.File("copy.scc"), folder.File("scc.srt")), expected);
+    EXPECT_EQ(FfmpegCueTexts(folder.File("copy.mcc"), folder.File("mcc.srt")), expected);
+}
+
+const char* const kRefereeFiles[] = {
+    "gen:scc --minutes 0.4 --mode popon --channel CC1",
+    "ttconv/pop-on.scc",
+    "libcaption/tos.scc",
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, FfmpegReferee, ::testing::ValuesIn(kRefereeFiles),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
+
+// ---- the command's own rules -------------------------------------------------
+
+struct ConvertErrorCase {
+    const char* mName;
+    std::vector<std::string> mArguments;  // IN is samples/..., OUT in a temporary folder as %OUT%
+    int mStatus;
+    std::string mMessage;
+};
+
+TEST(Convert, UnwritableFolder) {
+    // No new file can be made in /sys, not even by root.
+    if (!fs::is_directory("/sys/kernel")) GTEST_SKIP() << "no /sys here";
+    TempDir folder;
+    const std::string in = folder.File("in.scc");
+    WriteFile(in, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2\n");
+    for (const char* out : {"/sys/kernel/out.scc", "/sys/kernel/out.mcc"}) {
+        const RunResult result = Ccview({"convert", in, out});
+        EXPECT_EQ(result.mStatus, 2) << result.mErr;
+        EXPECT_EQ(result.mErr.rfind(std::string("ccview: ") + out + ": ", 0), 0u) << result.mErr;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(Convert, ErrorsAndNotes) {
+    TempDir folder;
+    const std::string in = folder.File("in.scc");
+    // CC1 pop-on text, then 15 20 (field 2) and two field-2 characters.
+    WriteFile(in, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2 942f 942f\n\n00:00:02;00\t1520 1520 c3c4\n");
+    const ConvertErrorCase cases[] = {
+        {"UnknownExtension", {in, folder.File("out.srt")}, 64, "must end in .scc or .mcc"},
+        {"SameFile", {in, in}, 2, "is the input file"},
+        {"SameFileOtherSpelling", {in, folder.Path() + "/./in.scc"}, 2, "is the input file"},
+        {"BadRate", {in, folder.File("out.mcc"), "--rate", "29.97"}, 64, "must be 24, 25, 30, 30DF"},
+        {"SccRate", {in, folder.File("out.scc"), "--rate", "25"}, 64, "29.97"},
+        {"StreamForMcc", {in, folder.File("out.mcc"), "--stream", "CC1"}, 64, "carries every stream"},
+        {"Service708ForScc", {in, folder.File("out.scc"), "--stream", "S1"}, 64, "608 streams only"},
+        {"MissingInput", {folder.File("none.scc"), folder.File("out.scc")}, 2, ""},
+        {"OutputIsDirectory", {in, folder.Path() + "/dir.scc"}, 2, "is a directory"},
+        {"OutputFolderMissing", {in, folder.File("no/out.scc")}, 2, "ccview: " + folder.File("no/out.scc") + ": No such file"},
+    };
+    fs::create_directories(folder.Path() + "/dir.scc");
+    for (const ConvertErrorCase& c : cases) {
+        std::vector<std::string> arguments = {"convert"};
+        arguments.insert(arguments.end(), c.mArguments.begin(), c.mArguments.end());
+        const RunResult result = Ccview(arguments);
+        EXPECT_EQ(result.mStatus, c.mStatus) << c.mName << ": " << result.mErr;
+        EXPECT_NE(result.mErr.find(c.mMessage), std::string::npos) << c.mName << ": " << result.mErr;
+        EXPECT_EQ(Lines(result.mErr).size(), 1u) << c.mName << ": " << result.mErr;
+        EXPECT_TRUE(result.mOut.empty()) << c.mName;
+    }
+    EXPECT_EQ(ReadFile(in).substr(0, 18), "Scenarist_SCC V1.0");
+    EXPECT_FALSE(fs::exists(folder.File("out.scc")));
+    EXPECT_FALSE(fs::exists(folder.File("out.mcc")));
+
+    // Field-2 pairs cannot go into SCC: said on stderr, the rest written, status 0.
+    const RunResult written = Ccview({"convert", in, folder.File("out.scc")});
+    EXPECT_EQ(written.mStatus, 0) << written.mErr;
+    EXPECT_NE(written.mErr.find("2 field-2 pairs (CC3/CC4) left out"), std::string::npos) << written.mErr;
+    EXPECT_EQ(ReadFile(folder.File("out.scc")),
+              "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2 942f 942f\n\n00:00:02;02\t8080\n");
+    // --stream CC3 writes field 2 as the file's field.
+    const RunResult field2 = Ccview({"convert", in, folder.File("cc3.scc"), "--stream", "cc3"});
+    EXPECT_EQ(field2.mStatus, 0) << field2.mErr;
+    EXPECT_EQ(ReadFile(folder.File("cc3.scc")), "Scenarist_SCC V1.0\n\n00:00:02;00\t1520 1520 c3c4\n");
+}
+
+TEST(Convert, HelpShowsExamples) {
+    const RunResult help = Ccview({"convert", "--help"});
+    EXPECT_EQ(help.mStatus, 0);
+    EXPECT_NE(help.mOut.find("ccview convert show.scc show.mcc"), std::string::npos) << help.mOut;
+    EXPECT_NE(help.mOut.find("--rate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ccviewtest
