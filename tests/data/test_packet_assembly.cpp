@@ -5,6 +5,7 @@
 #include "track/StreamChunkFilter.h"
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // service block extraction, and reads of cut or corrupted packets.
 #include "payload/PayloadReaders.h"
 #include "data/test_cdp_builder.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 
