@@ -12,8 +12,7 @@ constexpr bool C1TableAgreesWithCodeSpaces() {
     for (const C1Command& command : kC1Commands) {
         if (command.mFirst != next || command.mLast < command.mFirst) return false;
         for (std::int32_t code = command.mFirst; code <= command.mLast; ++code) {
-            const CodeRange& range = FindBaseCode(static_cast<std::uint8_t>(code));
-            if (range.mSpace != CodeSpace::kC1 || range.mParameterBytes != command.mParameterBytes) return false;
+            if (FindBaseCode(static_cast<std::uint8_t>(code)).mSpace != CodeSpace::kC1) return false;
         }
         next = command.mLast + 1;
     }
@@ -165,11 +164,11 @@ void HandleDefineWindow(Caption708Decoder& ioDecoder, std::uint8_t inCommand, co
     ApplyDefineWindow(*ioDecoder.GetModel(), ioDecoder.GetEditor(), ParseDefineWindow(inCommand, inBytes));
 }
 
-bool RunC1Command(Caption708Decoder& ioDecoder, std::uint8_t inCommand, ServiceBlockCursor& ioCursor) {
-    const C1Command& command = FindC1Command(inCommand);
-    const ParameterBytes bytes = ReadParameterBytes(ioCursor, command.mParameterBytes);
-    command.mHandler(ioDecoder, inCommand, bytes);
-    return bytes.mCount == command.mParameterBytes;
+bool RunC1Command(Caption708Decoder& ioDecoder, std::uint8_t inCommand, std::uint8_t inParameterBytes,
+                  ServiceBlockCursor& ioCursor) {
+    const ParameterBytes bytes = ReadParameterBytes(ioCursor, inParameterBytes);
+    FindC1Command(inCommand).mHandler(ioDecoder, inCommand, bytes);
+    return bytes.mCount == inParameterBytes;
 }
 
 }  // namespace krocaptioning

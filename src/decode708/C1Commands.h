@@ -35,29 +35,28 @@ void HandleDefineWindow(Caption708Decoder& ioDecoder, std::uint8_t inCommand, co
 struct C1Command {
     std::uint8_t mFirst;
     std::uint8_t mLast;
-    std::uint8_t mParameterBytes;
     const char* mMnemonic;  // for a range, the stem of the numbered names (DF for DF0-DF7)
     C1Handler mHandler;
 };
 
-// In byte order, covering 0x80-0x9F once each; the parameter counts agree
-// with the code space table (checked at compile time).
+// In byte order, covering 0x80-0x9F once each (checked at compile time); the
+// parameter counts are those of the code space table.
 constexpr C1Command kC1Commands[] = {
-    {0x80, 0x87, 0, "CW", &HandleSetCurrentWindow},
-    {0x88, 0x88, 1, "CLW", &HandleClearWindows},
-    {0x89, 0x89, 1, "DSW", &HandleDisplayWindows},
-    {0x8A, 0x8A, 1, "HDW", &HandleHideWindows},
-    {0x8B, 0x8B, 1, "TGW", &HandleToggleWindows},
-    {0x8C, 0x8C, 1, "DLW", &HandleDeleteWindows},
-    {0x8D, 0x8D, 1, "DLY", &HandleNoAction},  // the delay is not honoured
-    {0x8E, 0x8E, 0, "DLC", &HandleNoAction},
-    {0x8F, 0x8F, 0, "RST", &HandleReset},
-    {0x90, 0x90, 2, "SPA", &HandleSetPenAttributes},
-    {0x91, 0x91, 3, "SPC", &HandleSetPenColor},
-    {0x92, 0x92, 2, "SPL", &HandleSetPenLocation},
-    {0x93, 0x96, 0, "RSV", &HandleNoAction},
-    {0x97, 0x97, 4, "SWA", &HandleSetWindowAttributes},
-    {0x98, 0x9F, 6, "DF", &HandleDefineWindow},
+    {0x80, 0x87, "CW", &HandleSetCurrentWindow},
+    {0x88, 0x88, "CLW", &HandleClearWindows},
+    {0x89, 0x89, "DSW", &HandleDisplayWindows},
+    {0x8A, 0x8A, "HDW", &HandleHideWindows},
+    {0x8B, 0x8B, "TGW", &HandleToggleWindows},
+    {0x8C, 0x8C, "DLW", &HandleDeleteWindows},
+    {0x8D, 0x8D, "DLY", &HandleNoAction},  // the delay is not honoured
+    {0x8E, 0x8E, "DLC", &HandleNoAction},
+    {0x8F, 0x8F, "RST", &HandleReset},
+    {0x90, 0x90, "SPA", &HandleSetPenAttributes},
+    {0x91, 0x91, "SPC", &HandleSetPenColor},
+    {0x92, 0x92, "SPL", &HandleSetPenLocation},
+    {0x93, 0x96, "RSV", &HandleNoAction},
+    {0x97, 0x97, "SWA", &HandleSetWindowAttributes},
+    {0x98, 0x9F, "DF", &HandleDefineWindow},
 };
 
 // The row of a C1 byte (0x80-0x9F); the first row for any other byte.
@@ -68,8 +67,10 @@ constexpr const C1Command& FindC1Command(std::uint8_t inCommand) {
     return kC1Commands[0];
 }
 
-// Reads the command's parameter bytes and carries it out. False when the
-// block ended before all its parameter bytes.
-bool RunC1Command(Caption708Decoder& ioDecoder, std::uint8_t inCommand, ServiceBlockCursor& ioCursor);
+// Reads the command's inParameterBytes parameter bytes (its count in the code
+// space table) and carries it out. False when the block ended before all its
+// parameter bytes.
+bool RunC1Command(Caption708Decoder& ioDecoder, std::uint8_t inCommand, std::uint8_t inParameterBytes,
+                  ServiceBlockCursor& ioCursor);
 
 }  // namespace krocaptioning

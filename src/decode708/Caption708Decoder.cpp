@@ -80,8 +80,8 @@ bool Caption708Decoder::RunC0Code(std::uint8_t inCode, const CodeRange& inRange,
     return SkipParameters(inRange, ioCursor);
 }
 
-bool Caption708Decoder::RunC1Code(std::uint8_t inCode, const CodeRange&, ServiceBlockCursor& ioCursor) {
-    return RunC1Command(*this, inCode, ioCursor);
+bool Caption708Decoder::RunC1Code(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor) {
+    return RunC1Command(*this, inCode, inRange.mParameterBytes, ioCursor);
 }
 
 bool Caption708Decoder::SkipCode(std::uint8_t, const CodeRange& inRange, ServiceBlockCursor& ioCursor) {
