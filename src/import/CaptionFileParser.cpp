@@ -221,10 +221,6 @@ void RemoveTrailingSpacesAndTabs(std::u16string& ioText) {
     ioText.erase(last == std::u16string::npos ? 0 : last + 1);
 }
 
-std::u16string GetHeaderValue(const std::u16string& inLine) {
-    return std::u16string(HeaderValue(std::u16string_view(inLine)));
-}
-
 bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay) {
     for (const TimeCodeRateRow& row : kTimeCodeRates) {
         if (EqualIgnoringAsciiCase(inValue, row.mValue)) {

@@ -49,10 +49,6 @@ bool TimeCodeRateValue(TimeDisplay inDisplay, std::u16string_view& outValue);
 // Removes trailing spaces and tabs.
 void RemoveTrailingSpacesAndTabs(std::u16string& ioText);
 
-// The value of a header line: the text after its first "=", trailing spaces and
-// tabs removed (leading spaces and further "=" kept); empty without "=".
-std::u16string GetHeaderValue(const std::u16string& inLine);
-
 // The state of one import. A plain value, made for one file and dropped after it.
 class CaptionFileParser {
 public:

@@ -53,10 +53,6 @@ void ImportNoteCollector::Add(ImportNote::Kind inKind, std::int32_t inLine, std:
     tally.mLargestShift = std::max(tally.mLargestShift, inShift);
 }
 
-bool ImportNoteCollector::IsEmpty() const {
-    return std::all_of(mTallies.begin(), mTallies.end(), [](const Tally& inTally) { return inTally.mCount == 0; });
-}
-
 void ImportNoteCollector::MergeInto(std::vector<ImportNote>& ioNotes) const {
     for (std::int32_t kind = 0; kind < kImportNoteKindCount; ++kind) {
         const Tally& tally = mTallies[static_cast<std::size_t>(kind)];

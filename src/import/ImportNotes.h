@@ -19,8 +19,6 @@ public:
     // by inShift frames (0 where nothing moves).
     void Add(ImportNote::Kind inKind, std::int32_t inLine, std::int32_t inShift = 0);
 
-    bool IsEmpty() const;
-
     // Adds the collected notes to ioNotes: into the note of the same kind when
     // ioNotes has one (counts summed, the smaller first line known, the larger
     // shift), else as a new note; new notes keep the order of the kinds.
