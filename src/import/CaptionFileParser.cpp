@@ -54,19 +54,6 @@ constexpr LineKeyRow kLineKeys[] = {
     {u"Time Code Rate"sv, kLineKind_TimeCodeRate},
 };
 
-// Header lines whose value replaces one text of the parser.
-struct HeaderFieldRow {
-    LineKind mKind;
-    std::u16string CaptionFileParser::*mField;
-};
-constexpr HeaderFieldRow kHeaderFields[] = {
-    {kLineKind_UUID, &CaptionFileParser::mUUID},
-    {kLineKind_FileFormat, &CaptionFileParser::mFileFormat},
-    {kLineKind_CreationProgram, &CaptionFileParser::mCreationProgram},
-    {kLineKind_CreationDate, &CaptionFileParser::mCreationDate},
-    {kLineKind_CreationTime, &CaptionFileParser::mCreationTime},
-};
-
 struct TimeCodeRateRow {
     std::u16string_view mValue;
     TimeDisplay mDisplay;
@@ -274,28 +261,40 @@ template <class Char>
 void CaptionFileParser::HandleLineOf(std::basic_string_view<Char> inLine) {
     std::size_t timecodeWordLength = 0;
     const LineKind kind = Classify(inLine, !mIsSCC, timecodeWordLength);
-    switch (kind) {
-        case kLineKind_Caption:
-            HandleCaptionLine(inLine, timecodeWordLength);
-            break;
-        case kLineKind_SCCHeader:
-            HandleSCCHeaderLine(inLine);
-            break;
-        case kLineKind_TimeCodeRate:
-            HandleTimeCodeRateLine(inLine);
-            break;
-        case kLineKind_Comment:
-            break;
-        case kLineKind_Ignored:
-            // Blank lines are no news; anything else unread is.
-            if (!inLine.empty()) mNotes.Add(ImportNote::kKind_LinesIgnored, mLineNumber);
-            break;
-        default:
-            for (const HeaderFieldRow& row : kHeaderFields) {
-                if (row.mKind == kind) AssignUnits(HeaderValue(inLine), this->*row.mField);
-            }
-            break;
-    }
+    (this->*HandlerFor<Char>(kind))(inLine, timecodeWordLength);
+}
+
+template <class Char>
+CaptionFileParser::LineHandler<Char> CaptionFileParser::HandlerFor(LineKind inKind) {
+    // Indexed by LineKind, in its order.
+    static constexpr LineHandler<Char> kHandlers[] = {
+        &CaptionFileParser::HandleCaptionLine<Char>,                                           // caption
+        &CaptionFileParser::HandleCommentLine<Char>,                                           // comment
+        &CaptionFileParser::HandleSCCHeaderLine<Char>,                                         // SCC header
+        &CaptionFileParser::HandleHeaderFieldLine<Char, &CaptionFileParser::mUUID>,            // UUID
+        &CaptionFileParser::HandleHeaderFieldLine<Char, &CaptionFileParser::mFileFormat>,      // File Format
+        &CaptionFileParser::HandleHeaderFieldLine<Char, &CaptionFileParser::mCreationProgram>, // Creation Program
+        &CaptionFileParser::HandleHeaderFieldLine<Char, &CaptionFileParser::mCreationDate>,    // Creation Date
+        &CaptionFileParser::HandleHeaderFieldLine<Char, &CaptionFileParser::mCreationTime>,    // Creation Time
+        &CaptionFileParser::HandleTimeCodeRateLine<Char>,                                      // Time Code Rate
+        &CaptionFileParser::HandleIgnoredLine<Char>,                                           // ignored
+    };
+    return kHandlers[static_cast<std::size_t>(inKind)];
+}
+
+// A header line whose value replaces one text of the parser.
+template <class Char, std::u16string CaptionFileParser::*kField>
+void CaptionFileParser::HandleHeaderFieldLine(std::basic_string_view<Char> inLine, std::size_t) {
+    AssignUnits(HeaderValue(inLine), this->*kField);
+}
+
+template <class Char>
+void CaptionFileParser::HandleCommentLine(std::basic_string_view<Char>, std::size_t) {}
+
+// Blank lines are no news; anything else unread is.
+template <class Char>
+void CaptionFileParser::HandleIgnoredLine(std::basic_string_view<Char> inLine, std::size_t) {
+    if (!inLine.empty()) mNotes.Add(ImportNote::kKind_LinesIgnored, mLineNumber);
 }
 
 TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, FrameRate& outStepRate) const {
@@ -437,7 +436,7 @@ void CaptionFileParser::AppendMCCPayload(std::basic_string_view<Char> inPayload,
 // The constant key, one space and the rest of the line are appended: the
 // line's own first word is not kept.
 template <class Char>
-void CaptionFileParser::HandleSCCHeaderLine(std::basic_string_view<Char> inLine) {
+void CaptionFileParser::HandleSCCHeaderLine(std::basic_string_view<Char> inLine, std::size_t) {
     mFileFormat.append(kSCCHeaderKey.data(), kSCCHeaderKey.size());
     mFileFormat += u' ';
     AppendUnits(RestAfter(inLine, FindSpace(inLine, 0)), mFileFormat);
@@ -447,7 +446,7 @@ void CaptionFileParser::HandleSCCHeaderLine(std::basic_string_view<Char> inLine)
 // An unknown value keeps the current display code; rate and code are set in
 // either case, and from here on they hold in SCC mode too.
 template <class Char>
-void CaptionFileParser::HandleTimeCodeRateLine(std::basic_string_view<Char> inLine) {
+void CaptionFileParser::HandleTimeCodeRateLine(std::basic_string_view<Char> inLine, std::size_t) {
     AssignUnits(HeaderValue(inLine), mTimeCodeRate);
     TimeDisplay display = mTimeDisplay;
     LookUpTimeCodeRate(mTimeCodeRate, display);

@@ -100,9 +100,20 @@ private:
     template <class Char>
     void HandleCaptionLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
     template <class Char>
-    void HandleSCCHeaderLine(std::basic_string_view<Char> inLine);
+    void HandleSCCHeaderLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
     template <class Char>
-    void HandleTimeCodeRateLine(std::basic_string_view<Char> inLine);
+    void HandleTimeCodeRateLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
+    template <class Char, std::u16string CaptionFileParser::*kField>
+    void HandleHeaderFieldLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
+    template <class Char>
+    void HandleCommentLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
+    template <class Char>
+    void HandleIgnoredLine(std::basic_string_view<Char> inLine, std::size_t inWordLength);
+    // What a line of each kind does (inWordLength: a caption line's timecode word).
+    template <class Char>
+    using LineHandler = void (CaptionFileParser::*)(std::basic_string_view<Char> inLine, std::size_t inWordLength);
+    template <class Char>
+    static LineHandler<Char> HandlerFor(LineKind inKind);
     template <class Char>
     void AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime, const FrameRate& inStepRate);
     template <class Char>
