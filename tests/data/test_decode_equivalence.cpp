@@ -2,7 +2,11 @@
 // tracks whose captions are each loaded afresh and last under ten seconds,
 // the model decoded from scratch at a time and the model reached by decoding
 // forward one frame per call show a viewer the same windows and cells.
-#include "TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/Files.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
 
 #include "data/ModelAtTime.h"
 #include "data/PayloadReaders.h"
@@ -71,7 +75,7 @@ std::int32_t ExpectScratchMatchesForward(const Data& inData, const DecodeStream&
 class GeneratedFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        mScript = std::filesystem::path(KRO_SHARED_DIR) / "tools" / "gencc.py";
+        mScript = kro_test::SharedPath("tools/gencc.py");
         if (!std::filesystem::exists(mScript)) GTEST_SKIP() << "no " << mScript;
         char pattern[] = "/tmp/kro_equivalence_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -341,7 +345,7 @@ TEST(DecodeEquivalence, Random708PacketsSpanningFrames) {
 // captions loaded one after another with no resume caption loading, and
 // lines whose words overlap the next line's.
 TEST(DecodeEquivalence, CorpusFilesFromScratchMatchForward) {
-    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus";
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus");
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no " << corpus;
     const char* const kFiles[] = {
         "FFmpeg/sub-scc-remux.scc",

@@ -1,6 +1,9 @@
 // Raw frame data: GetNext608Data, GetPrevious608Data, GetNext708Data and
 // GetPrevious708Data.
-#include "TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
 
 #include "data/PayloadReaders.h"
 

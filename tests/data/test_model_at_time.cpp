@@ -1,6 +1,9 @@
 // GetModelFromData end to end: scratch decodes, continuation, the ends of the
 // chunk range, decoder choice, time offset and the selection of one field.
-#include "TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
 
 #include "data/ModelAtTime.h"
 

@@ -1,6 +1,6 @@
 // Chunk navigation of a track: exact lookup, next and previous, the time
 // offset, and what copies and assignments carry.
-#include "data/test_cdp_builder.h"
+#include "support/CaptionPackets.h"
 
 #include <krocaptioning/CaptioningData>
 
@@ -151,11 +151,11 @@ TEST_F(NavigationTest, CopyAndAssignment) {
     ASSERT_TRUE(target.GetDataChunk(Seconds(17), chunk));
     EXPECT_EQ(chunk.get(), mChunks[1].get()) << "chunk objects are shared";
 
-    using namespace testing_cdp;
-    const std::vector<Triplet> data708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
+    using namespace kro_test;
+    const std::vector<Triplet> data708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));
     Data wide708;
     wide708.SetData(Data::kDataFormat_708,
-                    {new DataChunk(Seconds(1), Anc(Cdp(Concat({CcDataSection(Join({data708, {{kField1, 0x94, 0x20}}})),
+                    {new DataChunk(Seconds(1), Anc(Cdp(Concat({CcDataSection(Concat({data708, {{kMarkerField1, 0x94, 0x20}}})),
                                                                ServiceInfoSection({{true, true}})}))))});
     ASSERT_TRUE(wide708.GetWideAspectRatio());
     target = wide708;

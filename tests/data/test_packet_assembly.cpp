@@ -1,6 +1,9 @@
 // Caption channel packets cut over consecutive frames: the reassembly layer
 // and FilterChunkForStream on 708 tracks.
-#include "TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
 
 #include "data/ModelAtTime.h"
 #include "data/PacketAssembly.h"

@@ -1,7 +1,7 @@
 // The 708 payload readers: CDP section walk, triplet split, 608 pair and
 // service block extraction, and reads of cut or corrupted packets.
 #include "data/PayloadReaders.h"
-#include "data/test_cdp_builder.h"
+#include "support/CaptionPackets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace testing_cdp;
+using namespace kro_test;
 
 const DecodeStream kService1(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1);
 const DecodeStream kService2(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service2);
@@ -44,11 +44,11 @@ BinaryData ValidPacket() { return BinaryData(kValidPacket.data(), kValidPacket.s
 TEST(PayloadReaders, ValidPacketGivesItsPairs) {
     BinaryData pairs;
     ASSERT_TRUE(Extract608FromPayload(ValidPacket(), kService1, pairs));
-    EXPECT_EQ(pairs, Bytes({0x94, 0x20, 0x80, 0x80}));
+    EXPECT_EQ(pairs, BinaryData({0x94, 0x20, 0x80, 0x80}));
     ASSERT_TRUE(Extract608FieldFromPayload(ValidPacket(), 1, pairs));
-    EXPECT_EQ(pairs, Bytes({0x94, 0x20}));
+    EXPECT_EQ(pairs, BinaryData({0x94, 0x20}));
     ASSERT_TRUE(Extract608FieldFromPayload(ValidPacket(), 2, pairs));
-    EXPECT_EQ(pairs, Bytes({0x80, 0x80}));
+    EXPECT_EQ(pairs, BinaryData({0x80, 0x80}));
     bool has708 = true, has608 = false, wide = true;
     Analyze708Payload(ValidPacket(), has708, has608, wide);
     EXPECT_FALSE(has708);
@@ -132,8 +132,8 @@ struct CdpCase {
 };
 
 TEST(PayloadReaders, ReadCdpCcDataWalksTheSections) {
-    const BinaryData ccData = CcDataSection({{kField1, 0x94, 0x20}});
-    const BinaryData ccBytes = {0xC1, kField1, 0x94, 0x20};
+    const BinaryData ccData = CcDataSection({{kMarkerField1, 0x94, 0x20}});
+    const BinaryData ccBytes = {0xE1, kMarkerField1, 0x94, 0x20};  // marker bits 111, cc_count 1, the triplet
     const BinaryData timeCode = {0x71, 0x01, 0x02, 0x03, 0x04};
     const BinaryData future = {0x80, 0x02, 0xAA, 0xBB};  // id, length, data
     const CdpCase cases[] = {
@@ -148,10 +148,10 @@ TEST(PayloadReaders, ReadCdpCcDataWalksTheSections) {
         {"service info before ccdata", Cdp(Concat({ServiceInfoSection({{true, true}}), ccData})), true, true,
          ccBytes},
         {"no ccdata section", Cdp(timeCode), false, false, {}},
-        {"unknown section id", Cdp(Concat({Bytes({0x70}), ccData})), false, false, {}},
+        {"unknown section id", Cdp(Concat({BinaryData({0x70}), ccData})), false, false, {}},
         {"footer cut short after a complete ccdata section",
-         Bytes({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x72, 0x40, 0x74, 0x00}), true, false, Bytes({0x40})},
-        {"section id past the end", Bytes({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x71, 0x01, 0x02, 0x03}), false,
+         BinaryData({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x72, 0x40, 0x74, 0x00}), true, false, BinaryData({0x40})},
+        {"section id past the end", BinaryData({0x96, 0x69, 0x0B, 0x4F, 0x43, 0x00, 0x00, 0x71, 0x01, 0x02, 0x03}), false,
          false, {}},
     };
     for (const CdpCase& c : cases) {
@@ -167,7 +167,7 @@ TEST(PayloadReaders, ReadCdpCcDataWalksTheSections) {
 }
 
 TEST(PayloadReaders, ReadCdpCcDataRejectsBadHeaders) {
-    const BinaryData good = Cdp(CcDataSection({{kField1, 0x94, 0x20}}));
+    const BinaryData good = Cdp(CcDataSection({{kMarkerField1, 0x94, 0x20}}));
     struct Change {
         const char* mName;
         std::size_t mOffset;
@@ -195,7 +195,7 @@ TEST(PayloadReaders, ReadCdpCcDataRejectsBadHeaders) {
 
 TEST(PayloadReaders, WideFlagSurvivesALaterError) {
     // The service information is read before the walk fails on an unknown id.
-    const BinaryData cdp = Cdp(Concat({ServiceInfoSection({{true, true}}), Bytes({0x70})}));
+    const BinaryData cdp = Cdp(Concat({ServiceInfoSection({{true, true}}), BinaryData({0x70})}));
     BinaryData out;
     bool wide = false;
     EXPECT_FALSE(ReadCdpCcData(cdp.data(), cdp.data() + cdp.size(), out, wide));
@@ -219,9 +219,9 @@ TEST(PayloadReaders, SplitCcDataTakesValidTripletsOfTheKind) {
     };
     BinaryData out = {0xEE};
     ASSERT_TRUE(SplitCcData(ccData, CcDataKind::k608Pairs, out));
-    EXPECT_EQ(out, Bytes({0x14, 0x20, 0x15, 0x2C}));
+    EXPECT_EQ(out, BinaryData({0x14, 0x20, 0x15, 0x2C}));
     ASSERT_TRUE(SplitCcData(ccData, CcDataKind::k708Data, out));
-    EXPECT_EQ(out, Bytes({0xC2, 0x41, 0x42, 0x43}));
+    EXPECT_EQ(out, BinaryData({0xC2, 0x41, 0x42, 0x43}));
 
     BinaryData noFlag = ccData;
     noFlag[0] = 0x85;
@@ -230,7 +230,7 @@ TEST(PayloadReaders, SplitCcDataTakesValidTripletsOfTheKind) {
     // A count larger than the triplets present reads only those present.
     const BinaryData shortData = {0xDF, 0xFC, 0x14, 0x20, 0xFC, 0x14};
     ASSERT_TRUE(SplitCcData(shortData, CcDataKind::k608Pairs, out));
-    EXPECT_EQ(out, Bytes({0x14, 0x20}));
+    EXPECT_EQ(out, BinaryData({0x14, 0x20}));
     EXPECT_FALSE(SplitCcData(BinaryData(), CcDataKind::k708Data, out));
 }
 
@@ -241,7 +241,7 @@ TEST(PayloadReaders, Extract608LeavesOutputAloneOnFalse) {
     tooLong[0] = 0x61;
     tooLong[1] = 0x01;
     tooLong[2] = 0;
-    const BinaryData only708 = Payload(ChannelTriplets(Packet(0, Block(1, Bytes({0x41})))));
+    const BinaryData only708 = MakeCdpPayload(PacketTriplets(Packet(0, Block(1, BinaryData({0x41})))));
     for (const BinaryData* payload : std::vector<const BinaryData*>{&notAnc, &tooLong, &only708}) {
         BinaryData out = before;
         EXPECT_FALSE(Extract608FromPayload(*payload, kService1, out));
@@ -274,44 +274,44 @@ TEST(PayloadReaders, Extract708ServiceBlockReadsEveryPacketAndBlock) {
     const BinaryData extended = {0xE2, 0x0A, 0x55, 0x56};  // service 7, size 2, extended service 10
     const BinaryData extendedLow = {0xE1, 0x01, 0x57};     // extended number 1: malformed, matches nothing
     const ServiceCase cases[] = {
-        {"one block", ChannelTriplets(Packet(0, Block(1, text1))), kService1, true, text1},
-        {"second block of a packet", ChannelTriplets(Packet(0, Concat({Block(2, text2), Block(1, text1)}))),
+        {"one block", PacketTriplets(Packet(0, Block(1, text1))), kService1, true, text1},
+        {"second block of a packet", PacketTriplets(Packet(0, Concat({Block(2, text2), Block(1, text1)}))),
          kService1, true, text1},
         {"every block of the service, in order",
-         ChannelTriplets(Packet(0, Concat({Block(1, text1), Block(2, text2), Block(1, text3)}))), kService1, true,
+         PacketTriplets(Packet(0, Concat({Block(1, text1), Block(2, text2), Block(1, text3)}))), kService1, true,
          Concat({text1, text3})},
-        {"service 2", ChannelTriplets(Packet(0, Concat({Block(1, text1), Block(2, text2)}))), kService2, true,
+        {"service 2", PacketTriplets(Packet(0, Concat({Block(1, text1), Block(2, text2)}))), kService2, true,
          text2},
         {"two packets",
-         Join({ChannelTriplets(Packet(0, Block(1, text1))), ChannelTriplets(Packet(1, Block(1, text3)))}),
+         Concat({PacketTriplets(Packet(0, Block(1, text1))), PacketTriplets(Packet(1, Block(1, text3)))}),
          kService1, true, Concat({text1, text3})},
         {"continuation before the first packet start",
-         Join({ChannelTriplets(Bytes({0x20, 0x41, 0x42, 0x43}), false), ChannelTriplets(Packet(1, Block(1, text2)))}),
+         Concat({PacketTriplets(BinaryData({0x20, 0x41, 0x42, 0x43}), false), PacketTriplets(Packet(1, Block(1, text2)))}),
          kService1, true, text2},
-        {"no packet start", ChannelTriplets(Packet(0, Block(1, text1)), false), kService1, false, {}},
-        {"null block ends the packet", ChannelTriplets(Packet(0, Concat({Bytes({0x00}), Block(1, text1)}))),
+        {"no packet start", PacketTriplets(Packet(0, Block(1, text1)), false), kService1, false, {}},
+        {"null block ends the packet", PacketTriplets(Packet(0, Concat({BinaryData({0x00}), Block(1, text1)}))),
          kService1, false, {}},
-        {"extended service header skipped", ChannelTriplets(Packet(0, Concat({extended, Block(1, text1)}))),
+        {"extended service header skipped", PacketTriplets(Packet(0, Concat({extended, Block(1, text1)}))),
          kService1, true, text1},
-        {"malformed extended number never matches", ChannelTriplets(Packet(0, Concat({extendedLow, Block(1, text2)}))),
+        {"malformed extended number never matches", PacketTriplets(Packet(0, Concat({extendedLow, Block(1, text2)}))),
          kService1, true, text2},
-        {"empty block of the service", ChannelTriplets(Packet(0, Block(1, {}))), kService1, true, {}},
-        {"block longer than its packet", ChannelTriplets(Packet(0, Bytes({0x25, 0x41, 0x42}))), kService1, false, {}},
+        {"empty block of the service", PacketTriplets(Packet(0, Block(1, {}))), kService1, true, {}},
+        {"block longer than its packet", PacketTriplets(Packet(0, BinaryData({0x25, 0x41, 0x42}))), kService1, false, {}},
         {"packet longer than the data ends the walk",
-         Join({ChannelTriplets(Packet(0, Block(1, text1))), ChannelTriplets(Bytes({0x05, 0x23, 0x41, 0x42}))}),
+         Concat({PacketTriplets(Packet(0, Block(1, text1))), PacketTriplets(BinaryData({0x05, 0x23, 0x41, 0x42}))}),
          kService1, true, text1},
         {"size code 0 is 127 bytes, more than one chunk holds",
-         ChannelTriplets(Concat({Bytes({0x00, 0x23}), text3, BinaryData(20, 0x00)})), kService1, false, {}},
+         PacketTriplets(Concat({BinaryData({0x00, 0x23}), text3, BinaryData(20, 0x00)})), kService1, false, {}},
         {"padding triplets between packets ignored",
-         Join({ChannelTriplets(Packet(0, Block(1, text1))), {kPadding, kPadding},
-               ChannelTriplets(Packet(1, Block(1, text2)))}),
+         Concat({PacketTriplets(Packet(0, Block(1, text1))), {kPaddingTriplet, kPaddingTriplet},
+               PacketTriplets(Packet(1, Block(1, text2)))}),
          kService1, true, Concat({text1, text2})},
     };
     for (const ServiceCase& c : cases) {
         SCOPED_TRACE(c.mName);
         BinaryData out = {0xEE};
-        EXPECT_EQ(Extract708ServiceBlock(Payload(c.mTriplets), c.mStream, out), c.mResult);
-        EXPECT_EQ(out, Concat({Bytes({0xEE}), c.mBytes})) << "blocks are appended";
+        EXPECT_EQ(Extract708ServiceBlock(MakeCdpPayload(c.mTriplets), c.mStream, out), c.mResult);
+        EXPECT_EQ(out, Concat({BinaryData({0xEE}), c.mBytes})) << "blocks are appended";
     }
 }
 
@@ -319,14 +319,14 @@ TEST(PayloadReaders, ServiceOfTheStream) {
     // Each service 1-6 picked out of one packet holding a block of each.
     BinaryData blocks;
     for (std::uint8_t service = 1; service <= 6; ++service) blocks = Concat({blocks, Block(service, {service})});
-    const BinaryData payload = Payload(ChannelTriplets(Packet(0, blocks)));
+    const BinaryData payload = MakeCdpPayload(PacketTriplets(Packet(0, blocks)));
     for (std::int32_t value = 0; value <= 7; ++value) {
         const DecodeStream stream(DecodeStream::kDecode608Stream_None,
                                   static_cast<DecodeStream::Decode708Stream>(value));
         BinaryData out;
         ASSERT_TRUE(Extract708ServiceBlock(payload, stream, out)) << value;
         const std::uint8_t service = value >= 1 && value <= 5 ? static_cast<std::uint8_t>(value + 1) : 1;
-        EXPECT_EQ(out, Bytes({service})) << value;
+        EXPECT_EQ(out, BinaryData({service})) << value;
     }
 }
 
@@ -358,19 +358,19 @@ TEST(PayloadReaders, Analyze708PayloadReportsWhatIsCarried) {
         bool mHas608;
         bool mWide;
     };
-    const std::vector<Triplet> pair608 = {{kField1, 0x94, 0x20}};
-    const std::vector<Triplet> data708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
-    BinaryData notAnc = Payload(data708);
+    const std::vector<Triplet> pair608 = {{kMarkerField1, 0x94, 0x20}};
+    const std::vector<Triplet> data708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));
+    BinaryData notAnc = MakeCdpPayload(data708);
     notAnc[0] = 0x60;
     const Row rows[] = {
-        {"608 only", Payload(pair608), false, true, false},
-        {"708 only", Payload(data708), true, false, false},
-        {"both", Payload(Join({pair608, data708})), true, true, false},
-        {"padding only", Payload({kPadding, kPadding}), false, false, false},
+        {"608 only", MakeCdpPayload(pair608), false, true, false},
+        {"708 only", MakeCdpPayload(data708), true, false, false},
+        {"both", MakeCdpPayload(Concat({pair608, data708})), true, true, false},
+        {"padding only", MakeCdpPayload({kPaddingTriplet, kPaddingTriplet}), false, false, false},
         {"wide 708", Anc(Cdp(Concat({CcDataSection(data708), ServiceInfoSection({{true, true}})}))), true, false,
          true},
         {"not an ancillary packet", notAnc, false, false, false},
-        {"data count past the payload", Bytes({0x61, 0x01, 0x20, 0x96, 0x69}), false, false, false},
+        {"data count past the payload", BinaryData({0x61, 0x01, 0x20, 0x96, 0x69}), false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mName);
@@ -386,8 +386,8 @@ TEST(PayloadReaders, CopyPayloadIfNotEmpty) {
     BinaryData out = {9, 9};
     EXPECT_FALSE(CopyPayloadIfNotEmpty(BinaryData(), kService1, out));
     EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(CopyPayloadIfNotEmpty(Bytes({0x94, 0x20}), kService1, out));
-    EXPECT_EQ(out, Bytes({0x94, 0x20}));
+    EXPECT_TRUE(CopyPayloadIfNotEmpty(BinaryData({0x94, 0x20}), kService1, out));
+    EXPECT_EQ(out, BinaryData({0x94, 0x20}));
 }
 
 }  // namespace
@@ -396,12 +396,12 @@ TEST(PayloadReaders, CopyPayloadIfNotEmpty) {
 namespace krocaptioning {
 namespace {
 
-using namespace testing_cdp;
+using namespace kro_test;
 
 // A CDP's caption data is read when its ccdata section lies wholly in the
 // packet, whatever follows; the checksum is only reported.
 TEST(PayloadReaders, CdpChecksumIsReportedAndDoesNotStopTheCaptions) {
-    const BinaryData section = CcDataSection({{kField1, 0x94, 0x20}});
+    const BinaryData section = CcDataSection({{kMarkerField1, 0x94, 0x20}});
     const BinaryData whole = Cdp(section);
     BinaryData wrong = whole;
     wrong.back() = static_cast<std::uint8_t>(wrong.back() ^ 0x01);
@@ -427,7 +427,7 @@ TEST(PayloadReaders, CdpChecksumIsReportedAndDoesNotStopTheCaptions) {
         {"footer identifier only", Anc(footerId), CdpChecksum::kMissing},
         {"no footer", Anc(noFooter), CdpChecksum::kMissing},
         {"payload shorter than its data count", cutPayload, CdpChecksum::kMissing},
-        {"section after the ccdata cut short", Anc(Cdp(Concat({section, Bytes({0x73, 0xE1, 0x81})}))),
+        {"section after the ccdata cut short", Anc(Cdp(Concat({section, BinaryData({0x73, 0xE1, 0x81})}))),
          CdpChecksum::kMissing},
     };
     for (const Case& c : cases) {
@@ -435,7 +435,7 @@ TEST(PayloadReaders, CdpChecksumIsReportedAndDoesNotStopTheCaptions) {
         EXPECT_EQ(CheckPayloadCdpChecksum(c.mPayload), c.mChecksum);
         BinaryData pairs;
         ASSERT_TRUE(Extract608FromPayload(c.mPayload, kService1, pairs));
-        EXPECT_EQ(pairs, Bytes({0x94, 0x20}));
+        EXPECT_EQ(pairs, BinaryData({0x94, 0x20}));
         bool has708 = true, has608 = false, wide = true;
         Analyze708Payload(c.mPayload, has708, has608, wide);
         EXPECT_TRUE(has608);
@@ -444,7 +444,7 @@ TEST(PayloadReaders, CdpChecksumIsReportedAndDoesNotStopTheCaptions) {
 
     // Without a whole ccdata section nothing is taken, and there is no checksum to tell of.
     const BinaryData ccDataCut(whole.begin(), whole.begin() + 7 + 3);
-    for (const BinaryData& payload : {Anc(ccDataCut), Anc(Cdp(Bytes({0x71, 1, 2, 3, 4}))), Bytes({0x41, 0x01, 0x00})}) {
+    for (const BinaryData& payload : {Anc(ccDataCut), Anc(Cdp(BinaryData({0x71, 1, 2, 3, 4}))), BinaryData({0x41, 0x01, 0x00})}) {
         EXPECT_EQ(CheckPayloadCdpChecksum(payload), CdpChecksum::kNoCaptionData);
         BinaryData pairs;
         EXPECT_FALSE(Extract608FromPayload(payload, kService1, pairs));

@@ -1,6 +1,9 @@
 // Data::FindResetPoint: the reset map of a stream, the step back over weak
 // points, the 16-second floor, the time offset and the per-stream cache.
-#include "TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
 // and wide-flag analysis.
-#include "data/test_cdp_builder.h"
+#include "support/CaptionPackets.h"
 
 #include <krocaptioning/CaptioningData>
 
@@ -11,7 +11,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace testing_cdp;
+using namespace kro_test;
 
 TickTime Frame(std::int64_t inIndex) { return TickTime::TicksToTime(inIndex * 900900); }  // 29.97 frames
 
@@ -132,8 +132,8 @@ TEST(SetData, StoresHandlesAndKeepsTheFirstChunkAtATime) {
     DataChunkPtr stored;
     ASSERT_TRUE(data.GetDataChunk(Frame(0), stored));
     EXPECT_EQ(stored.get(), a.get()) << "the very object handed in";
-    EXPECT_EQ(b->mData, Bytes({0x43, 0x44})) << "a chunk not stored is not edited";
-    EXPECT_EQ(c->mData, Bytes({0x45, 0x46}));
+    EXPECT_EQ(b->mData, BinaryData({0x43, 0x44})) << "a chunk not stored is not edited";
+    EXPECT_EQ(c->mData, BinaryData({0x45, 0x46}));
 
     DataChunkList all = {c};
     data.GetData(all);
@@ -182,8 +182,8 @@ TEST(SetData, DropsResetPointsBuiltFromOlderChunks) {
     EXPECT_EQ(data.FindResetPoint(Frame(101), t1), Frame(100));
 }
 
-const std::vector<Triplet> kPairs608 = {{kField1, 0x94, 0x20}, {kField2, 0x80, 0x80}};
-const std::vector<Triplet> kData708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
+const std::vector<Triplet> kPairs608 = {{kMarkerField1, 0x94, 0x20}, {kMarkerField2, 0x80, 0x80}};
+const std::vector<Triplet> kData708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));
 
 BinaryData WidePayload() {
     return Anc(Cdp(Concat({CcDataSection(kData708), ServiceInfoSection({{true, true}})})));
@@ -196,18 +196,18 @@ TEST(SetData, FlavourGrowsWithWhatThe708ChunksCarry) {
         Data::DataFormat708Flavor mFlavor;
         bool mWide;
     };
-    BinaryData tooLong = Payload(kPairs608);
+    BinaryData tooLong = MakeCdpPayload(kPairs608);
     tooLong.resize(260, 0);
     const Step steps[] = {
-        {"padding only", Payload({kPadding}), Data::kDataFormat708Flavor_None, false},
-        {"not an ancillary packet", Bytes({0x41, 0x01, 0x00}), Data::kDataFormat708Flavor_None, false},
+        {"padding only", MakeCdpPayload({kPaddingTriplet}), Data::kDataFormat708Flavor_None, false},
+        {"not an ancillary packet", BinaryData({0x41, 0x01, 0x00}), Data::kDataFormat708Flavor_None, false},
         {"longer than 259 bytes", tooLong, Data::kDataFormat708Flavor_None, false},
-        {"608 pairs", Payload(kPairs608), Data::kDataFormat708Flavor_608Only, false},
-        {"608 pairs again", Payload(kPairs608), Data::kDataFormat708Flavor_608Only, false},
-        {"708 data", Payload(kData708), Data::kDataFormat708Flavor_Both, false},
-        {"608 only does not shrink it", Payload(kPairs608), Data::kDataFormat708Flavor_Both, false},
+        {"608 pairs", MakeCdpPayload(kPairs608), Data::kDataFormat708Flavor_608Only, false},
+        {"608 pairs again", MakeCdpPayload(kPairs608), Data::kDataFormat708Flavor_608Only, false},
+        {"708 data", MakeCdpPayload(kData708), Data::kDataFormat708Flavor_Both, false},
+        {"608 only does not shrink it", MakeCdpPayload(kPairs608), Data::kDataFormat708Flavor_Both, false},
         {"wide service", WidePayload(), Data::kDataFormat708Flavor_Both, true},
-        {"wide stays", Payload(kData708), Data::kDataFormat708Flavor_Both, true},
+        {"wide stays", MakeCdpPayload(kData708), Data::kDataFormat708Flavor_Both, true},
     };
     Data data;
     std::int64_t frame = 0;
@@ -220,7 +220,7 @@ TEST(SetData, FlavourGrowsWithWhatThe708ChunksCarry) {
     // 708 payloads are stored as they are.
     DataChunkPtr chunk;
     ASSERT_TRUE(data.GetDataChunk(Frame(3), chunk));
-    EXPECT_EQ(chunk->mData, Payload(kPairs608));
+    EXPECT_EQ(chunk->mData, MakeCdpPayload(kPairs608));
 }
 
 TEST(SetData, FlavourTable) {
@@ -230,9 +230,9 @@ TEST(SetData, FlavourTable) {
         Data::DataFormat708Flavor mFlavor;
     };
     const Row rows[] = {
-        {"708 only", {Payload(kData708)}, Data::kDataFormat708Flavor_708Only},
-        {"708 then 608", {Payload(kData708), Payload(kPairs608)}, Data::kDataFormat708Flavor_Both},
-        {"both in one chunk", {Payload(Join({kPairs608, kData708}))}, Data::kDataFormat708Flavor_Both},
+        {"708 only", {MakeCdpPayload(kData708)}, Data::kDataFormat708Flavor_708Only},
+        {"708 then 608", {MakeCdpPayload(kData708), MakeCdpPayload(kPairs608)}, Data::kDataFormat708Flavor_Both},
+        {"both in one chunk", {MakeCdpPayload(Concat({kPairs608, kData708}))}, Data::kDataFormat708Flavor_Both},
         {"nothing", {}, Data::kDataFormat708Flavor_None},
     };
     for (const Row& row : rows) {

@@ -4,7 +4,10 @@
 // threads at once. Also run under ThreadSanitizer (suite "Threads").
 #include <krocaptioning/Captioning>
 
-#include "data/TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
 
 #include <gtest/gtest.h>
 

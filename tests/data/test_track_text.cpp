@@ -1,6 +1,6 @@
 // The text form of a track and the tokenizer that reads it.
 #include "data/ChunkTokenizer.h"
-#include "data/test_cdp_builder.h"
+#include "support/CaptionPackets.h"
 
 #include <krocaptioning/CaptionImport>
 #include <krocaptioning/CaptioningData>
@@ -116,8 +116,8 @@ TEST(TrackText, ReadingReplacesChunksAndKeepsPlacement) {
 }
 
 TEST(TrackText, ReadingKeepsTheWideFlag) {
-    using namespace testing_cdp;
-    const std::vector<Triplet> data708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
+    using namespace kro_test;
+    const std::vector<Triplet> data708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));
     Data data;
     data.SetData(Data::kDataFormat_708,
                  {new DataChunk(TickTime(), Anc(Cdp(Concat({CcDataSection(data708), ServiceInfoSection({{true, true}})}))))});
@@ -246,8 +246,8 @@ TEST(ChunkTokenizer, RestAndStretches) {
 // The text does not carry the wide-aspect flag; reading it back sets the flag
 // from the 708 payloads that signal it, and a true flag stays true.
 TEST(TrackText, WideAspectFlagComesBackFromThePayloads) {
-    using namespace testing_cdp;
-    const std::vector<Triplet> data708 = ChannelTriplets(Packet(0, Block(1, Bytes({0x41}))));
+    using namespace kro_test;
+    const std::vector<Triplet> data708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));
     const auto payload = [&](bool inWide) {
         return Anc(Cdp(Concat({CcDataSection(data708), ServiceInfoSection({{true, inWide}})})));
     };

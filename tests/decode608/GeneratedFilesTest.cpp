@@ -1,7 +1,9 @@
 // SCC files decoded frame by frame: long generated files against their truth
 // files, a corpus file against literal screens, and the one-call versus
 // several-calls invariant.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/Files.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 // ---- a small JSON reader for the truth lines ----
 
@@ -246,7 +248,7 @@ struct GeneratedCase {
 class GeneratedFiles : public ::testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(GeneratedFiles, EveryCueShowsWhatTheTruthSays) {
-    const std::string tool = std::string(KRO_SHARED_DIR) + "/tools/gencc.py";
+    const std::string tool = kro_test::SharedPath("tools/gencc.py");
     if (!std::ifstream(tool) || std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no generator";
     const GeneratedCase& c = GetParam();
     const std::string base = ::testing::TempDir() + "kro608_" + c.mMode + "_" + c.mChannel;
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A corpus pop-on file, decoded one pair per frame, after each caption line.
 TEST(CorpusFiles, PopOnScreensAfterEachLine) {
-    const std::string path = std::string(KRO_SHARED_DIR) + "/corpus/ttconv/pop-on.scc";
+    const std::string path = kro_test::SharedPath("corpus/ttconv/pop-on.scc");
     const std::map<long, BinaryData> frames = ReadSccFrames(path);
     if (frames.empty()) GTEST_SKIP() << "no corpus at " << path;
     // Frames of the last pair of each line, with the screen it leaves.
@@ -333,7 +335,7 @@ TEST(CorpusFiles, PopOnScreensAfterEachLine) {
 
 // One call or several, split at random places, give the same model.
 TEST(Invariants, OneCallOrRandomSplitsGiveTheSameModel) {
-    const std::string path = std::string(KRO_SHARED_DIR) + "/corpus/ttconv/mix-rows-roll-up.scc";
+    const std::string path = kro_test::SharedPath("corpus/ttconv/mix-rows-roll-up.scc");
     std::map<long, BinaryData> frames = ReadSccFrames(path);
     if (frames.empty()) GTEST_SKIP() << "no corpus at " << path;
     DataChunkList all;
@@ -352,12 +354,12 @@ TEST(Invariants, OneCallOrRandomSplitsGiveTheSameModel) {
             Decode608Data(DataChunkList(all.begin() + at, all.begin() + end), Stream(DecodeStream::kDecode608Stream_CC1), split);
             at = end;
         }
-        ASSERT_EQ(Dump(split), Dump(whole)) << "seed " << seed << " round " << round;
+        ASSERT_EQ(DumpModel(split), DumpModel(whole)) << "seed " << seed << " round " << round;
     }
     // One frame per call, and a model handed back after every frame.
     CaptioningModelPtr framewise;
     for (const DataChunkPtr& chunk : all) Decode608Data(DataChunkList{chunk}, Stream(DecodeStream::kDecode608Stream_CC1), framewise);
-    EXPECT_EQ(Dump(framewise), Dump(whole));
+    EXPECT_EQ(DumpModel(framewise), DumpModel(whole));
 }
 
 }  // namespace

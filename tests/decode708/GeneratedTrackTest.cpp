@@ -3,7 +3,8 @@
 // windows decoded from the track hold exactly the truth's rows. The file
 // defines its windows once at the start, so each service's model is carried
 // forward from change to change, as a host playing the track does.
-#include "Decode708TestSupport.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -21,7 +22,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test708;
+using namespace kro_test;
 
 const std::string kSharedDir = KRO_SHARED_DIR;
 

@@ -1,6 +1,7 @@
 // Corpus SCC files that send every control code twice come out of an import
 // and an export with every control code twice again.
-#include "ExportTestSupport.h"
+#include "support/Files.h"
+#include "support/Tracks.h"
 
 #include "data/DoubledControlCodes.h"
 
@@ -12,6 +13,8 @@
 
 namespace kro_export_test {
 namespace {
+
+using namespace kro_test;
 
 namespace fs = std::filesystem;
 
@@ -55,13 +58,6 @@ std::int64_t SingleControlCodes(const std::string& inText) {
     return single;
 }
 
-std::string Read(const fs::path& inPath) {
-    std::ifstream in(inPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 TEST(DoubledCodes, CountsSingleCodes) {
     EXPECT_EQ(SingleControlCodes("00:00:00:00\t9420 9420 c1c2 942f\n"), 1);
     EXPECT_EQ(SingleControlCodes("00:00:00:00\t9420 9420 9420 c1c2\n"), 1);
@@ -69,12 +65,12 @@ TEST(DoubledCodes, CountsSingleCodes) {
 }
 
 TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
-    const fs::path corpus = fs::path(KRO_SHARED_DIR) / "corpus";
+    const fs::path corpus = SharedPath("corpus");
     if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     std::int64_t doubledFiles = 0;
     for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
         if (entry.path().extension() != ".scc") continue;
-        const std::string original = Read(entry.path());
+        const std::string original = ReadFile(entry.path());
         if (SingleControlCodes(original) != 0) continue;
         ++doubledFiles;
         FileData file;

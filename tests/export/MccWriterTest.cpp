@@ -1,6 +1,7 @@
 // The MCC writer: header, one line per frame, CDPs laid out for the rate,
 // 708 payloads as stored, and what it refuses.
-#include "ExportTestSupport.h"
+#include "support/Files.h"
+#include "support/Tracks.h"
 
 #include "data/PayloadReaders.h"
 #include "decode708/CdpBuilder.h"
@@ -13,6 +14,8 @@
 
 namespace kro_export_test {
 namespace {
+
+using namespace kro_test;
 
 using namespace kromediatypes;
 
@@ -41,7 +44,7 @@ CaptionExportOptions FixedOptions(TimeDisplay inDisplay) {
 }
 
 TEST(MccWriter, HeaderLinesAndDefaults) {
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report)) << report.mError;
@@ -73,14 +76,14 @@ TEST(MccWriter, HeaderLinesAndDefaults) {
 }
 
 TEST(MccWriter, CommentBlockAsCorpusFilesHaveIt) {
-    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus/FFmpeg/sub-mcc-remux.mcc";
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus/FFmpeg/sub-mcc-remux.mcc");
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "corpus file missing: " << corpus;
     std::ifstream in(corpus);
     std::stringstream content;
     content << in.rdbuf();
     const std::string original = content.str();
     const std::string block = original.substr(0, original.find("\nUUID="));
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, CaptionExportOptions(), text, report));
@@ -113,7 +116,7 @@ class MccRates : public ::testing::TestWithParam<RateCase> {};
 // pairs in a CDP of the rate's code and cc_count, padding CDPs between.
 TEST_P(MccRates, Cdp608LaidOutForRate) {
     const RateCase& c = GetParam();
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{37, Bytes({0x94, 0x2C})}, {40, Bytes({0xC1, 0xC2})}},
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{37, BinaryData({0x94, 0x2C})}, {40, BinaryData({0xC1, 0xC2})}},
                                         c.mFrameTicks);
     std::string text;
     CaptionExportReport report;
@@ -144,12 +147,12 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
     BinaryData field1;
     BinaryData field2;
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 1, field1));
-    EXPECT_EQ(field1, Bytes({0x94, 0x2C}));
+    EXPECT_EQ(field1, BinaryData({0x94, 0x2C}));
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 2, field2));
-    EXPECT_EQ(field2, Bytes({0x80, 0x80}));
+    EXPECT_EQ(field2, BinaryData({0x80, 0x80}));
     EXPECT_FALSE(Extract608FieldFromPayload(LinePayload(lines[1]), 1, field1));  // padding only
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[3]), 1, field1));
-    EXPECT_EQ(field1, Bytes({0xC1, 0xC2}));
+    EXPECT_EQ(field1, BinaryData({0xC1, 0xC2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MccRates, ::testing::ValuesIn(kRates),
@@ -158,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MccRates, ::testing::ValuesIn(kRates),
 TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
     // cc_data holding E1 00 00: the codec's U, which other readers take for four bytes.
     BinaryData withE1;
-    BuildCdpPayload(Bytes({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0x00}), kHostPacketLayout, withE1);
+    BuildCdpPayload(BinaryData({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0x00}), kHostPacketLayout, withE1);
     BinaryData other;
-    Wrap608DataIn708Packet(Bytes({0x94, 0x20, 0x80, 0x80}), other);
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, withE1}, {2, other}});
+    Wrap608DataIn708Packet(BinaryData({0x94, 0x20, 0x80, 0x80}), other);
+    const DataPtr track = MakeTrack(Data::kDataFormat_708, {{0, withE1}, {2, other}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report));
@@ -177,7 +180,7 @@ TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
 
 TEST(MccWriter, ChunksSharingAFrameAreNoted) {
     // Two 608 chunks a third of a frame apart land on one frame.
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}, {1, Bytes({0xC3, 0xC4})}},
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}, {1, BinaryData({0xC3, 0xC4})}},
                                         kNtscFrameTicks / 3);
     std::string text;
     CaptionExportReport report;
@@ -186,13 +189,13 @@ TEST(MccWriter, ChunksSharingAFrameAreNoted) {
     ASSERT_EQ(lines.size(), 1u);
     BinaryData field1;
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 1, field1));
-    EXPECT_EQ(field1, Bytes({0xC1, 0xC2, 0xC3, 0xC4}));
+    EXPECT_EQ(field1, BinaryData({0xC1, 0xC2, 0xC3, 0xC4}));
     EXPECT_EQ(report.mSharedFrames, 1);
     EXPECT_EQ(report.mNotes.size(), 1u);
 }
 
 TEST(MccWriter, RefusesRateWithoutTimeCodeRateAndTrackWithoutFormat) {
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     EXPECT_FALSE(WriteMCCText(*track, FixedOptions(static_cast<TimeDisplay>(103)), text, report));

@@ -1,7 +1,8 @@
 // Real caption files made by others: each imports, converts and decodes, and a
 // few give literal results worked out from their first caption lines.
 #include "import/ImportNoteMatchers.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
+#include "support/ModelDump.h"
 
 #include <krocaptioning/CaptionImport>
 #include <krocaptioning/CaptioningData>
@@ -16,11 +17,11 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::ToPath16;
+using kro_test::ToPath16;
 
 constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 
-std::filesystem::path CorpusDirectory() { return std::filesystem::path(KRO_SHARED_DIR) / "corpus"; }
+std::filesystem::path CorpusDirectory() { return kro_test::SharedPath("corpus"); }
 
 std::vector<std::filesystem::path> CorpusFiles() {
     std::vector<std::filesystem::path> files;
@@ -32,33 +33,10 @@ std::vector<std::filesystem::path> CorpusFiles() {
     return files;
 }
 
-// The characters of the visible windows, row by row, trailing spaces removed;
-// empty rows left out.
+// The characters of the visible windows, row by row, blanks at both ends
+// removed; empty rows left out.
 std::string VisibleText(const CaptioningModelPtr& inModel) {
-    std::string text;
-    if (!inModel) return text;
-    std::vector<CaptioningModelWindowPtr> windows;
-    inModel->GetWindows(windows);
-    for (const CaptioningModelWindowPtr& window : windows) {
-        if (!window || !window->GetVisible()) continue;
-        std::vector<CaptioningModelRowPtr> rows;
-        window->GetRows(rows);
-        for (const CaptioningModelRowPtr& row : rows) {
-            if (!row) continue;
-            std::vector<CaptioningModelCellPtr> cells;
-            row->GetCells(cells);
-            std::string line;
-            for (const CaptioningModelCellPtr& cell : cells) {
-                const char16_t character = cell ? cell->GetCharacter() : u' ';
-                line += character < 0x80 ? static_cast<char>(character) : '?';
-            }
-            line.erase(line.find_last_not_of(' ') + 1);
-            if (line.empty()) continue;
-            if (!text.empty()) text += '\n';
-            text += line.substr(line.find_first_not_of(' '));
-        }
-    }
-    return text;
+    return inModel ? kro_test::VisibleText(inModel, "\n", "\n") : std::string();
 }
 
 CaptioningModelPtr ModelAt(const Data& inTrack, std::int64_t inTicks, const DecodeStream& inStream) {

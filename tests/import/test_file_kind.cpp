@@ -2,7 +2,7 @@
 // SCC file and "File Format=MacCaption_MCC..." an MCC file, whatever the name;
 // only a file with neither is sorted by its extension.
 #include "import/ImportNoteMatchers.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -15,7 +15,7 @@ namespace krocaptioning {
 namespace {
 
 using testing_support::NoteValues;
-using testing_support::TemporaryDirectory;
+using kro_test::TemporaryDirectory;
 using testing_support::ValuesOf;
 
 struct KindCase {

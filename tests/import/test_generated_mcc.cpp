@@ -4,7 +4,7 @@
 // at run time from one of the shared generator's files, which serves as the
 // referee; the test is skipped without the generator or python3.
 #include "import/ImportNoteMatchers.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 #include <krocaptioning/CaptioningData>
@@ -22,8 +22,8 @@ namespace krocaptioning {
 namespace {
 
 using testing_support::NoteValues;
-using testing_support::TemporaryDirectory;
-using testing_support::ToPath16;
+using kro_test::TemporaryDirectory;
+using kro_test::ToPath16;
 using testing_support::ValuesOf;
 
 // The payload without the CDP's last byte, its checksum: the CDP length and
@@ -52,7 +52,7 @@ krocore::Guid HashAt(const Data& inTrack, const DecodeStream& inStream, std::int
 }
 
 TEST(GeneratedMCC, CdpsWithoutChecksumCarryEveryStream) {
-    const std::filesystem::path generator = std::filesystem::path(KRO_SHARED_DIR) / "tools" / "gencc.py";
+    const std::filesystem::path generator = kro_test::SharedPath("tools/gencc.py");
     if (!std::filesystem::is_regular_file(generator)) GTEST_SKIP() << "no generator at " << generator;
     TemporaryDirectory directory;
     const std::filesystem::path whole = directory.GetPath() / "whole.mcc";

@@ -1,6 +1,6 @@
 // Reading caption files from disk: the line reader and ImportCaptionFile.
 #include "import/CaptionFileReader.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -18,8 +18,8 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::TemporaryDirectory;
-using testing_support::ToPath16;
+using kro_test::TemporaryDirectory;
+using kro_test::ToPath16;
 
 constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 constexpr std::int64_t kTicksPerFrame24 = 1125000;   // 1/24 s

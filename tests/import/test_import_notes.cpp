@@ -1,9 +1,9 @@
 // The import report: line numbers as a reader of the file counts them, the
 // notes the conversion adds (CDP checksums, times already held) and how they
 // merge, the reason texts and the copy of a FileData.
-#include "data/test_cdp_builder.h"
+#include "support/CaptionPackets.h"
 #include "import/ImportNoteMatchers.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -17,9 +17,9 @@ namespace krocaptioning {
 namespace {
 
 using testing_support::NoteValues;
-using testing_support::TemporaryDirectory;
+using kro_test::TemporaryDirectory;
 using testing_support::ValuesOf;
-namespace cdp = testing_cdp;
+namespace cdp = kro_test;
 
 struct LineEndCase {
     const char* mName;
@@ -128,8 +128,8 @@ TEST(ImportNotes, CdpsWithABadOrMissingChecksumAreReadAndNoted) {
         // Field 1 94 20 and field 2 15 20 (CC3 resume caption loading) in one
         // frame, field 1 94 2F in the next.
         const BinaryData first = cdp::Anc(c.mChange(cdp::Cdp(cdp::CcDataSection(
-            {{cdp::kField1, 0x94, 0x20}, {cdp::kField2, 0x15, 0x20}}))));
-        const BinaryData second = cdp::Anc(c.mChange(cdp::Cdp(cdp::CcDataSection({{cdp::kField1, 0x94, 0x2F}}))));
+            {{cdp::kMarkerField1, 0x94, 0x20}, {cdp::kMarkerField2, 0x15, 0x20}}))));
+        const BinaryData second = cdp::Anc(c.mChange(cdp::Cdp(cdp::CcDataSection({{cdp::kMarkerField1, 0x94, 0x2F}}))));
         for (const BinaryData* payload : {&first, &second}) {
             std::u16string hex;
             EncodeCompressedHex(*payload, hex);
@@ -148,7 +148,7 @@ TEST(ImportNotes, CdpsWithABadOrMissingChecksumAreReadAndNoted) {
         BinaryData pairs;
         TickTime time = TickTime::TicksToTime(-1);
         ASSERT_TRUE(GetNext608Data(track, time, pairs));
-        EXPECT_EQ(pairs, cdp::Bytes({0x94, 0x20, 0x15, 0x20}));
+        EXPECT_EQ(pairs, cdp::BinaryData({0x94, 0x20, 0x15, 0x20}));
         // The overload without notes stores the same.
         Data plain;
         ConvertFileDataToCaptionData(data, plain, kromediatypes::kTime_Zero);

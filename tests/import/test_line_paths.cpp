@@ -3,7 +3,7 @@
 // handing those to the parser must give exactly the same file data.
 #include "import/CaptionFileParser.h"
 #include "import/CaptionFileReader.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -17,8 +17,8 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::TemporaryDirectory;
-using testing_support::ToPath16;
+using kro_test::TemporaryDirectory;
+using kro_test::ToPath16;
 
 // The import as UTF-16 lines, the way the file reader's line rules describe it.
 FileData ImportAsTextLines(const std::filesystem::path& inPath, bool inSCC) {
@@ -80,7 +80,7 @@ void ExpectSameImport(const std::filesystem::path& inPath) {
 }
 
 TEST(ImportLinePaths, CorpusFilesImportAsTheirTextLines) {
-    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus";
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus");
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     std::int32_t files = 0;
     for (const auto& item : std::filesystem::recursive_directory_iterator(corpus)) {

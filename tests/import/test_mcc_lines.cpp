@@ -1,10 +1,10 @@
 // MCC caption lines as real files write them: timecodes with ".F" and ",L"
 // suffixes, ANC packets that are not caption data at a caption frame, whole
 // caption packets twice at one time. Files are written at run time.
-#include "data/test_cdp_builder.h"
+#include "support/CaptionPackets.h"
 #include "import/CaptionFileParser.h"
 #include "import/ImportNoteMatchers.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -17,16 +17,16 @@ namespace krocaptioning {
 namespace {
 
 using testing_support::NoteValues;
-using testing_support::TemporaryDirectory;
+using kro_test::TemporaryDirectory;
 using testing_support::ValuesOf;
-namespace cdp = testing_cdp;
+namespace cdp = kro_test;
 
 constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 
 // The MCC text of a caption payload carrying one field-1 pair.
 std::string CaptionText(std::uint8_t inFirst, std::uint8_t inSecond) {
     std::u16string text;
-    EncodeCompressedHex(cdp::Payload({{cdp::kField1, inFirst, inSecond}}), text);
+    EncodeCompressedHex(cdp::MakeCdpPayload({{cdp::kMarkerField1, inFirst, inSecond}}), text);
     return krocore::UTF16to8(text);
 }
 

@@ -2,7 +2,7 @@
 // it follows them, a line far back starts anew and skips frames already taken.
 // Each case is an SCC file written at run time and imported whole.
 #include "import/ImportNoteMatchers.h"
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -16,7 +16,7 @@ namespace krocaptioning {
 namespace {
 
 using testing_support::NoteValues;
-using testing_support::TemporaryDirectory;
+using kro_test::TemporaryDirectory;
 using testing_support::ValuesOf;
 
 constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s

@@ -1,5 +1,5 @@
 // UnitTest: the import path run over one file.
-#include "import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <krocaptioning/Caption708>
 #include <krocaptioning/CaptionImport>
@@ -11,8 +11,8 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::TemporaryDirectory;
-using testing_support::ToPath16;
+using kro_test::TemporaryDirectory;
+using kro_test::ToPath16;
 
 // The compressed hex text of a 708 payload carrying the pairs.
 std::string PayloadTextFor(const BinaryData& inPairs) {

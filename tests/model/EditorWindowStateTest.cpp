@@ -1,6 +1,7 @@
 #include <krocaptioning/CaptioningModelEditor>
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelDump.h"
+#include "support/ModelEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::EditedWindow;
-using testing_support::PutText;
-using testing_support::WindowText;
+using kro_test::EditedWindow;
+using kro_test::PutText;
+using kro_test::WindowText;
 using Rows = std::map<int, std::string>;
 
 TEST(EditorWindowTest, SelectDeleteAndClearWindows) {

@@ -292,16 +292,16 @@ TEST(Convert, ErrorsAndNotes) {
     const ConvertErrorCase cases[] = {
         {"UnknownExtension", {in, folder.File("out.srt")}, 64, "must end in .scc or .mcc"},
         {"SameFile", {in, in}, 2, "is the input file"},
-        {"SameFileOtherSpelling", {in, folder.Path() + "/./in.scc"}, 2, "is the input file"},
+        {"SameFileOtherSpelling", {in, folder.GetPath().string() + "/./in.scc"}, 2, "is the input file"},
         {"BadRate", {in, folder.File("out.mcc"), "--rate", "29.97"}, 64, "must be 24, 25, 30, 30DF"},
         {"SccRate", {in, folder.File("out.scc"), "--rate", "25"}, 64, "29.97"},
         {"StreamForMcc", {in, folder.File("out.mcc"), "--stream", "CC1"}, 64, "carries every stream"},
         {"Service708ForScc", {in, folder.File("out.scc"), "--stream", "S1"}, 64, "608 streams only"},
         {"MissingInput", {folder.File("none.scc"), folder.File("out.scc")}, 2, ""},
-        {"OutputIsDirectory", {in, folder.Path() + "/dir.scc"}, 2, "is a directory"},
+        {"OutputIsDirectory", {in, folder.GetPath().string() + "/dir.scc"}, 2, "is a directory"},
         {"OutputFolderMissing", {in, folder.File("no/out.scc")}, 2, "ccview: " + folder.File("no/out.scc") + ": No such file"},
     };
-    fs::create_directories(folder.Path() + "/dir.scc");
+    fs::create_directories(folder.GetPath().string() + "/dir.scc");
     for (const ConvertErrorCase& c : cases) {
         std::vector<std::string> arguments = {"convert"};
         arguments.insert(arguments.end(), c.mArguments.begin(), c.mArguments.end());

@@ -1,24 +1,27 @@
-// Builders and readers shared by the 608 decoder tests.
+// 608 byte pairs for test input, every byte written with its odd parity bit
+// as line 21 carries it: named control codes, preamble address codes, text,
+// and a builder for a stream of pairs.
 #pragma once
 
-#include <krocaptioning/Caption608>
-#include <krocaptioning/CaptioningModelEditor>
+#include "support/Bytes.h"
+
+#include <krocaptioning/CaptioningData>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <utility>
-#include <vector>
 
-namespace krocaptioning {
-namespace test608 {
+namespace kro_test {
 
-// The byte with odd parity in bit 7, as line 21 transmits it.
+using krocaptioning::BinaryData;
+using krocaptioning::DataChunk;
+using krocaptioning::DataChunkList;
+using krocaptioning::DataChunkPtr;
+
+// The low seven bits of the byte with odd parity in bit 7.
 inline std::uint8_t WithParity(std::uint8_t inByte) {
-    std::uint8_t value = inByte & 0x7F;
-    int ones = 0;
-    for (int bit = 0; bit < 7; ++bit) ones += (value >> bit) & 1;
-    return (ones % 2 == 0) ? static_cast<std::uint8_t>(value | 0x80) : value;
+    const std::uint8_t low = inByte & 0x7F;
+    return __builtin_popcount(low) % 2 == 0 ? static_cast<std::uint8_t>(low | 0x80) : low;
 }
 
 struct Pair {
@@ -26,7 +29,11 @@ struct Pair {
     std::uint8_t mSecond;
 };
 
-// Miscellaneous control codes by second byte, written for channel 1 of field 1.
+// The two bytes of a pair, each with its parity.
+inline Bytes PairBytes(std::uint8_t inFirst, std::uint8_t inSecond) { return {WithParity(inFirst), WithParity(inSecond)}; }
+inline Bytes PairBytes(Pair inPair) { return PairBytes(inPair.mFirst, inPair.mSecond); }
+
+// Miscellaneous control codes by second byte.
 constexpr std::uint8_t kRCL = 0x20;  // resume caption loading
 constexpr std::uint8_t kBS = 0x21;   // backspace
 constexpr std::uint8_t kDER = 0x24;  // delete to end of row
@@ -41,7 +48,7 @@ constexpr std::uint8_t kCR = 0x2D;   // carriage return
 constexpr std::uint8_t kENM = 0x2E;  // erase non-displayed memory
 constexpr std::uint8_t kEOC = 0x2F;  // end of caption
 
-// A miscellaneous control code: 0001 C10F 0010 xxxx.
+// A miscellaneous control code: 0001 C10F 0010 xxxx (C data channel 2, F field 2).
 inline Pair Misc(std::uint8_t inCode, int inChannel = 1, int inField = 1) {
     return {static_cast<std::uint8_t>(0x14 | (inChannel == 2 ? 0x08 : 0) | (inField == 2 ? 0x01 : 0)), inCode};
 }
@@ -60,12 +67,24 @@ inline Pair Pac(int inRow, std::uint8_t inStyle = 0, int inChannel = 1) {
             static_cast<std::uint8_t>((row.second ? 0x60 : 0x40) | inStyle)};
 }
 
+// Codes of data channel 1 as bytes, in field 1 or 2.
+inline Bytes Rcl(int inField = 1) { return PairBytes(Misc(kRCL, 1, inField)); }
+inline Bytes Eoc(int inField = 1) { return PairBytes(Misc(kEOC, 1, inField)); }
+inline Bytes Enm(int inField = 1) { return PairBytes(Misc(kENM, 1, inField)); }
+inline Bytes Edm(int inField = 1) { return PairBytes(Misc(kEDM, 1, inField)); }
+inline Bytes Rtc(int inField = 1) { return PairBytes(Misc(kTR, 1, inField)); }
+inline Bytes Pac15() { return PairBytes(Pac(15)); }  // row 15, column 0
+inline Bytes Text(char inFirst, char inSecond) {
+    return PairBytes(static_cast<std::uint8_t>(inFirst), static_cast<std::uint8_t>(inSecond));
+}
+inline Bytes NullPair() { return {0x80, 0x80}; }
+
 // A stream of byte pairs, each written with parity.
 class Pairs {
 public:
     Pairs& Code(std::uint8_t inFirst, std::uint8_t inSecond) {
-        mBytes.push_back(WithParity(inFirst));
-        mBytes.push_back(WithParity(inSecond));
+        const kro_test::Bytes pair = PairBytes(inFirst, inSecond);
+        mBytes.insert(mBytes.end(), pair.begin(), pair.end());
         return *this;
     }
     Pairs& Code(Pair inPair) { return Code(inPair.mFirst, inPair.mSecond); }
@@ -82,20 +101,17 @@ public:
         return *this;
     }
     Pairs& Null() {  // 0x80 0x80 padding
-        mBytes.push_back(0x80);
-        mBytes.push_back(0x80);
+        const kro_test::Bytes pair = NullPair();
+        mBytes.insert(mBytes.end(), pair.begin(), pair.end());
         return *this;
     }
     const BinaryData& Bytes() const { return mBytes; }
-    DataChunkPtr Chunk() const { return DataChunkPtr(new DataChunk(TickTime(), mBytes)); }
+    DataChunkPtr Chunk() const { return DataChunkPtr(new DataChunk(krocaptioning::TickTime(), mBytes)); }
     // One chunk per pair, as frames carry them.
     DataChunkList Frames() const {
         DataChunkList chunks;
         for (std::size_t i = 0; i + 1 < mBytes.size(); i += 2) {
-            BinaryData pair;
-            pair.push_back(mBytes[i]);
-            pair.push_back(mBytes[i + 1]);
-            chunks.push_back(DataChunkPtr(new DataChunk(TickTime(), pair)));
+            chunks.push_back(DataChunkPtr(new DataChunk(krocaptioning::TickTime(), BinaryData{mBytes[i], mBytes[i + 1]})));
         }
         return chunks;
     }
@@ -104,32 +120,6 @@ private:
     BinaryData mBytes;
 };
 
-inline DecodeStream Stream(DecodeStream::Decode608Stream inStream) {
-    return DecodeStream(inStream, DecodeStream::kDecode708Stream_Service1);
-}
+inline Pairs P() { return Pairs(); }
 
-// Decodes the pairs as one chunk into ioModel (a new model when null).
-inline CaptioningModelPtr Decode(const Pairs& inPairs,
-                                 DecodeStream::Decode608Stream inStream = DecodeStream::kDecode608Stream_CC1,
-                                 CaptioningModelPtr inModel = nullptr) {
-    Decode608Data(DataChunkList{inPairs.Chunk()}, Stream(inStream), inModel);
-    return inModel;
-}
-
-// Text of one row of a window as UTF-8: columns 0-41, empty cells as spaces,
-// trailing spaces removed. Empty for a missing window or row.
-std::string RowText(const CaptioningModelPtr& inModel, std::int32_t inWindow, std::int32_t inRow);
-
-// Rows shown on screen: for each visible window, its non-empty rows as
-// "row:text" with 1-based caption rows, in window order.
-std::vector<std::string> Screen(const CaptioningModelPtr& inModel);
-
-// The cell at (row, column) of a window, or null.
-CaptioningModelCellPtr CellAt(const CaptioningModelPtr& inModel, std::int32_t inWindow, std::int32_t inRow,
-                              std::int32_t inColumn);
-
-// Everything a viewer or a continuing decode depends on, as text.
-std::string Dump(const CaptioningModelPtr& inModel);
-
-}  // namespace test608
-}  // namespace krocaptioning
+}  // namespace kro_test

@@ -1,0 +1,29 @@
+// Byte strings for test input: a plain byte vector, joining pieces, and the
+// library's byte buffer made from either.
+#pragma once
+
+#include <krocaptioning/CaptioningData>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace kro_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The pieces one after another (byte vectors, buffers or triplet lists).
+template <typename Sequence>
+Sequence Concat(std::initializer_list<Sequence> inParts) {
+    Sequence all;
+    for (const Sequence& part : inParts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+// Byte vectors, also written as brace lists.
+inline Bytes Concat(std::initializer_list<Bytes> inParts) { return Concat<Bytes>(inParts); }
+
+inline krocaptioning::BinaryData ToBinary(const Bytes& inBytes) {
+    return krocaptioning::BinaryData(inBytes.begin(), inBytes.end());
+}
+
+}  // namespace kro_test
