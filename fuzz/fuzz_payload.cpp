@@ -2,7 +2,7 @@
 // bytes as one chunk and as a list of chunks (the first byte sets the cut size).
 #include <krocaptioning/Captioning>
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "decode608/Caption608Decoder.h"
 
-#include "data/FrameSpacing.h"
+#include "payload/FrameSpacing.h"
 
 #include <krocaptioning/Caption608>
 

@@ -1,8 +1,8 @@
-#include "Caption708Decoder.h"
+#include "decode708/Caption708Decoder.h"
 
-#include "C1Commands.h"
-#include "CodeSpaces.h"
-#include "G2Map.h"
+#include "decode708/C1Commands.h"
+#include "decode708/CodeSpaces.h"
+#include "decode708/G2Map.h"
 
 #include <utility>
 

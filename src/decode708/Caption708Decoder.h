@@ -4,7 +4,7 @@
 // only its two handles and whether a reset code went by.
 #pragma once
 
-#include "ServiceBlockCursor.h"
+#include "decode708/ServiceBlockCursor.h"
 
 #include <krocaptioning/CaptioningData>
 #include <krocaptioning/CaptioningModel>

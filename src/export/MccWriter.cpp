@@ -3,7 +3,7 @@
 #include "export/ExportFrames.h"
 #include "export/MccHeader.h"
 
-#include "decode708/CdpBuilder.h"
+#include "payload/CdpBuilder.h"
 #include "import/CaptionFileParser.h"
 #include "platform/NewGuid.h"
 

@@ -2,9 +2,9 @@
 // as lines of consecutive frames.
 #include "export/ExportFrames.h"
 
-#include "data/DoubledControlCodes.h"
-#include "data/FrameSpacing.h"
-#include "data/PayloadReaders.h"
+#include "track/DoubledControlCodes.h"
+#include "payload/FrameSpacing.h"
+#include "payload/PayloadReaders.h"
 
 #include <krocaptioning/CaptionImport>
 

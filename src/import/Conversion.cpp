@@ -1,7 +1,7 @@
 #include <krocaptioning/CaptionImport>
 
-#include "data/ModelAtTime.h"
-#include "data/PayloadReaders.h"
+#include "track/ModelAtTime.h"
+#include "payload/PayloadReaders.h"
 #include "import/ImportNotes.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "support/Pairs608.h"
 #include "support/Tracks.h"
 
-#include "data/ModelAtTime.h"
-#include "data/PayloadReaders.h"
+#include "track/ModelAtTime.h"
+#include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>
 

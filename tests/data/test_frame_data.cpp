@@ -5,7 +5,7 @@
 #include "support/Pairs608.h"
 #include "support/Tracks.h"
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>
 

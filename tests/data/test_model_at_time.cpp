@@ -5,7 +5,7 @@
 #include "support/Pairs608.h"
 #include "support/Tracks.h"
 
-#include "data/ModelAtTime.h"
+#include "track/ModelAtTime.h"
 
 #include <gtest/gtest.h>
 

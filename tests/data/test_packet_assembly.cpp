@@ -5,9 +5,9 @@
 #include "support/Pairs608.h"
 #include "support/Tracks.h"
 
-#include "data/ModelAtTime.h"
-#include "data/PacketAssembly.h"
-#include "data/PayloadReaders.h"
+#include "track/ModelAtTime.h"
+#include "payload/PacketAssembly.h"
+#include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The 708 payload readers: CDP section walk, triplet split, 608 pair and
 // service block extraction, and reads of cut or corrupted packets.
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 #include "support/CaptionPackets.h"
 
 #include <gtest/gtest.h>

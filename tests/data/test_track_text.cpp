@@ -1,5 +1,5 @@
 // The text form of a track and the tokenizer that reads it.
-#include "data/ChunkTokenizer.h"
+#include "track/ChunkTokenizer.h"
 #include "support/CaptionPackets.h"
 
 #include <krocaptioning/CaptionImport>

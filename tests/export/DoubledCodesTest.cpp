@@ -3,7 +3,7 @@
 #include "support/Files.h"
 #include "support/Tracks.h"
 
-#include "data/DoubledControlCodes.h"
+#include "track/DoubledControlCodes.h"
 
 #include <gtest/gtest.h>
 

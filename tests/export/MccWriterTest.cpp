@@ -3,8 +3,8 @@
 #include "support/Files.h"
 #include "support/Tracks.h"
 
-#include "data/PayloadReaders.h"
-#include "decode708/CdpBuilder.h"
+#include "payload/PayloadReaders.h"
+#include "payload/CdpBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "support/Files.h"
 #include "support/Tracks.h"
 
-#include "decode708/CdpBuilder.h"
+#include "payload/CdpBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "data/ModelAtTime.h"
+#include "track/ModelAtTime.h"
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 #include <krocaptioning/Caption608>
 #include <krocaptioning/Caption708>

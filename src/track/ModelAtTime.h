@@ -2,7 +2,7 @@
 // the reset scans read them.
 #pragma once
 
-#include "data/PacketAssembly.h"
+#include "payload/PacketAssembly.h"
 
 #include <krocaptioning/CaptioningData>
 

@@ -1,5 +1,5 @@
 // Data: construction, assignment and chunk navigation of a caption track.
-#include "data/ModelAtTime.h"
+#include "track/ModelAtTime.h"
 
 #include <krocaptioning/CaptioningData>
 

@@ -1,9 +1,9 @@
 // Readers of stored chunk payloads. A 708 payload is an ancillary data packet
 // (0x61 0x01, data count, CDP, sum) whose CDP holds a ccdata section of
 // cc_data triplets. Every read is checked against the end of its buffer.
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
-#include "data/PacketAssembly.h"
+#include "payload/PacketAssembly.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "data/PacketAssembly.h"
+#include "payload/PacketAssembly.h"
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 #include <algorithm>
 

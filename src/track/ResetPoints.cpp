@@ -1,7 +1,7 @@
 // Reset points: where decoding for a stream can start so that the model at a
 // time comes out right without decoding the whole track.
 
-#include "data/ModelAtTime.h"
+#include "track/ModelAtTime.h"
 
 #include <krocaptioning/Caption608>
 #include <krocaptioning/Caption708>

@@ -1,8 +1,8 @@
 // Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
 // analysis.
-#include "data/DoubledControlCodes.h"
-#include "data/FrameSpacing.h"
-#include "data/PayloadReaders.h"
+#include "track/DoubledControlCodes.h"
+#include "payload/FrameSpacing.h"
+#include "payload/PayloadReaders.h"
 
 #include <algorithm>
 #include <cstddef>
