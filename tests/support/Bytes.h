@@ -22,6 +22,7 @@ Sequence Concat(std::initializer_list<Sequence> inParts) {
 // Byte vectors, also written as brace lists.
 inline Bytes Concat(std::initializer_list<Bytes> inParts) { return Concat<Bytes>(inParts); }
 
+inline Bytes ToBytes(const krocaptioning::BinaryData& inData) { return Bytes(inData.begin(), inData.end()); }
 inline krocaptioning::BinaryData ToBinary(const Bytes& inBytes) {
     return krocaptioning::BinaryData(inBytes.begin(), inBytes.end());
 }

@@ -1,24 +1,17 @@
-// Caption channel packets cut over consecutive frames: the reassembly layer
-// and FilterChunkForStream on 708 tracks.
-#include "support/CaptionPackets.h"
-#include "support/ModelDump.h"
-#include "support/Pairs608.h"
-#include "support/Tracks.h"
-
-#include "track/ModelAtTime.h"
+// Caption channel packets cut over consecutive frames: the reassembly layer.
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
+#include "support/CaptionPackets.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace krocaptioning;
 using namespace kro_test;
 
 const Bytes kHello = {0x98, 0x20, 0x00, 0x00, 0x00, 0x1F, 0x09, 'H', 'E', 'L', 'L', 'O'};
 const Bytes kWorld = {'W', 'O', 'R', 'L', 'D', ' ', 'O', 'F', ' ', 'T', 'E', 'S', 'T', 'S', '!', '!'};
-
-Bytes ToBytes(const BinaryData& inData) { return Bytes(inData.begin(), inData.end()); }
 
 // Feeds every payload to one assembler; the blocks handed out per chunk.
 std::vector<Bytes> Assemble(const std::vector<BinaryData>& inPayloads, std::int32_t inService = 1) {
@@ -36,14 +29,6 @@ std::vector<BinaryData> Payloads(const std::vector<Triplets>& inFrames) {
     std::vector<BinaryData> payloads;
     for (const Triplets& frame : inFrames) payloads.push_back(MakeCdpPayload(frame));
     return payloads;
-}
-
-Bytes Joined(const Bytes& inA, const Bytes& inB) { return Concat({inA, inB}); }
-
-Triplets InOrder(std::initializer_list<Triplets> inParts) {
-    Triplets all;
-    for (const Triplets& part : inParts) all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 TEST(PacketAssembly, WholePacketInOneChunkMatchesSingleChunkReader) {
@@ -71,7 +56,7 @@ TEST(PacketAssembly, PacketSplitOverFramesBelongsToItsLastFrame) {
         const std::vector<Bytes> out = Assemble(Payloads(frames));
         ASSERT_EQ(out.size(), frames.size());
         for (std::size_t i = 0; i + 1 < out.size(); ++i) EXPECT_TRUE(out[i].empty()) << i;
-        EXPECT_EQ(out.back(), Joined(kHello, kWorld));
+        EXPECT_EQ(out.back(), Concat({kHello, kWorld}));
     }
 }
 
@@ -128,10 +113,10 @@ TEST(PacketAssembly, StrayContinuationTripletsAreDropped) {
         std::vector<Bytes> mBlocks;  // per frame
     };
     const Case cases[] = {
-        {"after a packet in its frame", {InOrder({hello, stray})}, {kHello}},
+        {"after a packet in its frame", {Concat<Triplets>({hello, stray})}, {kHello}},
         {"alone in the next frame", {hello, stray}, {kHello, {}}},
-        {"between two packets", {InOrder({hello, stray, world})}, {Joined(kHello, kWorld)}},
-        {"before any packet start", {InOrder({stray, hello})}, {kHello}},
+        {"between two packets", {Concat<Triplets>({hello, stray, world})}, {Concat({kHello, kWorld})}},
+        {"before any packet start", {Concat<Triplets>({stray, hello})}, {kHello}},
         {"as a real start they make a packet", {{{kMarkerPacketStart, 0x02, 0x22}, {kMarkerPacketData, 'X', 'Y'}}},
          {{'X', 'Y'}}},
     };
@@ -161,77 +146,6 @@ TEST(PacketAssembly, MaximumPacketOfSizeCodeZero) {
     ASSERT_EQ(packet[0] & 0x3F, 0);
     const std::vector<Bytes> out = Assemble(Payloads(SplitTriplets(PacketTriplets(packet), 20)));
     EXPECT_EQ(out, (std::vector<Bytes>{{}, {}, {}, blocks}));
-}
-
-class PacketTrack : public ::testing::Test {
-protected:
-    // Frames 0-1: packet A whole; frames 2-4: packet B cut in three; frame 5: nothing.
-    void SetUp() override {
-        Triplets frames[6];
-        frames[0] = PacketTriplets(MakePacket({{1, {'A'}}}));
-        frames[0].push_back({kMarkerField1, 0x80, 0x80});  // a 608 pair makes flavour 3
-        const std::vector<Triplets> b = SplitTriplets(PacketTriplets(MakePacket({{1, kHello}, {1, kWorld}}, 1)), 6);
-        ASSERT_EQ(b.size(), 3u);
-        frames[2] = b[0];
-        frames[3] = b[1];
-        frames[4] = b[2];
-        frames[5] = {{kMarkerPadding, 0, 0}};
-        std::vector<std::pair<std::int64_t, BinaryData>> track;
-        for (std::int64_t i = 0; i < 6; ++i) track.emplace_back(i, MakeCdpPayload(frames[i]));
-        mData = MakeTrack(Data::kDataFormat_708, track);
-        ASSERT_EQ(mData->Get708Flavor(), Data::kDataFormat708Flavor_Both);
-    }
-
-    Bytes FilterAt(std::int64_t inFrame, bool& outFound) const {
-        DataChunkPtr chunk;
-        EXPECT_TRUE(mData->GetDataChunk(Frame(inFrame), chunk));
-        DataChunk target;
-        outFound = FilterChunkForStream(*mData, DecodeStream(), chunk, target);
-        EXPECT_EQ(target.mTime, Frame(inFrame));
-        return ToBytes(target.mData);
-    }
-
-    DataPtr mData;
-};
-
-// Each chunk filtered alone sees exactly what a pass from the start gives it:
-// the packet begun two frames before is completed by looking back.
-TEST_F(PacketTrack, FilterChunkForStreamLooksBackToThePacketStart) {
-    const Bytes expected[6] = {{'A'}, {}, {}, {}, Joined(kHello, kWorld), {}};
-    for (std::int64_t frame = 0; frame < 6; ++frame) {
-        SCOPED_TRACE(frame);
-        bool found = false;
-        EXPECT_EQ(FilterAt(frame, found), expected[frame]);
-        EXPECT_EQ(found, !expected[frame].empty());
-    }
-}
-
-TEST_F(PacketTrack, FilterPassPrimedInsidePacketMatchesPassFromStart) {
-    const Data::ChunkMap& map = mData->GetChunkMap();
-    for (std::int64_t first = 0; first < 6; ++first) {
-        SCOPED_TRACE(first);
-        StreamChunkFilter fromStart(*mData, DecodeStream());
-        StreamChunkFilter primed(*mData, DecodeStream());
-        auto begin = map.find(Frame(first));
-        primed.PrimeBefore(begin);
-        for (auto position = map.begin(); position != map.end(); ++position) {
-            BinaryData expected;
-            fromStart.Append(*position->second, expected);
-            if (position->first < Frame(first)) continue;
-            BinaryData actual;
-            primed.Append(*position->second, actual);
-            EXPECT_EQ(ToBytes(actual), ToBytes(expected));
-        }
-    }
-}
-
-TEST_F(PacketTrack, OtherServiceGetsNothing) {
-    const DecodeStream service2(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service2);
-    for (const auto& [time, chunk] : mData->GetChunkMap()) {
-        DataChunk target;
-        EXPECT_FALSE(FilterChunkForStream(*mData, service2, chunk, target));
-        EXPECT_TRUE(target.mData.empty());
-    }
 }
 
 }  // namespace

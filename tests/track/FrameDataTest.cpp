@@ -18,8 +18,6 @@ using kromediatypes::kTime_Zero;
 
 using Step = bool (*)(const Data&, TickTime&, BinaryData&);
 
-Bytes ToBytes(const BinaryData& inData) { return Bytes(inData.begin(), inData.end()); }
-
 // A 608 track with chunks at 0, 1 and 2 seconds.
 DataPtr Make608Track() {
     return MakeTrack(Data::kDataFormat_608, {{0, ToBinary(Rcl())}, {30, ToBinary(Text('H', 'I'))}, {60, ToBinary(Eoc())}});

@@ -1,4 +1,6 @@
 #include "payload/PayloadReaders.h"
+#include "support/Bytes.h"
+
 #include <krocaptioning/Caption708>
 
 #include <gtest/gtest.h>
@@ -10,10 +12,9 @@
 namespace krocaptioning {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-BinaryData Binary(const Bytes& inBytes) { return BinaryData(inBytes.begin(), inBytes.end()); }
-Bytes Plain(const BinaryData& inBytes) { return Bytes(inBytes.begin(), inBytes.end()); }
+using kro_test::Bytes;
+using kro_test::ToBinary;
+using kro_test::ToBytes;
 
 // The 77-byte packet for the two pairs 0x94 0x20 (field 1) and 0x80 0x80
 // (field 2) when the CDP takes counter value inCounter. Each byte as laid out
@@ -57,9 +58,9 @@ std::uint8_t Sum(const BinaryData::const_iterator inBegin, const BinaryData::con
 
 TEST(PackagingTest, TwoPairsGiveTheFullPacketByteForByte) {
     const std::uint16_t counter = PeekCdpSequenceCounter();
-    BinaryData packet = Binary({0xEE});  // earlier contents are replaced
-    ASSERT_TRUE(Wrap608DataIn708Packet(Binary({0x94, 0x20, 0x80, 0x80}), packet));
-    EXPECT_EQ(Plain(packet), ExpectedTwoPairPacket(counter));
+    BinaryData packet = ToBinary({0xEE});  // earlier contents are replaced
+    ASSERT_TRUE(Wrap608DataIn708Packet(ToBinary({0x94, 0x20, 0x80, 0x80}), packet));
+    EXPECT_EQ(ToBytes(packet), ExpectedTwoPairPacket(counter));
 }
 
 // A new process starts its counter at 0: a child process that runs only this
@@ -70,8 +71,8 @@ TEST(PackagingTest, FirstPacketOfAProcessCarriesCounterZero) {
         {
             const bool fresh = PeekCdpSequenceCounter() == 0;
             BinaryData packet;
-            Wrap608DataIn708Packet(Binary({0x94, 0x20, 0x80, 0x80}), packet);
-            const bool literal = Plain(packet) == ExpectedTwoPairPacket(0) && packet[75] == 0x2B;
+            Wrap608DataIn708Packet(ToBinary({0x94, 0x20, 0x80, 0x80}), packet);
+            const bool literal = ToBytes(packet) == ExpectedTwoPairPacket(0) && packet[75] == 0x2B;
             std::exit(fresh && literal && PeekCdpSequenceCounter() == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -100,10 +101,10 @@ TEST(PackagingTest, EmptyInputIsTwentyPaddingTriplets) {
 
 TEST(PackagingTest, OddTrailingByteIsLeftOut) {
     BinaryData block;
-    BuildCcData(Binary({0x94, 0x20, 0x55}), block);
+    BuildCcData(ToBinary({0x94, 0x20, 0x55}), block);
     BinaryData expected;
-    BuildCcData(Binary({0x94, 0x20}), expected);
-    EXPECT_EQ(Plain(block), Plain(expected));
+    BuildCcData(ToBinary({0x94, 0x20}), expected);
+    EXPECT_EQ(ToBytes(block), ToBytes(expected));
     EXPECT_EQ(Bytes(block.begin(), block.begin() + 7), (Bytes{0xD4, 0xFC, 0x94, 0x20, 0xFA, 0x00, 0x00}));
 }
 
@@ -125,7 +126,7 @@ TEST(PackagingTest, StageSizesAndLengthFields) {
         for (std::size_t i = 0; i < sizeCase.mInputBytes; ++i) pairs.push_back(static_cast<std::uint8_t>(i + 1));
         BinaryData block;
         BinaryData cdp;
-        BinaryData packet = Binary({1, 2, 3});
+        BinaryData packet = ToBinary({1, 2, 3});
         ASSERT_TRUE(BuildCcData(pairs, block));
         ASSERT_TRUE(BuildCdp(block, cdp));
         ASSERT_TRUE(BuildAncPacket(cdp, packet));
@@ -138,7 +139,7 @@ TEST(PackagingTest, StageSizesAndLengthFields) {
         }
         ASSERT_EQ(cdp.size(), sizeCase.mBlockBytes + 12);
         EXPECT_EQ(cdp[2], sizeCase.mCdpLengthByte);
-        EXPECT_EQ(Plain(BinaryData(cdp.begin() + 8, cdp.begin() + 8 + block.size())), Plain(block));
+        EXPECT_EQ(ToBytes(BinaryData(cdp.begin() + 8, cdp.begin() + 8 + block.size())), ToBytes(block));
         EXPECT_EQ(Sum(cdp.begin(), cdp.end()), 0) << "CDP checksum";
         ASSERT_EQ(packet.size(), cdp.size() + 4);
         EXPECT_EQ(packet[2], sizeCase.mCdpLengthByte);
@@ -180,7 +181,7 @@ TEST(PackagingTest, ConcurrentPackagingNeverRepeatsOrSplitsAValue) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &seen, &mismatches] {
             BinaryData packet;
-            const BinaryData pairs = Binary({0x94, 0x2C, 0x80, 0x80});
+            const BinaryData pairs = ToBinary({0x94, 0x2C, 0x80, 0x80});
             seen[t].reserve(kPacketsPerThread);
             for (int i = 0; i < kPacketsPerThread; ++i) {
                 Wrap608DataIn708Packet(pairs, packet);
@@ -202,18 +203,18 @@ TEST(PackagingTest, ConcurrentPackagingNeverRepeatsOrSplitsAValue) {
 
 TEST(PackagingTest, PayloadReadersFindThePairsAgain) {
     BinaryData packet;
-    Wrap608DataIn708Packet(Binary({0x94, 0x20, 0x80, 0x80}), packet);
+    Wrap608DataIn708Packet(ToBinary({0x94, 0x20, 0x80, 0x80}), packet);
 
     BinaryData both;
     ASSERT_TRUE(Extract608FromPayload(packet, DecodeStream(), both));
-    EXPECT_EQ(Plain(both), (Bytes{0x94, 0x20, 0x80, 0x80}));
+    EXPECT_EQ(ToBytes(both), (Bytes{0x94, 0x20, 0x80, 0x80}));
 
     BinaryData field1;
     BinaryData field2;
     ASSERT_TRUE(Extract608FieldFromPayload(packet, 1, field1));
     ASSERT_TRUE(Extract608FieldFromPayload(packet, 2, field2));
-    EXPECT_EQ(Plain(field1), (Bytes{0x94, 0x20}));
-    EXPECT_EQ(Plain(field2), (Bytes{0x80, 0x80}));
+    EXPECT_EQ(ToBytes(field1), (Bytes{0x94, 0x20}));
+    EXPECT_EQ(ToBytes(field2), (Bytes{0x80, 0x80}));
 
     bool has708 = true;
     bool has608 = false;
