@@ -4,7 +4,9 @@
 // defines its windows once at the start, so each service's model is carried
 // forward from change to change, as a host playing the track does.
 #include "support/Decoding.h"
+#include "support/Files.h"
 #include "support/ModelDump.h"
+#include "support/Tracks.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -23,8 +25,6 @@ namespace krocaptioning {
 namespace {
 
 using namespace kro_test;
-
-const std::string kSharedDir = KRO_SHARED_DIR;
 
 // Turns the truth's JSON lines into "frame<TAB>service<TAB>rows" lines, the
 // rows as window:row:col:text joined by 0x1F, so that the test needs no JSON
@@ -81,20 +81,13 @@ std::string VisibleRows(const CaptioningModel& inModel) {
 }
 
 TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
-    const std::string generator = kSharedDir + "/tools/gencc.py";
-    if (!std::ifstream(generator)) GTEST_SKIP() << "no " << generator;
-    const std::string base = ::testing::TempDir() + "kro708_generated";
-    const std::string mcc = base + ".mcc";
-    const std::string truth = base + ".jsonl";
-    const std::string truthText = base + ".txt";
-    const std::string script = base + ".py";
-    // Removes the generated files however the test ends.
-    struct Cleanup {
-        std::vector<std::string> mPaths;
-        ~Cleanup() {
-            for (const std::string& path : mPaths) std::remove(path.c_str());
-        }
-    } cleanup{{mcc, truth, truthText, script}};
+    const std::string generator = SharedPath("tools/gencc.py");
+    KRO_SKIP_WITHOUT(generator);
+    const TemporaryDirectory directory;  // removed with the generated files however the test ends
+    const std::string mcc = directory.File("generated.mcc");
+    const std::string truth = directory.File("generated.jsonl");
+    const std::string truthText = directory.File("generated.txt");
+    const std::string script = directory.File("truth-to-text.py");
     std::ofstream(script) << kTruthToText;
     const std::string generate = "python3 '" + generator +
                                  "' mcc --minutes 3 --rate 30DF --content 708 --services 1,2 --style708 alternate"
@@ -124,8 +117,8 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
         std::getline(fields, service, '\t');
         std::getline(fields, rows);
         SCOPED_TRACE("service " + service + " frame " + frame);
-        // 29.97 frames per second: 900900 ticks per frame.
-        const TickTime time = TickTime::TicksToTime(std::stoll(frame) * 900900);
+        // 29.97 frames per second.
+        const TickTime time = TickTime::TicksToTime(std::stoll(frame) * kNtscFrameTicks);
         const DecodeStream stream(DecodeStream::kDecode608Stream_None,
                                   static_cast<DecodeStream::Decode708Stream>(std::stoi(service) - 1));
         CaptioningModelPtr& model = models[service];

@@ -76,18 +76,12 @@ class GeneratedFile : public ::testing::Test {
 protected:
     void SetUp() override {
         mScript = kro_test::SharedPath("tools/gencc.py");
-        if (!std::filesystem::exists(mScript)) GTEST_SKIP() << "no " << mScript;
-        char pattern[] = "/tmp/kro_equivalence_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDirectory = pattern;
-    }
-    void TearDown() override {
-        if (!mDirectory.empty()) std::filesystem::remove_all(mDirectory);
+        KRO_SKIP_WITHOUT(mScript);
     }
 
     // Runs the generator and imports its file into a track.
     DataPtr Generate(const std::string& inArguments, const std::string& inName) {
-        const std::filesystem::path file = mDirectory / inName;
+        const std::filesystem::path file = mDirectory.File(inName);
         const std::string command =
             "python3 '" + mScript.string() + "' " + inArguments + " -q -o '" + file.string() + "'";
         if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) {
@@ -105,7 +99,7 @@ protected:
     }
 
     std::filesystem::path mScript;
-    std::filesystem::path mDirectory;
+    kro_test::TemporaryDirectory mDirectory;
 };
 
 TEST_F(GeneratedFile, PopOn608) {
