@@ -23,14 +23,21 @@ constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 
 std::filesystem::path CorpusDirectory() { return kro_test::SharedPath("corpus"); }
 
-std::vector<std::filesystem::path> CorpusFiles() {
+// The SCC and MCC files below inFolder, sorted.
+std::vector<std::filesystem::path> CaptionFilesIn(const std::filesystem::path& inFolder) {
     std::vector<std::filesystem::path> files;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(CorpusDirectory())) {
+    for (const auto& item : std::filesystem::recursive_directory_iterator(inFolder)) {
         const std::string extension = item.path().extension().string();
         if (item.is_regular_file() && (extension == ".scc" || extension == ".mcc")) files.push_back(item.path());
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+FileData ImportFrom(const std::filesystem::path& inFolder, const std::string& inName) {
+    FileData data;
+    EXPECT_TRUE(ImportCaptionFile(ToPath16(inFolder / inName), data)) << inName;
+    return data;
 }
 
 // The characters of the visible windows, row by row, blanks at both ends
@@ -51,16 +58,12 @@ protected:
         if (!std::filesystem::is_directory(CorpusDirectory())) GTEST_SKIP() << "no corpus at " << CorpusDirectory();
     }
 
-    static FileData Import(const std::string& inName) {
-        FileData data;
-        EXPECT_TRUE(ImportCaptionFile(ToPath16(CorpusDirectory() / inName), data)) << inName;
-        return data;
-    }
+    static FileData Import(const std::string& inName) { return ImportFrom(CorpusDirectory(), inName); }
 };
 
-TEST_F(CorpusTest, EveryFileImportsConvertsAndDecodes) {
-    const std::vector<std::filesystem::path> files = CorpusFiles();
-    ASSERT_GE(files.size(), 20u);
+// Each file imports as its kind, converts into a track of no more chunks than
+// entries and decodes at its first, middle and last entry and after it.
+void ExpectEachImportsConvertsAndDecodes(const std::vector<std::filesystem::path>& files) {
     const DecodeStream streams[] = {
         DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1),
         DecodeStream(DecodeStream::kDecode608Stream_CC2, DecodeStream::kDecode708Stream_Service2),
@@ -94,6 +97,18 @@ TEST_F(CorpusTest, EveryFileImportsConvertsAndDecodes) {
     }
 }
 
+TEST_F(CorpusTest, EveryFileImportsConvertsAndDecodes) {
+    const std::vector<std::filesystem::path> files = CaptionFilesIn(CorpusDirectory());
+    ASSERT_GE(files.size(), 20u);
+    ExpectEachImportsConvertsAndDecodes(files);
+}
+
+TEST(SampleFiles, EveryFileImportsConvertsAndDecodes) {
+    const std::vector<std::filesystem::path> files = CaptionFilesIn(kro_test::SamplesDir());
+    ASSERT_GE(files.size(), 6u);
+    ExpectEachImportsConvertsAndDecodes(files);
+}
+
 struct CorpusExpectation {
     const char* mName;
     Data::DataFormat mFormat;
@@ -102,8 +117,21 @@ struct CorpusExpectation {
     const char16_t* mFirstText;
 };
 
+// Each file's format, its number of entries and its first entry.
+void ExpectEntries(const std::filesystem::path& inFolder, const std::vector<CorpusExpectation>& expectations) {
+    for (const CorpusExpectation& expected : expectations) {
+        SCOPED_TRACE(expected.mName);
+        const FileData data = ImportFrom(inFolder, expected.mName);
+        EXPECT_EQ(data.mFormat, expected.mFormat);
+        ASSERT_EQ(data.mEntries.size(), expected.mEntryCount);
+        if (expected.mEntryCount == 0) continue;
+        EXPECT_EQ(data.mEntries.front().mTime.GetTicks(), expected.mFirstTicks);
+        EXPECT_TRUE(data.mEntries.front().mText == expected.mFirstText);
+    }
+}
+
 TEST_F(CorpusTest, EntryCountsAndFirstEntries) {
-    const CorpusExpectation expectations[] = {
+    ExpectEntries(CorpusDirectory(), {
         // 00:00:01;19 drop-frame: frame 49.
         {"dvrescue/many_attributes.dv.dvrescue.scc", Data::kDataFormat_608, 10, 49 * kTicksPerFrame2997, u"9420"},
         // 00:00:22:10: frame 670.
@@ -121,16 +149,23 @@ TEST_F(CorpusTest, EntryCountsAndFirstEntries) {
         {"FFmpeg/sub-mcc-remux-eia608-bsf.mcc", Data::kDataFormat_708, 32, 1769 * kTicksPerFrame2997,
          u"T49S497F43FFFF72F4QROO74FFFF93AB"},
         {"PRONOM_Research/MCC_V1.mcc", Data::kDataFormat_708, 0, 0, nullptr},
-    };
-    for (const CorpusExpectation& expected : expectations) {
-        SCOPED_TRACE(expected.mName);
-        const FileData data = Import(expected.mName);
-        EXPECT_EQ(data.mFormat, expected.mFormat);
-        ASSERT_EQ(data.mEntries.size(), expected.mEntryCount);
-        if (expected.mEntryCount == 0) continue;
-        EXPECT_EQ(data.mEntries.front().mTime.GetTicks(), expected.mFirstTicks);
-        EXPECT_TRUE(data.mEntries.front().mText == expected.mFirstText);
-    }
+    });
+}
+
+// Our own samples: an SCC entry per word, an MCC entry per line; each file
+// starts at 00:00:01;00, frame 30.
+TEST(SampleFiles, EntryCountsAndFirstEntries) {
+    ExpectEntries(kro_test::SamplesDir(),
+                  {
+                      {"pop-on.scc", Data::kDataFormat_608, 51, 30 * kTicksPerFrame2997, u"9420"},
+                      {"roll-up.scc", Data::kDataFormat_608, 49, 30 * kTicksPerFrame2997, u"9425"},
+                      {"paint-on.scc", Data::kDataFormat_608, 25, 30 * kTicksPerFrame2997, u"9429"},
+                      {"colours.scc", Data::kDataFormat_608, 37, 30 * kTicksPerFrame2997, u"9420"},
+                      {"extended-characters.scc", Data::kDataFormat_608, 37, 30 * kTicksPerFrame2997, u"9420"},
+                      {"two-windows.mcc", Data::kDataFormat_708, 8, 30 * kTicksPerFrame2997,
+                       u"6101499669494F43000072D4FF082EFE9819FE8A32FE101FFE0999FE18DAFE3271FE1F09FA0000FA0000FA0000FA0000"
+                       u"FA0000FA0000FA0000FA0000FA0000FA0000FA0000FA000074000092AB"},
+                  });
 }
 
 TEST_F(CorpusTest, MCCHeaderTexts) {

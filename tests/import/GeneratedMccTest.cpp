@@ -51,20 +51,16 @@ krocore::Guid HashAt(const Data& inTrack, const DecodeStream& inStream, std::int
                  : krocore::Guid();
 }
 
-TEST(GeneratedMCC, CdpsWithoutChecksumCarryEveryStream) {
-    const std::filesystem::path generator = kro_test::SharedPath("tools/gencc.py");
-    if (!std::filesystem::is_regular_file(generator)) GTEST_SKIP() << "no generator at " << generator;
-    TemporaryDirectory directory;
-    const std::filesystem::path whole = directory.GetPath() / "whole.mcc";
-    const std::string command = "python3 '" + generator.string() +
-                                "' mcc --minutes 1 --rate 30DF --content both --services 1,2,3,4,5,6"
-                                " --cc608 CC1,CC3 --seed 16 -q -o '" + whole.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !std::filesystem::is_regular_file(whole)) {
-        GTEST_SKIP() << "the generator did not run (python3 missing?)";
-    }
-
+// inWhole, and the same file with every caption line's CDP cut before its
+// checksum byte (written into inDirectory): the cut file notes every line as
+// missing its checksum and shows on every stream what the whole one shows,
+// sampled from inFirstSecond to inEndSecond every inStep seconds.
+void ExpectCutChecksumsChangeNothing(const std::filesystem::path& inWhole, const TemporaryDirectory& inDirectory,
+                                     std::int32_t inMinimumLines, Data::DataFormat708Flavor inFlavor,
+                                     const std::vector<DecodeStream>& streams, std::int64_t inFirstSecond,
+                                     std::int64_t inEndSecond, std::int64_t inStep) {
     // The same file, every caption line's CDP without its checksum byte.
-    std::ifstream in(whole, std::ios::binary);
+    std::ifstream in(inWhole, std::ios::binary);
     std::string cutText;
     std::int32_t captionLines = 0;
     std::int32_t firstCaptionLine = 0;
@@ -78,25 +74,52 @@ TEST(GeneratedMCC, CdpsWithoutChecksumCarryEveryStream) {
         }
         cutText += line + "\n";
     }
-    ASSERT_GT(captionLines, 1000);
+    ASSERT_GT(captionLines, inMinimumLines);
 
     FileData wholeData;
-    ASSERT_TRUE(ImportCaptionFile(ToPath16(whole), wholeData));
+    ASSERT_TRUE(ImportCaptionFile(ToPath16(inWhole), wholeData));
     Data wholeTrack;
     std::vector<ImportNote> wholeNotes = wholeData.mNotes;
     ConvertFileDataToCaptionData(wholeData, wholeTrack, kromediatypes::kTime_Zero, wholeNotes);
     EXPECT_TRUE(wholeNotes.empty());
-    ASSERT_EQ(wholeTrack.Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    ASSERT_EQ(wholeTrack.Get708Flavor(), inFlavor);
 
     FileData cutData;
-    ASSERT_TRUE(ImportCaptionFile(directory.Write("cut.mcc", cutText), cutData));
+    ASSERT_TRUE(ImportCaptionFile(inDirectory.Write("cut.mcc", cutText), cutData));
     Data cutTrack;
     std::vector<ImportNote> cutNotes = cutData.mNotes;
     ConvertFileDataToCaptionData(cutData, cutTrack, kromediatypes::kTime_Zero, cutNotes);
     EXPECT_EQ(ValuesOf(cutNotes), (std::vector<NoteValues>{
                                       {ImportNote::kKind_CdpChecksumMissing, captionLines, firstCaptionLine, 0}}));
-    EXPECT_EQ(cutTrack.Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    EXPECT_EQ(cutTrack.Get708Flavor(), inFlavor);
     EXPECT_EQ(cutTrack.GetChunkCount(), wholeTrack.GetChunkCount());
+
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        SCOPED_TRACE("stream " + std::to_string(s));
+        std::set<std::u16string> seen;
+        for (std::int64_t second = inFirstSecond; second < inEndSecond; second += inStep) {
+            const std::int64_t ticks = second * 27000000;
+            const krocore::Guid expected = HashAt(wholeTrack, streams[s], ticks);
+            EXPECT_TRUE(HashAt(cutTrack, streams[s], ticks) == expected) << second << " s";
+            seen.insert(expected.AsString());
+        }
+        // The stream shows something that changes over the file.
+        EXPECT_GT(seen.size(), 2u);
+    }
+}
+
+
+TEST(GeneratedMCC, CdpsWithoutChecksumCarryEveryStream) {
+    const std::filesystem::path generator = kro_test::SharedPath("tools/gencc.py");
+    if (!std::filesystem::is_regular_file(generator)) GTEST_SKIP() << "no generator at " << generator;
+    TemporaryDirectory directory;
+    const std::filesystem::path whole = directory.GetPath() / "whole.mcc";
+    const std::string command = "python3 '" + generator.string() +
+                                "' mcc --minutes 1 --rate 30DF --content both --services 1,2,3,4,5,6"
+                                " --cc608 CC1,CC3 --seed 16 -q -o '" + whole.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !std::filesystem::is_regular_file(whole)) {
+        GTEST_SKIP() << "the generator did not run (python3 missing?)";
+    }
 
     std::vector<DecodeStream> streams = {
         DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1),
@@ -106,18 +129,16 @@ TEST(GeneratedMCC, CdpsWithoutChecksumCarryEveryStream) {
     for (std::int32_t service = 1; service < 6; ++service) {
         streams.emplace_back(DecodeStream::kDecode608Stream_CC1, static_cast<DecodeStream::Decode708Stream>(service));
     }
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        SCOPED_TRACE("stream " + std::to_string(s));
-        std::set<std::u16string> seen;
-        for (std::int64_t second = 1; second < 60; second += 3) {
-            const std::int64_t ticks = second * 27000000;
-            const krocore::Guid expected = HashAt(wholeTrack, streams[s], ticks);
-            EXPECT_TRUE(HashAt(cutTrack, streams[s], ticks) == expected) << second << " s";
-            seen.insert(expected.AsString());
-        }
-        // The stream shows something that changes over the minute.
-        EXPECT_GT(seen.size(), 2u);
-    }
+    ExpectCutChecksumsChangeNothing(whole, directory, 1000, Data::kDataFormat708Flavor_Both, streams, 1, 60, 3);
+}
+
+// Our own 708 sample: service 1 shows two windows, then one, then none.
+TEST(GeneratedMCC, SampleCdpsWithoutChecksumShowTheSame) {
+    TemporaryDirectory directory;
+    const std::vector<DecodeStream> streams = {
+        DecodeStream(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1)};
+    ExpectCutChecksumsChangeNothing(kro_test::SamplePath("two-windows.mcc"), directory, 7,
+                                    Data::kDataFormat708Flavor_708Only, streams, 0, 10, 1);
 }
 
 }  // namespace

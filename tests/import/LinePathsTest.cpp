@@ -79,17 +79,26 @@ void ExpectSameImport(const std::filesystem::path& inPath) {
     }
 }
 
-TEST(ImportLinePaths, CorpusFilesImportAsTheirTextLines) {
-    const std::filesystem::path corpus = kro_test::SharedPath("corpus");
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+// Every SCC and MCC file below inFolder; how many there were.
+std::int32_t ExpectEachImportsAsItsTextLines(const std::filesystem::path& inFolder) {
     std::int32_t files = 0;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(corpus)) {
+    for (const auto& item : std::filesystem::recursive_directory_iterator(inFolder)) {
         const std::filesystem::path& path = item.path();
         if (!item.is_regular_file() || (path.extension() != ".scc" && path.extension() != ".mcc")) continue;
         ExpectSameImport(path);
         ++files;
     }
-    EXPECT_GT(files, 10);
+    return files;
+}
+
+TEST(ImportLinePaths, CorpusFilesImportAsTheirTextLines) {
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus");
+    KRO_SKIP_WITHOUT(corpus);
+    EXPECT_GT(ExpectEachImportsAsItsTextLines(corpus), 10);
+}
+
+TEST(ImportLinePaths, SampleFilesImportAsTheirTextLines) {
+    EXPECT_GE(ExpectEachImportsAsItsTextLines(kro_test::SamplesDir()), 6);
 }
 
 // Everything the byte path must read as the text path does: tabs where spaces
