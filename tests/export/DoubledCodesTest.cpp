@@ -64,11 +64,12 @@ TEST(DoubledCodes, CountsSingleCodes) {
     EXPECT_EQ(SingleControlCodes("00:00:00:00\t9420 9420 c1c2 942f 942f\n"), 0);
 }
 
-TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
-    const fs::path corpus = SharedPath("corpus");
-    if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    std::int64_t doubledFiles = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+// The SCC files below inFolder that double every control code are written
+// back doubling every one; outDoubledFiles counts them.
+void ExpectDoublingFilesKeepDoubling(const fs::path& inFolder, std::int64_t& outDoubledFiles) {
+    std::int64_t& doubledFiles = outDoubledFiles;
+    doubledFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(inFolder)) {
         if (entry.path().extension() != ".scc") continue;
         const std::string original = ReadFile(entry.path());
         if (SingleControlCodes(original) != 0) continue;
@@ -85,7 +86,21 @@ TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
         ASSERT_TRUE(WriteSCCText(track, options, text, report)) << report.mError;
         EXPECT_EQ(SingleControlCodes(text), 0) << entry.path();
     }
+}
+
+TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
+    const fs::path corpus = SharedPath("corpus");
+    KRO_SKIP_WITHOUT(corpus);
+    std::int64_t doubledFiles = 0;
+    ExpectDoublingFilesKeepDoubling(corpus, doubledFiles);
     EXPECT_GT(doubledFiles, 0) << "no corpus file doubles every control code";
+}
+
+// Every SCC sample doubles its control codes.
+TEST(DoubledCodes, SampleFilesKeepDoubling) {
+    std::int64_t doubledFiles = 0;
+    ExpectDoublingFilesKeepDoubling(SamplesDir(), doubledFiles);
+    EXPECT_GE(doubledFiles, 5);
 }
 
 }  // namespace
