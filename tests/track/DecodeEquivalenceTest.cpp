@@ -329,7 +329,18 @@ TEST(DecodeEquivalence, Random708PacketsSpanningFrames) {
     }
 }
 
-}  // namespace
+// The caption file imported, decoded from scratch and forward on CC1 and CC2
+// (services 1 and 2 of a 708 track).
+void ExpectFileFromScratchMatchesForward(const std::string& inPath) {
+    FileData fileData;
+    ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(inPath), fileData));
+    Data data;
+    ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
+    for (const DecodeStream stream : {DecodeStream(), DecodeStream(DecodeStream::kDecode608Stream_CC2,
+                                                                   DecodeStream::kDecode708Stream_Service1)}) {
+        ExpectScratchMatchesForward(data, stream, kromediatypes::kFrameRate_NTSC2997, 15);
+    }
+}
 
 // Corpus files whose captions each start with their own mode code and stay
 // on screen less than 16 seconds: the decode from scratch at any frame shows
@@ -357,13 +368,31 @@ TEST(DecodeEquivalence, CorpusFilesFromScratchMatchForward) {
     };
     for (const char* name : kFiles) {
         SCOPED_TRACE(name);
-        FileData fileData;
-        ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16((corpus / name).string()), fileData));
-        Data data;
-        ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
-        for (const DecodeStream stream : {DecodeStream(), DecodeStream(DecodeStream::kDecode608Stream_CC2,
-                                                                       DecodeStream::kDecode708Stream_Service1)}) {
-            ExpectScratchMatchesForward(data, stream, kromediatypes::kFrameRate_NTSC2997, 15);
-        }
+        ExpectFileFromScratchMatchesForward((corpus / name).string());
     }
 }
+
+// Our samples, each caption started with its own mode code, on CC1 and CC2
+// (or services 1 and 2).
+TEST(DecodeEquivalence, SampleFilesFromScratchMatchForward) {
+    for (const char* name : {"pop-on.scc", "roll-up.scc", "paint-on.scc", "colours.scc", "extended-characters.scc",
+                             "two-windows.mcc"}) {
+        SCOPED_TRACE(name);
+        ExpectFileFromScratchMatchesForward(kro_test::SamplePath(name));
+    }
+}
+
+// The stream index and the chunk walk agree on our samples too.
+TEST(DecodeEquivalence, IndexedDecodeMatchesChunkWalkOnSampleFiles) {
+    std::uint32_t seed = 10;
+    for (const char* name : {"pop-on.scc", "roll-up.scc", "two-windows.mcc"}) {
+        SCOPED_TRACE(name);
+        FileData fileData;
+        ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(kro_test::SamplePath(name)), fileData));
+        Data data;
+        ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
+        ExpectIndexedMatchesWalked(data, DecodeStream(), seed++, 60);
+    }
+}
+
+}  // namespace
