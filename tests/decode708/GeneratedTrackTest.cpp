@@ -132,5 +132,36 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
     EXPECT_GT(checked, 100);
 }
 
+// Our 708 sample at every change of service 1, in the same form, played on
+// from the frame before and decoded from scratch: both windows are filled
+// hidden and shown together at 00:00:01;04, hidden and cleared at 4 s, the
+// lower one filled and shown alone at 5 s and cleared at 8 s.
+TEST(GeneratedTrackTest, SampleTwoWindowsAtEveryChange) {
+    FileData file;
+    ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(SamplePath("two-windows.mcc")), file));
+    DataPtr track(new Data());
+    ConvertFileDataToCaptionData(file, *track, kromediatypes::kTime_Zero);
+    const std::string both = "0:0:0:The upper window\x1f" "1:0:0:The lower window,\x1f" "1:1:0:in yellow.";
+    const std::string lower = "1:0:0:Only the lower one.";
+    const struct {
+        std::int64_t mFrame;
+        std::string mRows;
+    } changes[] = {{33, ""}, {34, both}, {119, both}, {120, ""}, {149, ""}, {150, lower}, {239, lower}, {240, ""}};
+    const DecodeStream service1(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1);
+    for (const auto& change : changes) {
+        SCOPED_TRACE("frame " + std::to_string(change.mFrame));
+        CaptioningModelPtr scratch;
+        GetModelFromData(*track, kromediatypes::kTime_Zero, NtscFrame(change.mFrame), service1, scratch);
+        ASSERT_TRUE(scratch);
+        EXPECT_EQ(VisibleRows(*scratch), change.mRows) << "from scratch";
+        CaptioningModelPtr played;
+        GetModelFromData(*track, kromediatypes::kTime_Zero, NtscFrame(change.mFrame - 1), service1, played);
+        GetModelFromData(*track, NtscFrame(change.mFrame - 1) + TickTime::TicksToTime(1), NtscFrame(change.mFrame),
+                         service1, played);
+        ASSERT_TRUE(played);
+        EXPECT_EQ(VisibleRows(*played), change.mRows) << "played on";
+    }
+}
+
 }  // namespace
 }  // namespace krocaptioning
