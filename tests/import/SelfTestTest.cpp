@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace krocaptioning {
@@ -27,41 +28,59 @@ std::uint16_t CounterMovesSince(std::uint16_t inBefore) {
     return static_cast<std::uint16_t>(PeekCdpSequenceCounter() - inBefore);
 }
 
-TEST(UnitTest, MissingFileIsTrue) {
-    TemporaryDirectory directory;
-    const std::uint16_t before = PeekCdpSequenceCounter();
-    EXPECT_TRUE(UnitTest(ToPath16(directory.GetPath() / "missing.mcc")));
-    EXPECT_TRUE(UnitTest(ToPath16(directory.GetPath())));
-    EXPECT_EQ(CounterMovesSince(before), 0);
+// The self-test returns true whatever it meets, so its result says nothing:
+// what it does is seen in the CDP sequence counter, which moves once per 708
+// chunk whose 608 pairs it packages again, and in the file, which it leaves
+// as it was.
+struct SelfTestCase {
+    const char* mName;
+    const char* mFile;      // written into a fresh directory; null for none
+    std::string mContent;
+    std::uint16_t mMoves;   // of the counter
+};
+
+// Three payloads carry 608 pairs; two lines carry nothing; two lines at one
+// time make a single chunk.
+std::string MccWithThree608Chunks() {
+    const std::string payload = PayloadTextFor(BinaryData{0x94, 0x20, 0x80, 0x80});
+    return "File Format=MacCaption_MCC V2.0\n"
+           "Time Code Rate=30DF\n"
+           "00:00:01;00\t" + payload + "\n"
+           "00:00:01;01\n"
+           "00:00:01;02\t" + payload.substr(0, 10) + "\n"
+           "00:00:01;02\t" + payload.substr(10) + "\n"
+           "00:00:01;03\n"
+           "00:00:01;04\t" + payload + "\n";
 }
 
-TEST(UnitTest, SCCFileLeavesTheCounter) {
-    TemporaryDirectory directory;
-    const std::u16string path =
-        directory.Write("a.scc", "Scenarist_SCC V1.0\n\n00:00:01;00 9420 9420 94ae 94ae c1c2 942f 942f\n");
-    const std::uint16_t before = PeekCdpSequenceCounter();
-    EXPECT_TRUE(UnitTest(path));
-    EXPECT_EQ(CounterMovesSince(before), 0);
+TEST(UnitTest, MovesTheCounterOncePer608ChunkOfA708Track) {
+    const SelfTestCase cases[] = {
+        {"missing file", nullptr, "", 0},
+        {"SCC file", "a.scc", "Scenarist_SCC V1.0\n\n00:00:01;00 9420 9420 94ae 94ae c1c2 942f 942f\n", 0},
+        {"MCC file", "a.mcc", MccWithThree608Chunks(), 3},
+    };
+    for (const SelfTestCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        TemporaryDirectory directory;
+        const std::filesystem::path path = directory.GetPath() / (c.mFile ? c.mFile : "missing.mcc");
+        if (c.mFile) directory.Write(c.mFile, c.mContent);
+        const std::uint16_t before = PeekCdpSequenceCounter();
+        UnitTest(ToPath16(path));
+        EXPECT_EQ(CounterMovesSince(before), c.mMoves);
+        if (c.mFile) {
+            EXPECT_EQ(kro_test::ReadFile(path), c.mContent);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
 }
 
-TEST(UnitTest, MCCFileMovesTheCounterOncePer608Chunk) {
-    // Three payloads carry 608 pairs; two lines carry nothing; two lines at one
-    // time make a single chunk.
-    const BinaryData pairs{0x94, 0x20, 0x80, 0x80};
-    const std::string payload = PayloadTextFor(pairs);
-    const std::string text = "File Format=MacCaption_MCC V2.0\n"
-                             "Time Code Rate=30DF\n"
-                             "00:00:01;00\t" + payload + "\n"
-                             "00:00:01;01\n"
-                             "00:00:01;02\t" + payload.substr(0, 10) + "\n"
-                             "00:00:01;02\t" + payload.substr(10) + "\n"
-                             "00:00:01;03\n"
-                             "00:00:01;04\t" + payload + "\n";
+TEST(UnitTest, ADirectoryMovesNothing) {
     TemporaryDirectory directory;
-    const std::u16string path = directory.Write("a.mcc", text);
     const std::uint16_t before = PeekCdpSequenceCounter();
-    EXPECT_TRUE(UnitTest(path));
-    EXPECT_EQ(CounterMovesSince(before), 3);
+    UnitTest(ToPath16(directory.GetPath()));
+    EXPECT_EQ(CounterMovesSince(before), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(directory.GetPath()));
 }
 
 }  // namespace
