@@ -88,11 +88,6 @@ void Append608Triplets(const BinaryData& inPayload, BinaryData& ioTriplets) {
     }
 }
 
-bool Fail(CaptionExportReport& ioReport, const std::string& inWhy) {
-    ioReport.mError = inWhy;
-    return false;
-}
-
 }  // namespace
 
 bool WriteMCCText(const Data& inData, const CaptionExportOptions& inOptions, std::string& outText,

@@ -1,8 +1,9 @@
 // Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
 // analysis.
-#include "track/DoubledControlCodes.h"
+#include "decode608/PairClassification.h"
 #include "payload/FrameSpacing.h"
 #include "payload/PayloadReaders.h"
+#include "track/TrackSlices.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,50 +14,6 @@ namespace {
 
 constexpr std::uint8_t kNullByte = 0x80;     // 1000 0000: a 608 null with odd parity
 constexpr std::uint8_t kParityMask = 0x7F;   // 0111 1111: the seven data bits
-constexpr std::uint8_t kChannelFold = 0x77;  // 0111 0111: drops the data-channel bit 0000 1000
-
-// A parity-stripped pair (c0, c1) belongs to a row when c0 AND mFirstMask is
-// mFirstValue and c1 lies in [mSecondLow, mSecondHigh].
-struct ControlCodeRow {
-    const char* mName;
-    std::uint8_t mFirstMask;
-    std::uint8_t mFirstValue;
-    std::uint8_t mSecondLow;
-    std::uint8_t mSecondHigh;
-};
-
-// The 608 codes that broadcast sends twice in consecutive frames. Both data
-// channels (bit 3 of c0) and, for the miscellaneous codes, both fields
-// (bit 0 of c0: 14/1C field 1, 15/1D field 2) are covered.
-constexpr ControlCodeRow kControlCodeRows[] = {
-    {"mid-row", kChannelFold, 0x11, 0x20, 0x2F},                  // 11/19 2x
-    {"miscellaneous", 0x76, 0x14, 0x20, 0x2F},                    // 14/15/1C/1D 2x
-    {"tab offset", kChannelFold, 0x17, 0x21, 0x23},               // 17/1F 21-23
-    {"background attribute", kChannelFold, 0x10, 0x20, 0x2F},     // 10/18 2x
-    {"transparent background, black text", kChannelFold, 0x17, 0x2D, 0x2F},  // 17/1F 2D-2F
-    {"preamble address", 0x70, 0x10, 0x40, 0x7F},                 // 10-1F 40-7F
-};
-
-// Miscellaneous control codes tell which field a pair came from.
-constexpr ControlCodeRow kField1Control = {"field 1 miscellaneous", kChannelFold, 0x14, 0x20, 0x2F};  // 14/1C 2x
-constexpr ControlCodeRow kField2Control = {"field 2 miscellaneous", kChannelFold, 0x15, 0x20, 0x2F};  // 15/1D 2x
-
-bool Matches(const ControlCodeRow& inRow, std::uint8_t inC0, std::uint8_t inC1) {
-    return (inC0 & inRow.mFirstMask) == inRow.mFirstValue && inC1 >= inRow.mSecondLow && inC1 <= inRow.mSecondHigh;
-}
-
-bool IsControlCode(std::uint8_t inC0, std::uint8_t inC1) {
-    return std::any_of(std::begin(kControlCodeRows), std::end(kControlCodeRows),
-                       [=](const ControlCodeRow& inRow) { return Matches(inRow, inC0, inC1); });
-}
-
-// State of one clean-up pass.
-struct Pass608State {
-    bool mField2 = false;
-    std::uint8_t mLastControl[2] = {0, 0};
-    bool mHasLastTime = false;
-    TickTime mLastTime;
-};
 
 // Lays one chunk's pair out as field 1 + field 2 and blanks the second copy
 // of a doubled control code, which comes in the next frame: after a gap the
@@ -74,10 +31,11 @@ void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State
     const std::uint8_t c0 = b0 & kParityMask;
     const std::uint8_t c1 = b1 & kParityMask;
 
-    if (Matches(kField1Control, c0, c1)) ioState.mField2 = false;
-    else if (Matches(kField2Control, c0, c1)) ioState.mField2 = true;
+    // Miscellaneous control codes tell which field a pair came from.
+    const PairClass pairClass = k608PairClasses.Get(c0, c1);
+    if (pairClass == PairClass::kMiscControl) ioState.mField2 = MiscControlField(c0) == 2;
 
-    if (IsControlCode(c0, c1)) {
+    if (IsDoubledControlClass(pairClass)) {
         if (c0 == ioState.mLastControl[0] && c1 == ioState.mLastControl[1]) {
             ioPayload.assign(4, kNullByte);
             ioState.mLastControl[0] = 0;
@@ -101,11 +59,11 @@ void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State
     }
 }
 
-// Runs over the chunks of one SetData call in time order, with fresh state,
-// so that chunks stored by earlier calls are never edited again.
-void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored) {
-    Pass608State state;
-    for (const auto& entry : inStored) CleanUp608Chunk(entry->first, entry->second->mData, state);
+// Runs over the chunks of one SetData call in time order, from ioState (fresh
+// for a plain call), so that chunks stored by earlier calls are never edited
+// again.
+void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored, Pass608State& ioState) {
+    for (const auto& entry : inStored) CleanUp608Chunk(entry->first, entry->second->mData, ioState);
 }
 
 Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool inHas708, bool inHas608) {
@@ -118,49 +76,56 @@ Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool in
 }  // namespace
 
 void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
-    mFormat = inFormat;
+    Pass608State fresh;
+    TrackSliceAccess::SetData(*this, inFormat, inChunks, fresh);
+}
+
+void TrackSliceAccess::SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide) {
+    ioData.mFlavor = inFlavor;
+    ioData.mWideAspectRatio = inWide;
+}
+
+void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
+                               Pass608State& ioState) {
+    ioData.mFormat = inFormat;
     // Only the 608 pass needs to know which chunks were stored.
-    const bool keepStored = mFormat == kDataFormat_608;
+    const bool keepStored = ioData.mFormat == Data::kDataFormat_608;
     bool anyStored = false;
-    std::vector<ChunkMap::const_iterator> stored;
+    std::vector<Data::ChunkMap::const_iterator> stored;
     if (keepStored) stored.reserve(inChunks.size());
     for (const DataChunkPtr& chunk : inChunks) {
         if (!chunk) continue;
-        if (mFormat == kDataFormat_708 && !(mFlavor == kDataFormat708Flavor_Both && mWideAspectRatio)) {
+        if (ioData.mFormat == Data::kDataFormat_708 && !(ioData.mFlavor == Data::kDataFormat708Flavor_Both && ioData.mWideAspectRatio)) {
             bool wide = false;
-            if (mFlavor == kDataFormat708Flavor_Both) {
+            if (ioData.mFlavor == Data::kDataFormat708Flavor_Both) {
                 // Both kinds already seen: only the wide flag can still grow.
                 Analyze708PayloadWide(chunk->mData, wide);
             } else {
                 bool has708 = false;
                 bool has608 = false;
                 Analyze708Payload(chunk->mData, has708, has608, wide);
-                mFlavor = GrowFlavor(mFlavor, has708, has608);
+                ioData.mFlavor = GrowFlavor(ioData.mFlavor, has708, has608);
             }
-            if (wide) mWideAspectRatio = true;
+            if (wide) ioData.mWideAspectRatio = true;
         }
         // Chunks usually come in time order, so the end is the likely place.
-        const std::size_t before = mChunks.size();
-        const auto position = mChunks.emplace_hint(mChunks.end(), chunk->mTime, chunk);
-        if (mChunks.size() == before) continue;
+        const std::size_t before = ioData.mChunks.size();
+        const auto position = ioData.mChunks.emplace_hint(ioData.mChunks.end(), chunk->mTime, chunk);
+        if (ioData.mChunks.size() == before) continue;
         anyStored = true;
         if (keepStored) stored.push_back(position);
     }
     if (!anyStored) return;
     // Reset points describe the chunks they were built from.
-    DropStreamCaches();
+    ioData.DropStreamCaches();
     if (keepStored) {
-        const auto earlier = [](const ChunkMap::const_iterator& inA, const ChunkMap::const_iterator& inB) {
+        const auto earlier = [](const Data::ChunkMap::const_iterator& inA, const Data::ChunkMap::const_iterator& inB) {
             return inA->first < inB->first;
         };
         // Imported chunks arrive in time order; only a host's may need sorting.
         if (!std::is_sorted(stored.begin(), stored.end(), earlier)) std::sort(stored.begin(), stored.end(), earlier);
-        Remove608ControlRepeats(stored);
+        Remove608ControlRepeats(stored, ioState);
     }
-}
-
-bool IsDoubled608ControlCode(std::uint8_t inByte0, std::uint8_t inByte1) {
-    return IsControlCode(inByte0 & kParityMask, inByte1 & kParityMask);
 }
 
 }  // namespace krocaptioning

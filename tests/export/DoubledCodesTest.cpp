@@ -3,7 +3,7 @@
 #include "support/Files.h"
 #include "support/Tracks.h"
 
-#include "track/DoubledControlCodes.h"
+#include "decode608/PairClassification.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,8 @@
 #include "support/Pairs608.h"
 #include "support/Tracks.h"
 
-#include "track/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
 #include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>

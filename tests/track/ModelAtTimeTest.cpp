@@ -5,7 +5,8 @@
 #include "support/Pairs608.h"
 #include "support/Tracks.h"
 
-#include "track/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
 
 #include <gtest/gtest.h>
 

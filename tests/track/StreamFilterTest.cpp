@@ -3,7 +3,7 @@
 // the start gives it.
 #include "support/CaptionPackets.h"
 #include "support/Tracks.h"
-#include "track/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
 
 #include <gtest/gtest.h>
 
