@@ -1,6 +1,6 @@
 // Real caption files made by others: each imports, converts and decodes, and a
 // few give literal results worked out from their first caption lines.
-#include "import/ImportNoteMatchers.h"
+#include "support/ImportValues.h"
 #include "support/Files.h"
 #include "support/ModelDump.h"
 
@@ -220,8 +220,8 @@ TEST_F(CorpusTest, OverlappingSCCLinesLoseNoCaption) {
     // line begins with the end of caption that shows what the line before it
     // loaded.
     const FileData fileData = Import("node-captions/test.scc");
-    EXPECT_EQ(testing_support::ValuesOf(fileData.mNotes),
-              (std::vector<testing_support::NoteValues>{{ImportNote::kKind_SCCLinesDelayed, 3, 5, 72}}));
+    EXPECT_EQ(kro_test::ValuesOf(fileData.mNotes),
+              (std::vector<kro_test::NoteValues>{{ImportNote::kKind_SCCLinesDelayed, 3, 5, 72}}));
     Data track;
     std::vector<ImportNote> notes;
     ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
@@ -247,7 +247,7 @@ TEST_F(CorpusTest, OverlappingSCCLinesLoseNoCaption) {
 TEST_F(CorpusTest, MCCFilesOfAMediaFrameworkImportEveryCaptionFrame) {
     const struct {
         const char* mName;
-        std::vector<testing_support::NoteValues> mNotes;
+        std::vector<kro_test::NoteValues> mNotes;
     } cases[] = {
         {"FFmpeg/sub-mcc-remux.mcc", {{ImportNote::kKind_AncPacketsSkipped, 16, 46, 0}}},
         {"FFmpeg/sub-mcc-remux-eia608.mcc", {}},
@@ -259,7 +259,7 @@ TEST_F(CorpusTest, MCCFilesOfAMediaFrameworkImportEveryCaptionFrame) {
         std::vector<ImportNote> notes = fileData.mNotes;
         Data track;
         ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
-        EXPECT_EQ(testing_support::ValuesOf(notes), c.mNotes);
+        EXPECT_EQ(kro_test::ValuesOf(notes), c.mNotes);
         EXPECT_EQ(track.GetChunkCount(), 32u);
         // 608 pairs, all of them null, in every frame.
         EXPECT_EQ(track.Get708Flavor(), Data::kDataFormat708Flavor_608Only);

@@ -1,7 +1,7 @@
 // The file says what it is: a first non-blank line "Scenarist_SCC..." makes an
 // SCC file and "File Format=MacCaption_MCC..." an MCC file, whatever the name;
 // only a file with neither is sorted by its extension.
-#include "import/ImportNoteMatchers.h"
+#include "support/ImportValues.h"
 #include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
@@ -14,9 +14,9 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::NoteValues;
+using kro_test::NoteValues;
 using kro_test::TemporaryDirectory;
-using testing_support::ValuesOf;
+using kro_test::ValuesOf;
 
 struct KindCase {
     const char* mFileName;

@@ -3,7 +3,7 @@
 // writes them, carries the same captions as the whole file. The file is made
 // at run time from one of the shared generator's files, which serves as the
 // referee; the test is skipped without the generator or python3.
-#include "import/ImportNoteMatchers.h"
+#include "support/ImportValues.h"
 #include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
@@ -21,10 +21,10 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::NoteValues;
+using kro_test::NoteValues;
 using kro_test::TemporaryDirectory;
 using kro_test::ToPath16;
-using testing_support::ValuesOf;
+using kro_test::ValuesOf;
 
 // The payload without the CDP's last byte, its checksum: the CDP length and
 // the ANC data count shrink with it, and the ANC sum is made anew.

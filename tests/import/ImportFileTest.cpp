@@ -1,6 +1,7 @@
 // Reading caption files from disk: the line reader and ImportCaptionFile.
 #include "import/CaptionFileReader.h"
 #include "support/Files.h"
+#include "support/ImportValues.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -25,12 +26,7 @@ constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 constexpr std::int64_t kTicksPerFrame24 = 1125000;   // 1/24 s
 
 void ExpectSameFileData(const FileData& inActual, const FileData& inExpected) {
-    EXPECT_EQ(inActual.mFormat, inExpected.mFormat);
-    EXPECT_TRUE(inActual.mFileFormat == inExpected.mFileFormat);
-    EXPECT_TRUE(inActual.mUUID == inExpected.mUUID);
-    EXPECT_TRUE(inActual.mCreationProgram == inExpected.mCreationProgram);
-    EXPECT_TRUE(inActual.mCreationDate == inExpected.mCreationDate);
-    EXPECT_TRUE(inActual.mCreationTime == inExpected.mCreationTime);
+    kro_test::ExpectSameHeaders(inActual, inExpected);
     ASSERT_EQ(inActual.mEntries.size(), inExpected.mEntries.size());
     for (std::size_t i = 0; i < inActual.mEntries.size(); ++i) {
         EXPECT_EQ(inActual.mEntries[i].mTime, inExpected.mEntries[i].mTime) << "entry " << i;

@@ -2,7 +2,7 @@
 // notes the conversion adds (CDP checksums, times already held) and how they
 // merge, the reason texts and the copy of a FileData.
 #include "support/CaptionPackets.h"
-#include "import/ImportNoteMatchers.h"
+#include "support/ImportValues.h"
 #include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
@@ -16,10 +16,7 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::NoteValues;
-using kro_test::TemporaryDirectory;
-using testing_support::ValuesOf;
-namespace cdp = kro_test;
+using namespace kro_test;
 
 struct LineEndCase {
     const char* mName;
@@ -127,9 +124,9 @@ TEST(ImportNotes, CdpsWithABadOrMissingChecksumAreReadAndNoted) {
         std::string text = "File Format=MacCaption_MCC V2.0\nTime Code Rate=30DF\n";
         // Field 1 94 20 and field 2 15 20 (CC3 resume caption loading) in one
         // frame, field 1 94 2F in the next.
-        const BinaryData first = cdp::Anc(c.mChange(cdp::Cdp(cdp::CcDataSection(
-            {{cdp::kMarkerField1, 0x94, 0x20}, {cdp::kMarkerField2, 0x15, 0x20}}))));
-        const BinaryData second = cdp::Anc(c.mChange(cdp::Cdp(cdp::CcDataSection({{cdp::kMarkerField1, 0x94, 0x2F}}))));
+        const BinaryData first = Anc(c.mChange(Cdp(CcDataSection(
+            {{kMarkerField1, 0x94, 0x20}, {kMarkerField2, 0x15, 0x20}}))));
+        const BinaryData second = Anc(c.mChange(Cdp(CcDataSection({{kMarkerField1, 0x94, 0x2F}}))));
         for (const BinaryData* payload : {&first, &second}) {
             std::u16string hex;
             EncodeCompressedHex(*payload, hex);
@@ -148,7 +145,7 @@ TEST(ImportNotes, CdpsWithABadOrMissingChecksumAreReadAndNoted) {
         BinaryData pairs;
         TickTime time = TickTime::TicksToTime(-1);
         ASSERT_TRUE(GetNext608Data(track, time, pairs));
-        EXPECT_EQ(pairs, cdp::BinaryData({0x94, 0x20, 0x15, 0x20}));
+        EXPECT_EQ(pairs, BinaryData({0x94, 0x20, 0x15, 0x20}));
         // The overload without notes stores the same.
         Data plain;
         ConvertFileDataToCaptionData(data, plain, kromediatypes::kTime_Zero);

@@ -4,6 +4,7 @@
 #include "import/CaptionFileParser.h"
 #include "import/CaptionFileReader.h"
 #include "support/Files.h"
+#include "support/ImportValues.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -60,12 +61,7 @@ void ExpectSameImport(const std::filesystem::path& inPath) {
     FileData imported;
     ASSERT_TRUE(ImportCaptionFile(ToPath16(inPath), imported));
     const FileData expected = ImportAsTextLines(inPath, scc);
-    EXPECT_EQ(imported.mFormat, expected.mFormat);
-    EXPECT_TRUE(imported.mFileFormat == expected.mFileFormat);
-    EXPECT_TRUE(imported.mUUID == expected.mUUID);
-    EXPECT_TRUE(imported.mCreationProgram == expected.mCreationProgram);
-    EXPECT_TRUE(imported.mCreationDate == expected.mCreationDate);
-    EXPECT_TRUE(imported.mCreationTime == expected.mCreationTime);
+    kro_test::ExpectSameHeaders(imported, expected);
     ASSERT_EQ(imported.mEntries.size(), expected.mEntries.size());
     std::int32_t mismatches = 0;
     for (std::size_t i = 0; i < imported.mEntries.size(); ++i) {

@@ -3,7 +3,7 @@
 // caption packets twice at one time. Files are written at run time.
 #include "support/CaptionPackets.h"
 #include "import/CaptionFileParser.h"
-#include "import/ImportNoteMatchers.h"
+#include "support/ImportValues.h"
 #include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
@@ -16,17 +16,14 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::NoteValues;
-using kro_test::TemporaryDirectory;
-using testing_support::ValuesOf;
-namespace cdp = kro_test;
+using namespace kro_test;
 
 constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 
 // The MCC text of a caption payload carrying one field-1 pair.
 std::string CaptionText(std::uint8_t inFirst, std::uint8_t inSecond) {
     std::u16string text;
-    EncodeCompressedHex(cdp::MakeCdpPayload({{cdp::kMarkerField1, inFirst, inSecond}}), text);
+    EncodeCompressedHex(MakeCdpPayload({{kMarkerField1, inFirst, inSecond}}), text);
     return krocore::UTF16to8(text);
 }
 

@@ -1,7 +1,7 @@
 // SCC words never share a frame: a line that starts inside the words before
 // it follows them, a line far back starts anew and skips frames already taken.
 // Each case is an SCC file written at run time and imported whole.
-#include "import/ImportNoteMatchers.h"
+#include "support/ImportValues.h"
 #include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
@@ -15,9 +15,9 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::NoteValues;
+using kro_test::NoteValues;
 using kro_test::TemporaryDirectory;
-using testing_support::ValuesOf;
+using kro_test::ValuesOf;
 
 constexpr std::int64_t kTicksPerFrame2997 = 900900;  // 1001/30000 s
 constexpr std::int64_t kTicksPerFrame25 = 1080000;   // 1/25 s

@@ -12,7 +12,7 @@
 namespace krocaptioning {
 namespace {
 
-using kro_test::EditedWindow;
+using namespace kro_test;
 
 void Write(CaptioningModelEditor& ioEditor, const std::string& inText) {
     for (char c : inText) ioEditor.SetCharacter(static_cast<char16_t>(c));

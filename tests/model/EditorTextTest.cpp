@@ -10,9 +10,7 @@
 namespace krocaptioning {
 namespace {
 
-using kro_test::EditedWindow;
-using kro_test::PutText;
-using kro_test::WindowText;
+using namespace kro_test;
 using Rows = std::map<int, std::string>;
 
 void Write(CaptioningModelEditor& ioEditor, const std::string& inText) {

@@ -10,8 +10,7 @@
 namespace krocaptioning {
 namespace {
 
-using kro_test::PutText;
-using kro_test::WindowText;
+using namespace kro_test;
 using Rows = std::map<int, std::string>;
 
 CaptioningModelWindowPtr NewWindow() { return CaptioningModelWindowPtr(new CaptioningModelWindow); }

@@ -17,8 +17,7 @@ namespace {
 using krocore::Guid;
 using krocore::geom::PointT;
 using krocore::geom::RectT;
-using kro_test::EditedWindow;
-using kro_test::PutText;
+using namespace kro_test;
 
 const RectT<long> kRect{0, 0, 1920, 1080};
 const PointT<float> kPoint{1.5f, -2.0f};

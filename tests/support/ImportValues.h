@@ -1,15 +1,20 @@
-// Shared by the tests of the import mends: the notes of an import as plain
-// values that compare and print well.
+// What an import gives, for comparisons: its notes as plain values that
+// compare and print well, and the check that two imports read the same
+// headers.
 #pragma once
 
 #include <krocaptioning/CaptionImport>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
-namespace krocaptioning {
-namespace testing_support {
+namespace kro_test {
+
+using krocaptioning::FileData;
+using krocaptioning::ImportNote;
 
 struct NoteValues {
     ImportNote::Kind mKind;
@@ -35,5 +40,15 @@ inline std::vector<NoteValues> ValuesOf(const std::vector<ImportNote>& inNotes) 
     return values;
 }
 
-}  // namespace testing_support
-}  // namespace krocaptioning
+// The same format and header texts, and as many entries.
+inline void ExpectSameHeaders(const FileData& inActual, const FileData& inExpected) {
+    EXPECT_EQ(inActual.mFormat, inExpected.mFormat);
+    EXPECT_TRUE(inActual.mFileFormat == inExpected.mFileFormat);
+    EXPECT_TRUE(inActual.mUUID == inExpected.mUUID);
+    EXPECT_TRUE(inActual.mCreationProgram == inExpected.mCreationProgram);
+    EXPECT_TRUE(inActual.mCreationDate == inExpected.mCreationDate);
+    EXPECT_TRUE(inActual.mCreationTime == inExpected.mCreationTime);
+    EXPECT_EQ(inActual.mEntries.size(), inExpected.mEntries.size());
+}
+
+}  // namespace kro_test
