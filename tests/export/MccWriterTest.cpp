@@ -1,5 +1,6 @@
 // The MCC writer: header, one line per frame, CDPs laid out for the rate,
 // 708 payloads as stored, and what it refuses.
+#include "support/Bytes.h"
 #include "support/Files.h"
 #include "support/Tracks.h"
 
@@ -26,12 +27,6 @@ BinaryData LinePayload(const std::string& inLine) {
     EXPECT_NE(tab, std::string::npos) << inLine;
     DecodeCompressedHex(krocore::AsciiToUTF16(inLine.substr(tab + 1)), bytes);
     return bytes;
-}
-
-std::uint8_t Sum(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
-    std::uint8_t sum = 0;
-    for (const std::uint8_t* p = inBegin; p != inEnd; ++p) sum = static_cast<std::uint8_t>(sum + *p);
-    return sum;
 }
 
 CaptionExportOptions FixedOptions(TimeDisplay inDisplay) {
@@ -77,11 +72,8 @@ TEST(MccWriter, HeaderLinesAndDefaults) {
 
 TEST(MccWriter, CommentBlockAsCorpusFilesHaveIt) {
     const std::filesystem::path corpus = kro_test::SharedPath("corpus/FFmpeg/sub-mcc-remux.mcc");
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "corpus file missing: " << corpus;
-    std::ifstream in(corpus);
-    std::stringstream content;
-    content << in.rdbuf();
-    const std::string original = content.str();
+    KRO_SKIP_WITHOUT(corpus);
+    const std::string original = ReadFile(corpus);
     const std::string block = original.substr(0, original.find("\nUUID="));
     const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
@@ -133,14 +125,14 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
         EXPECT_EQ(payload[0], 0x61);
         EXPECT_EQ(payload[1], 0x01);
         EXPECT_EQ(payload[2], payload.size() - 4);  // data count
-        EXPECT_EQ(Sum(payload.data(), payload.data() + payload.size() - 1), payload.back());  // ANC checksum
+        EXPECT_EQ(ByteSum(payload.data(), payload.data() + payload.size() - 1), payload.back());  // ANC checksum
         const std::uint8_t* cdp = payload.data() + 3;
         EXPECT_EQ(cdp[0], 0x96);
         EXPECT_EQ(cdp[1], 0x69);
         EXPECT_EQ(cdp[2], payload.size() - 4);
         EXPECT_EQ(cdp[3], static_cast<std::uint8_t>(c.mRateCode << 4 | 0x0F));
         EXPECT_EQ(cdp[8], static_cast<std::uint8_t>(0xE0 | c.mCcCount));  // 111 marker bits, cc_count
-        EXPECT_EQ(Sum(cdp, payload.data() + payload.size() - 1), 0);       // CDP checksum
+        EXPECT_EQ(ByteSum(cdp, payload.data() + payload.size() - 1), 0);       // CDP checksum
         EXPECT_EQ(cdp[5], cdp[9 + 3 * c.mCcCount + 1]);                    // sequence in header and footer
         EXPECT_EQ(cdp[6], cdp[9 + 3 * c.mCcCount + 2]);
     }

@@ -4,6 +4,7 @@
 // at run time from one of the shared generator's files, which serves as the
 // referee; the test is skipped without the generator or python3.
 #include "support/ImportValues.h"
+#include "support/Bytes.h"
 #include "support/Files.h"
 
 #include <krocaptioning/CaptionImport>
@@ -36,9 +37,7 @@ std::string WithoutCdpChecksum(const std::string& inPayload) {
     BinaryData cut(bytes.begin(), bytes.begin() + 3 + count - 1);
     cut[2] = static_cast<std::uint8_t>(count - 1);
     cut[3 + 2] = static_cast<std::uint8_t>(count - 1);  // cdp_length
-    std::uint8_t sum = 0;
-    for (const std::uint8_t byte : cut) sum = static_cast<std::uint8_t>(sum + byte);
-    cut.push_back(sum);
+    cut.push_back(kro_test::ByteSum(cut));
     std::u16string text;
     EncodeCompressedHex(cut, text);
     return krocore::UTF16to8(text);

@@ -50,12 +50,6 @@ std::uint16_t FooterCounter(const BinaryData& inPacket) {
     return static_cast<std::uint16_t>((inPacket[footer + 1] << 8) | inPacket[footer + 2]);
 }
 
-std::uint8_t Sum(const BinaryData::const_iterator inBegin, const BinaryData::const_iterator inEnd) {
-    std::uint8_t sum = 0;
-    for (auto it = inBegin; it != inEnd; ++it) sum = static_cast<std::uint8_t>(sum + *it);
-    return sum;
-}
-
 TEST(PackagingTest, TwoPairsGiveTheFullPacketByteForByte) {
     const std::uint16_t counter = PeekCdpSequenceCounter();
     BinaryData packet = ToBinary({0xEE});  // earlier contents are replaced
@@ -140,10 +134,10 @@ TEST(PackagingTest, StageSizesAndLengthFields) {
         ASSERT_EQ(cdp.size(), sizeCase.mBlockBytes + 12);
         EXPECT_EQ(cdp[2], sizeCase.mCdpLengthByte);
         EXPECT_EQ(ToBytes(BinaryData(cdp.begin() + 8, cdp.begin() + 8 + block.size())), ToBytes(block));
-        EXPECT_EQ(Sum(cdp.begin(), cdp.end()), 0) << "CDP checksum";
+        EXPECT_EQ(kro_test::ByteSum(cdp.begin(), cdp.end()), 0) << "CDP checksum";
         ASSERT_EQ(packet.size(), cdp.size() + 4);
         EXPECT_EQ(packet[2], sizeCase.mCdpLengthByte);
-        EXPECT_EQ(packet.back(), Sum(packet.begin(), packet.end() - 1));
+        EXPECT_EQ(packet.back(), kro_test::ByteSum(packet.begin(), packet.end() - 1));
         EXPECT_EQ(packet.back(), static_cast<std::uint8_t>(0x61 + 0x01 + sizeCase.mCdpLengthByte));
     }
 }
@@ -167,7 +161,7 @@ TEST(PackagingTest, CounterWrapsFromFFFFToZero) {
     EXPECT_EQ(PeekCdpSequenceCounter(), 0);
     Wrap608DataIn708Packet(BinaryData(), packet);
     EXPECT_EQ(HeaderCounter(packet), 0);
-    EXPECT_EQ(Sum(packet.begin() + 3, packet.end() - 1), 0);
+    EXPECT_EQ(kro_test::ByteSum(packet.begin() + 3, packet.end() - 1), 0);
 }
 
 // 65536 packets from four threads at once: every counter value exactly once,

@@ -22,6 +22,19 @@ Sequence Concat(std::initializer_list<Sequence> inParts) {
 // Byte vectors, also written as brace lists.
 inline Bytes Concat(std::initializer_list<Bytes> inParts) { return Concat<Bytes>(inParts); }
 
+// The 8-bit sum of the bytes, as the CDP checksum and the ancillary packet
+// checksum count them.
+template <typename Iterator>
+std::uint8_t ByteSum(Iterator inBegin, Iterator inEnd) {
+    std::uint8_t sum = 0;
+    for (Iterator at = inBegin; at != inEnd; ++at) sum = static_cast<std::uint8_t>(sum + *at);
+    return sum;
+}
+template <typename Sequence>
+std::uint8_t ByteSum(const Sequence& inBytes) {
+    return ByteSum(inBytes.begin(), inBytes.end());
+}
+
 inline Bytes ToBytes(const krocaptioning::BinaryData& inData) { return Bytes(inData.begin(), inData.end()); }
 inline krocaptioning::BinaryData ToBinary(const Bytes& inBytes) {
     return krocaptioning::BinaryData(inBytes.begin(), inBytes.end());

@@ -118,13 +118,6 @@ inline BinaryData ServiceInfoSection(const std::vector<ServiceEntry>& inEntries)
     return section;
 }
 
-// The 8-bit sum of the bytes.
-inline std::uint8_t ByteSum(const BinaryData& inBytes) {
-    std::uint8_t sum = 0;
-    for (const std::uint8_t b : inBytes) sum = static_cast<std::uint8_t>(sum + b);
-    return sum;
-}
-
 // A CDP around the given sections: 96 69, length, rate 0x4F, flags 0x43,
 // sequence, the sections, footer 74, sequence, checksum (bytes sum to 0).
 inline BinaryData Cdp(const BinaryData& inSections, std::uint16_t inSequence = 0) {
