@@ -167,6 +167,20 @@ std::string CaseName(const std::string& inText) {
 INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip, ::testing::ValuesIn(kCorpusFiles),
                          [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
 
+// The same round trips on our 608 samples, which a fresh clone has (the 708
+// sample has no 608 pairs for an SCC file).
+class SampleRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SampleRoundTrip, KeepsTextAndBytes) {
+    const std::string file = SamplePath(GetParam());
+    RoundTrips(file, fs::path(file).extension() == ".scc", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
+                         ::testing::Values("pop-on.scc", "roll-up.scc", "paint-on.scc", "colours.scc",
+                                           "extended-characters.scc"),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
+
 // Generated files: what the generator is asked for, and the cue time
 // tolerance of the trip into SCC (a frame of the slower rate, 24 to 29.97).
 struct GeneratedCase {
