@@ -4,7 +4,6 @@
 #include "payload/PayloadReaders.h"
 
 #include "payload/CcDataTriplets.h"
-#include "payload/PacketAssembly.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -248,11 +247,6 @@ bool LocatePayloadCcData(const BinaryData& inPayload, BinaryData& ioJoined, cons
     return true;
 }
 
-bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes) {
-    return AppendTripletData(inCcData.data(), inCcData.data() + inCcData.size(),
-                             inKind == CcDataKind::k608Pairs ? kTypes608 : kTypes708, outBytes);
-}
-
 void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHas608, bool& outWide) {
     outHas708 = false;
     outHas608 = false;
@@ -312,13 +306,6 @@ bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t
     return found;
 }
 
-// Packets are cut by the one cutter of the track, fed this payload alone: a
-// packet counts when both its start and its last byte lie in the payload.
-bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes) {
-    PacketAssembler assembler(inStream.Get708ServiceNumber());
-    return assembler.AddChunk(inPayload, outBytes);
-}
-
 CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
@@ -334,13 +321,6 @@ CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {
     std::uint8_t sum = 0;
     for (const std::uint8_t* p = begin; p <= footer.mChecksum; ++p) sum = static_cast<std::uint8_t>(sum + *p);
     return sum == 0 ? CdpChecksum::kGood : CdpChecksum::kWrong;
-}
-
-bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream&, BinaryData& outBytes) {
-    outBytes.clear();
-    if (inPayload.empty()) return false;
-    outBytes = inPayload;
-    return true;
 }
 
 }  // namespace krocaptioning

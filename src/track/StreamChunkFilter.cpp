@@ -85,17 +85,4 @@ bool StreamChunkFilter::Append(const DataChunk& inSource, BinaryData& ioBytes) {
     return false;
 }
 
-bool FilterChunkForStream(const Data& inData, const DecodeStream& inStream, const DataChunkPtr& inSource,
-                          DataChunk& outTarget) {
-    outTarget.mTime = inSource->mTime;
-    outTarget.mData.clear();
-    StreamChunkFilter filter(inData, inStream);
-    const Data::ChunkMap& chunks = inData.GetChunkMap();
-    const auto position = chunks.find(inSource->mTime);
-    if (position != chunks.end() && position->second == inSource) {
-        filter.PrimeBefore(position);
-    }
-    return filter.Append(*inSource, outTarget.mData);
-}
-
 }  // namespace krocaptioning

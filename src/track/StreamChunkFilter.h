@@ -49,11 +49,4 @@ private:
     BinaryData mScratch;
 };
 
-// Gives outTarget the time of inSource and the stream's bytes of it, as
-// StreamChunkFilter does. When inSource is a chunk of inData, a packet that
-// ends in it is completed from the chunks before it. False when the chunk
-// holds nothing for the stream (outTarget's bytes are then empty).
-bool FilterChunkForStream(const Data& inData, const DecodeStream& inStream, const DataChunkPtr& inSource,
-                          DataChunk& outTarget);
-
 }  // namespace krocaptioning

@@ -2,6 +2,7 @@
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
 #include "support/CaptionPackets.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // service block extraction, and reads of cut or corrupted packets.
 #include "payload/PayloadReaders.h"
 #include "support/CaptionPackets.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "track/StreamChunkFilter.h"
 #include "track/StreamIndex.h"
 #include "payload/PayloadReaders.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // over consecutive frames: each chunk filtered alone sees what a pass from
 // the start gives it.
 #include "support/CaptionPackets.h"
+#include "support/ReadersForTests.h"
 #include "support/Tracks.h"
 #include "track/StreamChunkFilter.h"
 
