@@ -1,4 +1,6 @@
 // The plain and compressed hex payload codecs.
+#include "support/Bytes.h"
+
 #include <krocaptioning/CaptionImport>
 
 #include <gtest/gtest.h>
@@ -40,11 +42,7 @@ BinaryData Padding(std::size_t inTriplets) {
     return bytes;
 }
 
-BinaryData Concat(std::initializer_list<BinaryData> inParts) {
-    BinaryData all;
-    for (const BinaryData& part : inParts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using kro_test::Concat;
 
 struct EncodeCase {
     BinaryData mBytes;
