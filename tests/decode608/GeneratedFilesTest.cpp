@@ -249,9 +249,11 @@ class GeneratedFiles : public ::testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(GeneratedFiles, EveryCueShowsWhatTheTruthSays) {
     const std::string tool = kro_test::SharedPath("tools/gencc.py");
-    if (!std::ifstream(tool) || std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no generator";
+    KRO_SKIP_WITHOUT(tool);
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
     const GeneratedCase& c = GetParam();
-    const std::string base = ::testing::TempDir() + "kro608_" + c.mMode + "_" + c.mChannel;
+    const kro_test::TemporaryDirectory directory;  // removed with the generated files
+    const std::string base = directory.File(std::string("kro608_") + c.mMode + "_" + c.mChannel);
     const std::string command = "python3 " + tool + " scc --minutes 3 --mode " + c.mMode + " --channel " + c.mChannel +
                                 " --seed 7 -q -o " + base + ".scc --truth " + base + ".jsonl";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

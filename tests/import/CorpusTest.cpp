@@ -55,7 +55,7 @@ CaptioningModelPtr ModelAt(const Data& inTrack, std::int64_t inTicks, const Deco
 class CorpusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::is_directory(CorpusDirectory())) GTEST_SKIP() << "no corpus at " << CorpusDirectory();
+        KRO_SKIP_WITHOUT(CorpusDirectory());
     }
 
     static FileData Import(const std::string& inName) { return ImportFrom(CorpusDirectory(), inName); }

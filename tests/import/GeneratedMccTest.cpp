@@ -110,7 +110,7 @@ void ExpectCutChecksumsChangeNothing(const std::filesystem::path& inWhole, const
 
 TEST(GeneratedMCC, CdpsWithoutChecksumCarryEveryStream) {
     const std::filesystem::path generator = kro_test::SharedPath("tools/gencc.py");
-    if (!std::filesystem::is_regular_file(generator)) GTEST_SKIP() << "no generator at " << generator;
+    KRO_SKIP_WITHOUT(generator);
     TemporaryDirectory directory;
     const std::filesystem::path whole = directory.GetPath() / "whole.mcc";
     const std::string command = "python3 '" + generator.string() +

@@ -213,7 +213,7 @@ bool GenerateFile(const std::string& inArguments, const std::string& inPath) {
 TEST_P(GeneratedRoundTrip, KeepsTextAndBytes) {
     const GeneratedCase& c = GetParam();
     if (!fs::exists(SharedPath("tools/gencc.py"))) GTEST_SKIP() << "no " << SharedPath("tools/gencc.py");
-    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
     TempDir folder;
     const std::string file = folder.File(std::string("generated.") + (c.mSCC ? "scc" : "mcc"));
     ASSERT_TRUE(GenerateFile(c.mArguments, file));

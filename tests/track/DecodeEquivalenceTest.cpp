@@ -353,7 +353,7 @@ void ExpectFileFromScratchMatchesForward(const std::string& inPath) {
 // lines whose words overlap the next line's.
 TEST(DecodeEquivalence, CorpusFilesFromScratchMatchForward) {
     const std::filesystem::path corpus = kro_test::SharedPath("corpus");
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no " << corpus;
+    KRO_SKIP_WITHOUT(corpus);
     const char* const kFiles[] = {
         "FFmpeg/sub-scc-remux.scc",
         "cea608.js/rollup.scc",
