@@ -78,6 +78,20 @@ private:
     std::int64_t mNext = 0;
 };
 
+// Decodes frames 0 to inLastFrame forward, one frame per call with the model
+// handed back, as a player does; inOnFrame sees the model after each frame.
+template <typename OnFrame>
+void DecodeForward(const Data& inData, DecodeStream::Decode608Stream inStream, std::int64_t inLastFrame,
+                   OnFrame inOnFrame) {
+    CaptioningModelPtr forward;
+    TickTime previous = TickTime::TicksToTime(-1);
+    for (std::int64_t frame = 0; frame <= inLastFrame; ++frame) {
+        GetModelFromData(inData, previous + TickTime::TicksToTime(1), NtscFrame(frame), Stream(inStream), forward);
+        previous = NtscFrame(frame);
+        inOnFrame(frame, forward);
+    }
+}
+
 // A screen expected at a frame.
 struct ScreenAt {
     std::int64_t mFrame;
@@ -95,17 +109,13 @@ inline void ExpectScreens(const Data& inData, DecodeStream::Decode608Stream inSt
         EXPECT_EQ(Screen(scratch), expected.mScreen) << inName << ": from scratch at frame " << expected.mFrame;
         lastFrame = std::max(lastFrame, expected.mFrame);
     }
-    CaptioningModelPtr forward;
-    TickTime previous = TickTime::TicksToTime(-1);
-    for (std::int64_t frame = 0; frame <= lastFrame; ++frame) {
-        GetModelFromData(inData, previous + TickTime::TicksToTime(1), NtscFrame(frame), Stream(inStream), forward);
-        previous = NtscFrame(frame);
+    DecodeForward(inData, inStream, lastFrame, [&](std::int64_t inFrame, const CaptioningModelPtr& inForward) {
         for (const ScreenAt& expected : inExpected) {
-            if (expected.mFrame == frame) {
-                EXPECT_EQ(Screen(forward), expected.mScreen) << inName << ": forward at frame " << frame;
+            if (expected.mFrame == inFrame) {
+                EXPECT_EQ(Screen(inForward), expected.mScreen) << inName << ": forward at frame " << inFrame;
             }
         }
-    }
+    });
 }
 
 // The model at inFrame decoded from scratch, and decoded forward one frame
@@ -116,11 +126,8 @@ inline std::pair<CaptioningModelPtr, CaptioningModelPtr> ModelsAt(const Data& in
     CaptioningModelPtr scratch;
     GetModelFromData(inData, TickTime(), NtscFrame(inFrame), Stream(inStream), scratch);
     CaptioningModelPtr forward;
-    TickTime previous = TickTime::TicksToTime(-1);
-    for (std::int64_t frame = 0; frame <= inFrame; ++frame) {
-        GetModelFromData(inData, previous + TickTime::TicksToTime(1), NtscFrame(frame), Stream(inStream), forward);
-        previous = NtscFrame(frame);
-    }
+    DecodeForward(inData, inStream, inFrame,
+                  [&](std::int64_t, const CaptioningModelPtr& inForward) { forward = inForward; });
     return {scratch, forward};
 }
 
