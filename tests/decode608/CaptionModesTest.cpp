@@ -1,5 +1,6 @@
 // Caption modes, memories, the channel gate and the field test.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -31,9 +32,9 @@ TEST(Create608Model, SixWindowsWithOnlyTheFirstVisible) {
     EXPECT_FALSE(model->GetWindow(6));
     EXPECT_FALSE(editor.GetCurrentWindow());
     // Padding changes nothing.
-    const std::string before = Dump(model);
+    const std::string before = DumpModel(model);
     Decode(Pairs().Null().Null(), DecodeStream::kDecode608Stream_CC1, model);
-    EXPECT_EQ(Dump(model), before);
+    EXPECT_EQ(DumpModel(model), before);
 }
 
 TEST(PopOn, ShowsOnlyAfterEndOfCaptionAndGoesOnEraseDisplayed) {

@@ -12,7 +12,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 const ChannelCase kCc1Cases[] = {
     {"backspace",
@@ -140,7 +140,7 @@ TEST(ResetPoints, ComeFromTheStreamsOwnChannelAndService) {
         for (int i = 0; i < 6; ++i) track.Nulls(49).Add(c.mPairs);
         track.Nulls(20);
         const DataPtr data = track.Track608();
-        const TickTime found = data->FindResetPoint(AtFrame(track.Last()), Stream(c.mStream));
+        const TickTime found = data->FindResetPoint(NtscFrame(track.Last()), Stream(c.mStream));
         EXPECT_EQ(found != TickTime(), c.mReset) << c.mName;
     }
 }
@@ -170,10 +170,10 @@ TEST(ResetPoints, Cc1RollUpWithCc2CaptionsFromScratchAtEveryFrame) {
     int mismatches = 0;
     int shown = 0;
     for (std::int64_t frame = 0; frame <= track.Last(); ++frame) {
-        GetModelFromData(*data, previous + TickTime::TicksToTime(1), AtFrame(frame), cc1, forward);
-        previous = AtFrame(frame);
+        GetModelFromData(*data, previous + TickTime::TicksToTime(1), NtscFrame(frame), cc1, forward);
+        previous = NtscFrame(frame);
         CaptioningModelPtr scratch;
-        GetModelFromData(*data, TickTime(), AtFrame(frame), cc1, scratch);
+        GetModelFromData(*data, TickTime(), NtscFrame(frame), cc1, scratch);
         shown += Screen(forward).empty() ? 0 : 1;
         if (Screen(scratch) != Screen(forward) && ++mismatches <= 3) {
             ADD_FAILURE() << "frame " << frame << ": scratch " << ::testing::PrintToString(Screen(scratch))

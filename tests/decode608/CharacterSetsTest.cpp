@@ -1,12 +1,13 @@
 // Every entry of the character tables, decoded through the pair loop.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 struct CharacterCase {
     std::uint8_t mFirst;

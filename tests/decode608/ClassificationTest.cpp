@@ -1,4 +1,5 @@
-// The pair classification against the class list written out independently.
+// The pair classification against the classes written out independently, as
+// boxes of pairs.
 #include "decode608/PairClassification.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +7,50 @@
 namespace krocaptioning {
 namespace {
 
-bool In(int inValue, int inLow, int inHigh) { return inValue >= inLow && inValue <= inHigh; }
+// The classes as disjoint boxes of parity-stripped pairs, written out from
+// what each code is, both data channels spelled out (channel 2 sets 0x08 in
+// the first byte). A pair in no box is no code.
+struct ClassBox {
+    PairClass mClass;
+    int mFirstLow, mFirstHigh;
+    int mSecondLow, mSecondHigh;
+};
 
-// The rows in the order the decoder must try them, as conditions.
+constexpr ClassBox kClassBoxes[] = {
+    {PairClass::kBackgroundAttribute, 0x10, 0x10, 0x20, 0x2F},
+    {PairClass::kBackgroundAttribute, 0x18, 0x18, 0x20, 0x2F},
+    {PairClass::kMidRow, 0x11, 0x11, 0x20, 0x2F},
+    {PairClass::kMidRow, 0x19, 0x19, 0x20, 0x2F},
+    {PairClass::kSpecialCharacter, 0x11, 0x11, 0x30, 0x3F},
+    {PairClass::kSpecialCharacter, 0x19, 0x19, 0x30, 0x3F},
+    {PairClass::kExtendedCharacter, 0x12, 0x13, 0x20, 0x3F},
+    {PairClass::kExtendedCharacter, 0x1A, 0x1B, 0x20, 0x3F},
+    {PairClass::kMiscControl, 0x14, 0x15, 0x20, 0x2F},  // field 1 and field 2
+    {PairClass::kMiscControl, 0x1C, 0x1D, 0x20, 0x2F},
+    {PairClass::kTabOffset, 0x17, 0x17, 0x21, 0x23},
+    {PairClass::kTabOffset, 0x1F, 0x1F, 0x21, 0x23},
+    {PairClass::kIgnoredCode, 0x17, 0x17, 0x24, 0x2A},
+    {PairClass::kIgnoredCode, 0x1F, 0x1F, 0x24, 0x2A},
+    {PairClass::kTransparentOrBlack, 0x17, 0x17, 0x2D, 0x2F},
+    {PairClass::kTransparentOrBlack, 0x1F, 0x1F, 0x2D, 0x2F},
+    {PairClass::kPreambleAddress, 0x10, 0x1F, 0x40, 0x7F},
+    {PairClass::kExtendedDataService, 0x01, 0x0F, 0x00, 0x7F},
+    {PairClass::kCharacterPair, 0x00, 0x00, 0x00, 0x7F},  // a null, then a character
+    {PairClass::kCharacterPair, 0x20, 0x7F, 0x00, 0x7F},
+};
+
+// The class of the one box holding the pair; fails when boxes overlap.
 PairClass ExpectedClass(int b1, int b2) {
-    const int folded = (b1 >= 0x10 && b1 <= 0x1F) ? (b1 & 0x17) : b1;  // channel bit 0x08 cleared
-    if (folded == 0x11 && In(b2, 0x20, 0x2F)) return PairClass::kMidRow;
-    if ((folded == 0x14 || folded == 0x15) && In(b2, 0x20, 0x2F)) return PairClass::kMiscControl;
-    if (folded == 0x17 && In(b2, 0x21, 0x23)) return PairClass::kTabOffset;
-    if (folded == 0x11 && In(b2, 0x30, 0x3F)) return PairClass::kSpecialCharacter;
-    if (folded == 0x10 && In(b2, 0x20, 0x2F)) return PairClass::kBackgroundAttribute;
-    if (folded == 0x17 && In(b2, 0x2D, 0x2F)) return PairClass::kTransparentOrBlack;
-    if (folded == 0x17 && In(b2, 0x24, 0x2A)) return PairClass::kIgnoredCode;
-    if ((folded == 0x12 || folded == 0x13) && In(b2, 0x20, 0x3F)) return PairClass::kExtendedCharacter;
-    if (In(b1, 0x01, 0x0F)) return PairClass::kExtendedDataService;
-    if (b1 == 0x00 || In(b1, 0x20, 0x7F)) return PairClass::kCharacterPair;
-    if (In(b1, 0x10, 0x1F) && In(b2, 0x40, 0x7F)) return PairClass::kPreambleAddress;
-    return PairClass::kNone;
+    PairClass expected = PairClass::kNone;
+    int boxes = 0;
+    for (const ClassBox& box : kClassBoxes) {
+        if (b1 >= box.mFirstLow && b1 <= box.mFirstHigh && b2 >= box.mSecondLow && b2 <= box.mSecondHigh) {
+            expected = box.mClass;
+            ++boxes;
+        }
+    }
+    EXPECT_LE(boxes, 1) << std::hex << "pair " << b1 << " " << b2 << " in more than one box";
+    return expected;
 }
 
 TEST(PairClassification, EveryParityStrippedPairLandsInItsClass) {

@@ -9,7 +9,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 const Pair kTab1{0x17, 0x21};
 const Pair kTab2{0x17, 0x22};

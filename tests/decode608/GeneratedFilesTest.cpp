@@ -1,7 +1,9 @@
 // SCC files decoded frame by frame: long generated files against their truth
 // files, a corpus file against literal screens, and the one-call versus
 // several-calls invariant.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/Files.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 // ---- a small JSON reader for the truth lines ----
 
@@ -246,10 +248,12 @@ struct GeneratedCase {
 class GeneratedFiles : public ::testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(GeneratedFiles, EveryCueShowsWhatTheTruthSays) {
-    const std::string tool = std::string(KRO_SHARED_DIR) + "/tools/gencc.py";
-    if (!std::ifstream(tool) || std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no generator";
+    const std::string tool = kro_test::SharedPath("tools/gencc.py");
+    KRO_SKIP_WITHOUT(tool);
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
     const GeneratedCase& c = GetParam();
-    const std::string base = ::testing::TempDir() + "kro608_" + c.mMode + "_" + c.mChannel;
+    const kro_test::TemporaryDirectory directory;  // removed with the generated files
+    const std::string base = directory.File(std::string("kro608_") + c.mMode + "_" + c.mChannel);
     const std::string command = "python3 " + tool + " scc --minutes 3 --mode " + c.mMode + " --channel " + c.mChannel +
                                 " --seed 7 -q -o " + base + ".scc --truth " + base + ".jsonl";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -304,26 +308,16 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(inInfo.param.mMode) + "_" + inInfo.param.mChannel;
     });
 
-// A corpus pop-on file, decoded one pair per frame, after each caption line.
-TEST(CorpusFiles, PopOnScreensAfterEachLine) {
-    const std::string path = std::string(KRO_SHARED_DIR) + "/corpus/ttconv/pop-on.scc";
-    const std::map<long, BinaryData> frames = ReadSccFrames(path);
-    if (frames.empty()) GTEST_SKIP() << "no corpus at " << path;
-    // Frames of the last pair of each line, with the screen it leaves.
-    const std::vector<std::pair<long, std::vector<std::string>>> expected = {
-        // Indent 20 and two tab columns leave room for ten of the sixteen
-        // characters in the 32 columns: the last ones overwrite column 31.
-        {FrameOfTimecode("01:02:53:14") + 21, {"15:" + std::string(22, ' ') + "( horn ho)"}},
-        {FrameOfTimecode("01:02:55:14") + 1, {}},
-        {FrameOfTimecode("01:03:27:29") + 17, {"15:    HEY, THE\u00AEE."}},
-        {FrameOfTimecode("01:11:31:01") + 35, {"14:     Test \u00BD Caption", "15:     Test  test  Captions"}},
-        {FrameOfTimecode("01:11:33:14") + 1, {}},
-    };
+using FrameScreens = std::vector<std::pair<long, std::vector<std::string>>>;
+
+// The pairs of an SCC file decoded one pair per frame, the screen after each
+// frame of inExpected.
+void ExpectScreensAfterFrames(const std::map<long, BinaryData>& inFrames, const FrameScreens& inExpected) {
     CaptioningModelPtr model;
-    auto next = frames.begin();
-    for (const auto& [frame, screen] : expected) {
+    auto next = inFrames.begin();
+    for (const auto& [frame, screen] : inExpected) {
         DataChunkList chunks;
-        for (; next != frames.end() && next->first <= frame; ++next) {
+        for (; next != inFrames.end() && next->first <= frame; ++next) {
             chunks.push_back(DataChunkPtr(new DataChunk(TickTime(), next->second)));
         }
         Decode608Data(chunks, Stream(DecodeStream::kDecode608Stream_CC1), model);
@@ -331,11 +325,41 @@ TEST(CorpusFiles, PopOnScreensAfterEachLine) {
     }
 }
 
-// One call or several, split at random places, give the same model.
-TEST(Invariants, OneCallOrRandomSplitsGiveTheSameModel) {
-    const std::string path = std::string(KRO_SHARED_DIR) + "/corpus/ttconv/mix-rows-roll-up.scc";
-    std::map<long, BinaryData> frames = ReadSccFrames(path);
+// A corpus pop-on file, decoded one pair per frame, after each caption line.
+TEST(CorpusFiles, PopOnScreensAfterEachLine) {
+    const std::string path = kro_test::SharedPath("corpus/ttconv/pop-on.scc");
+    const std::map<long, BinaryData> frames = ReadSccFrames(path);
     if (frames.empty()) GTEST_SKIP() << "no corpus at " << path;
+    // Frames of the last pair of each line, with the screen it leaves.
+    ExpectScreensAfterFrames(frames, {
+        // Indent 20 and two tab columns leave room for ten of the sixteen
+        // characters in the 32 columns: the last ones overwrite column 31.
+        {FrameOfTimecode("01:02:53:14") + 21, {"15:" + std::string(22, ' ') + "( horn ho)"}},
+        {FrameOfTimecode("01:02:55:14") + 1, {}},
+        {FrameOfTimecode("01:03:27:29") + 17, {"15:    HEY, THE\u00AEE."}},
+        {FrameOfTimecode("01:11:31:01") + 35, {"14:     Test \u00BD Caption", "15:     Test  test  Captions"}},
+        {FrameOfTimecode("01:11:33:14") + 1, {}},
+    });
+}
+
+// Our pop-on sample, decoded one pair per frame: each caption shows with the
+// first end of caption of its line (its 25th and 22nd word), and the erase
+// of the last line clears the screen.
+TEST(SampleFiles, PopOnScreensAfterEachLine) {
+    const std::map<long, BinaryData> frames = ReadSccFrames(kro_test::SamplePath("pop-on.scc"));
+    ASSERT_FALSE(frames.empty());
+    ExpectScreensAfterFrames(frames, {
+        {FrameOfTimecode("00:00:01;00") + 23, {}},
+        {FrameOfTimecode("00:00:01;00") + 24, {"14:    Hello, this is", "15:    a pop-on caption."}},
+        {FrameOfTimecode("00:00:04;00") + 20, {"14:    Hello, this is", "15:    a pop-on caption."}},
+        // The mid-row italics code takes the cell between the two runs.
+        {FrameOfTimecode("00:00:04;00") + 21, {"15:    A second one, in italics."}},
+        {FrameOfTimecode("00:00:07;00"), {}},
+    });
+}
+
+// One call or several, split at random places, give the same model.
+void ExpectRandomSplitsGiveTheSameModel(const std::map<long, BinaryData>& frames) {
     DataChunkList all;
     for (const auto& [frame, bytes] : frames) all.push_back(DataChunkPtr(new DataChunk(TickTime(), bytes)));
     CaptioningModelPtr whole;
@@ -352,12 +376,34 @@ TEST(Invariants, OneCallOrRandomSplitsGiveTheSameModel) {
             Decode608Data(DataChunkList(all.begin() + at, all.begin() + end), Stream(DecodeStream::kDecode608Stream_CC1), split);
             at = end;
         }
-        ASSERT_EQ(Dump(split), Dump(whole)) << "seed " << seed << " round " << round;
+        ASSERT_EQ(DumpModel(split), DumpModel(whole)) << "seed " << seed << " round " << round;
     }
     // One frame per call, and a model handed back after every frame.
     CaptioningModelPtr framewise;
     for (const DataChunkPtr& chunk : all) Decode608Data(DataChunkList{chunk}, Stream(DecodeStream::kDecode608Stream_CC1), framewise);
-    EXPECT_EQ(Dump(framewise), Dump(whole));
+    EXPECT_EQ(DumpModel(framewise), DumpModel(whole));
+}
+
+TEST(Invariants, OneCallOrRandomSplitsGiveTheSameModel) {
+    const std::string path = kro_test::SharedPath("corpus/ttconv/mix-rows-roll-up.scc");
+    std::map<long, BinaryData> frames = ReadSccFrames(path);
+    if (frames.empty()) GTEST_SKIP() << "no corpus at " << path;
+    ExpectRandomSplitsGiveTheSameModel(frames);
+}
+
+// The same on our roll-up, pop-on and paint-on samples, up to the erase of
+// displayed memory that ends each.
+TEST(Invariants, SampleFilesInOneCallOrRandomSplitsGiveTheSameModel) {
+    const struct {
+        const char* mName;
+        const char* mErase;  // the timecode of the last line, the erase
+    } samples[] = {{"roll-up.scc", "00:00:07;00"}, {"pop-on.scc", "00:00:07;00"}, {"paint-on.scc", "00:00:04;00"}};
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.mName);
+        std::map<long, BinaryData> frames = ReadSccFrames(kro_test::SamplePath(sample.mName));
+        frames.erase(frames.find(FrameOfTimecode(sample.mErase)), frames.end());
+        ExpectRandomSplitsGiveTheSameModel(frames);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 struct TrackCase {
     const char* mName;
@@ -88,7 +88,7 @@ TEST(NullFrames, TheDecoderReadsTheGapBetweenChunkTimes) {
             Decode608Data(DataChunkList{chunk}, Stream(DecodeStream::kDecode608Stream_CC1), perCall);
         }
         EXPECT_EQ(RowText(perCall, 0, 1), c.mRow) << c.mName << ", one chunk per call";
-        EXPECT_EQ(Dump(perCall), Dump(oneCall)) << c.mName;
+        EXPECT_EQ(DumpModel(perCall), DumpModel(oneCall)) << c.mName;
         // A clone carries what the decoder remembers.
         CaptioningModelPtr before;
         Decode608Data(DataChunkList{text, first}, Stream(DecodeStream::kDecode608Stream_CC1), before);

@@ -1,5 +1,6 @@
 // Control codes sent twice, and XDS packets between CC3 captions.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -33,7 +34,7 @@ TEST(RepeatedCodes, BothCopiesInConsecutiveChunksDecodedOnePerCall) {
     }
     EXPECT_THAT(Screen(model), ElementsAre("15:Hi"));
     // The same as one long decode, down to the remembered pair.
-    EXPECT_EQ(Dump(model), Dump(Decode(DoubledPopOn())));
+    EXPECT_EQ(DumpModel(model), DumpModel(Decode(DoubledPopOn())));
 }
 
 TEST(RepeatedCodes, AThirdCopyOrACopyAfterPaddingActsAgain) {

@@ -1,12 +1,13 @@
 // The reset scan: which chunks a decode may start from, and with what weight.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 struct ScanCase {
     const char* mName;

@@ -1,14 +1,15 @@
 // Roll-up captions drawn as line 21 receivers draw them: default base row,
 // entering roll-up, PACs that move the window, the window that always fits,
 // and plain new rows.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 using Screenful = std::vector<std::string>;
 
 // Pairs decoded in steps on one model, with the screen expected after each step.

@@ -1,12 +1,13 @@
 // Preamble address codes, mid-row codes, attribute codes and tab offsets.
-#include "decode608/Decode608Support.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
 namespace krocaptioning {
 namespace {
 
-using namespace test608;
+using namespace kro_test;
 
 struct Look {
     std::uint8_t mForeground;

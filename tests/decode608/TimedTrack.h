@@ -3,8 +3,10 @@
 // and when decoded forward one frame per call.
 #pragma once
 
-#include "decode608/Decode608Support.h"
-#include "data/TrackBuilders.h"
+#include "support/CaptionPackets.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
+#include "support/Tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace krocaptioning {
-namespace test608 {
+namespace kro_test {
 
 using Screenful = std::vector<std::string>;
-
-// Ticks of one frame at 30000/1001 frames per second.
-constexpr std::int64_t kNtscFrameTicks = 900900;
-
-inline TickTime AtFrame(std::int64_t inFrame) { return TickTime::TicksToTime(inFrame * kNtscFrameTicks); }
 
 // Pairs placed frame by frame, as a caption file carries them.
 class TimedTrack {
@@ -59,7 +55,7 @@ public:
     // A 608 track of the pairs (field 1).
     DataPtr Track608() const {
         DataChunkList chunks;
-        for (const auto& [frame, bytes] : mFrames) chunks.push_back(new DataChunk(AtFrame(frame), bytes));
+        for (const auto& [frame, bytes] : mFrames) chunks.push_back(new DataChunk(NtscFrame(frame), bytes));
         DataPtr data(new Data);
         data->SetData(Data::kDataFormat_608, chunks);
         return data;
@@ -69,8 +65,8 @@ public:
     DataPtr Track708() const {
         DataChunkList chunks;
         for (const auto& [frame, bytes] : mFrames) {
-            const kro_test::Triplets triplets = {{kro_test::kMarkerField1, bytes[0], bytes[1]}};
-            chunks.push_back(new DataChunk(AtFrame(frame), kro_test::MakeCdpPayload(triplets)));
+            const Triplets triplets = {{kMarkerField1, bytes[0], bytes[1]}};
+            chunks.push_back(new DataChunk(NtscFrame(frame), MakeCdpPayload(triplets)));
         }
         DataPtr data(new Data);
         data->SetData(Data::kDataFormat_708, chunks);
@@ -81,6 +77,20 @@ private:
     std::map<std::int64_t, BinaryData> mFrames;
     std::int64_t mNext = 0;
 };
+
+// Decodes frames 0 to inLastFrame forward, one frame per call with the model
+// handed back, as a player does; inOnFrame sees the model after each frame.
+template <typename OnFrame>
+void DecodeForward(const Data& inData, DecodeStream::Decode608Stream inStream, std::int64_t inLastFrame,
+                   OnFrame inOnFrame) {
+    CaptioningModelPtr forward;
+    TickTime previous = TickTime::TicksToTime(-1);
+    for (std::int64_t frame = 0; frame <= inLastFrame; ++frame) {
+        GetModelFromData(inData, previous + TickTime::TicksToTime(1), NtscFrame(frame), Stream(inStream), forward);
+        previous = NtscFrame(frame);
+        inOnFrame(frame, forward);
+    }
+}
 
 // A screen expected at a frame.
 struct ScreenAt {
@@ -95,21 +105,17 @@ inline void ExpectScreens(const Data& inData, DecodeStream::Decode608Stream inSt
     std::int64_t lastFrame = 0;
     for (const ScreenAt& expected : inExpected) {
         CaptioningModelPtr scratch;
-        GetModelFromData(inData, TickTime(), AtFrame(expected.mFrame), Stream(inStream), scratch);
+        GetModelFromData(inData, TickTime(), NtscFrame(expected.mFrame), Stream(inStream), scratch);
         EXPECT_EQ(Screen(scratch), expected.mScreen) << inName << ": from scratch at frame " << expected.mFrame;
         lastFrame = std::max(lastFrame, expected.mFrame);
     }
-    CaptioningModelPtr forward;
-    TickTime previous = TickTime::TicksToTime(-1);
-    for (std::int64_t frame = 0; frame <= lastFrame; ++frame) {
-        GetModelFromData(inData, previous + TickTime::TicksToTime(1), AtFrame(frame), Stream(inStream), forward);
-        previous = AtFrame(frame);
+    DecodeForward(inData, inStream, lastFrame, [&](std::int64_t inFrame, const CaptioningModelPtr& inForward) {
         for (const ScreenAt& expected : inExpected) {
-            if (expected.mFrame == frame) {
-                EXPECT_EQ(Screen(forward), expected.mScreen) << inName << ": forward at frame " << frame;
+            if (expected.mFrame == inFrame) {
+                EXPECT_EQ(Screen(inForward), expected.mScreen) << inName << ": forward at frame " << inFrame;
             }
         }
-    }
+    });
 }
 
 // The model at inFrame decoded from scratch, and decoded forward one frame
@@ -118,18 +124,12 @@ inline std::pair<CaptioningModelPtr, CaptioningModelPtr> ModelsAt(const Data& in
                                                                   DecodeStream::Decode608Stream inStream,
                                                                   std::int64_t inFrame) {
     CaptioningModelPtr scratch;
-    GetModelFromData(inData, TickTime(), AtFrame(inFrame), Stream(inStream), scratch);
+    GetModelFromData(inData, TickTime(), NtscFrame(inFrame), Stream(inStream), scratch);
     CaptioningModelPtr forward;
-    TickTime previous = TickTime::TicksToTime(-1);
-    for (std::int64_t frame = 0; frame <= inFrame; ++frame) {
-        GetModelFromData(inData, previous + TickTime::TicksToTime(1), AtFrame(frame), Stream(inStream), forward);
-        previous = AtFrame(frame);
-    }
+    DecodeForward(inData, inStream, inFrame,
+                  [&](std::int64_t, const CaptioningModelPtr& inForward) { forward = inForward; });
     return {scratch, forward};
 }
-
-// Cases decoded step by step, with other traffic between the steps.
-inline Pairs P() { return Pairs(); }
 
 // Traffic put between the steps of a case, none of which the stream shows.
 enum class Between { kNothing, kChannel2Caption, kText1 };
@@ -174,5 +174,4 @@ inline void Check(const ChannelCase& inCase, Between inBetween, DecodeStream::De
     ExpectScreens(*track.Track608(), inStream, expected, name);
 }
 
-}  // namespace test608
-}  // namespace krocaptioning
+}  // namespace kro_test

@@ -1,6 +1,7 @@
 // The walk of service block bytes: characters of G0, G1, G2 and G3, the C0
 // controls, and the codes that only consume their parameter bytes.
-#include "Decode708TestSupport.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <decode708/Caption708Decoder.h>
 
@@ -11,7 +12,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test708;
+using namespace kro_test;
 
 struct TextCase {
     const char* mName;
@@ -61,7 +62,7 @@ TEST(ByteWalkTest, CharactersAndSkips) {
     for (const TextCase& textCase : kTextCases) {
         SCOPED_TRACE(textCase.mName);
         const CaptioningModelPtr model = Decode(Concat({DefineFullWindow(0), textCase.mBytes}));
-        EXPECT_EQ(RowText(*model, 0, 0), textCase.mRow0);
+        EXPECT_EQ(PresentCells(*model, 0, 0), textCase.mRow0);
     }
 }
 
@@ -80,8 +81,8 @@ TEST(ByteWalkTest, TransparentSpaceUsesTransparentColours) {
 
 TEST(ByteWalkTest, CarriageReturnMovesToTheNextRow) {
     const CaptioningModelPtr model = Decode(Concat({DefineFullWindow(0), {0x41, 0x0D, 0x42, 0x43}}));
-    EXPECT_EQ(RowText(*model, 0, 0), u"A");
-    EXPECT_EQ(RowText(*model, 0, 1), u"BC");
+    EXPECT_EQ(PresentCells(*model, 0, 0), u"A");
+    EXPECT_EQ(PresentCells(*model, 0, 1), u"BC");
 }
 
 TEST(ByteWalkTest, CharactersWithoutAWindowChangeNothing) {
@@ -152,7 +153,7 @@ TEST(ByteWalkTest, CutOffCommandIsNotContinuedByTheNextChunk) {
     DataChunkList chunks{Chunk(Concat({DefineFullWindow(0), {0x92, 0x02}})), Chunk({0x14, 0x41})};
     Decode708Data(chunks, model);
     // The pen went to row 2, column unchanged (0); 0x14 then consumes 0x41.
-    EXPECT_EQ(RowText(*model, 0, 2), u"");
+    EXPECT_EQ(PresentCells(*model, 0, 2), u"");
     EXPECT_EQ(model->GetWindow(0)->GetPenState().GetYPosition(), 2);
     EXPECT_EQ(model->GetWindow(0)->GetPenState().GetXPosition(), 0);
 }
@@ -189,7 +190,7 @@ TEST(ByteWalkTest, SplittingAtCommandBoundariesGivesTheSameModel) {
 
     EXPECT_EQ(DumpModel(split), DumpModel(whole));
     EXPECT_EQ(DumpModel(stepwise), DumpModel(whole));
-    EXPECT_EQ(RowText(*whole, 1, 0), u"AB\u2026");
+    EXPECT_EQ(PresentCells(*whole, 1, 0), u"AB\u2026");
 }
 
 // Arbitrary bytes never raise, every prefix of a rich block included.

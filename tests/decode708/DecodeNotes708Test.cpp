@@ -1,14 +1,15 @@
 // Decode notes of the 708 byte walk: a command cut short by the end of its
 // block is noted with its code; whole commands and a reset are not, and a
 // reset keeps the notes switched on.
-#include "decode708/Decode708TestSupport.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
 namespace krocaptioning {
 namespace {
 
-using namespace test708;
+using namespace kro_test;
 
 std::vector<DecodeNote> NotesOf(const Bytes& inBytes) {
     CaptioningModelPtr model(new CaptioningModel());

@@ -3,7 +3,10 @@
 // windows decoded from the track hold exactly the truth's rows. The file
 // defines its windows once at the start, so each service's model is carried
 // forward from change to change, as a host playing the track does.
-#include "Decode708TestSupport.h"
+#include "support/Decoding.h"
+#include "support/Files.h"
+#include "support/ModelDump.h"
+#include "support/Tracks.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -21,9 +24,7 @@
 namespace krocaptioning {
 namespace {
 
-using namespace test708;
-
-const std::string kSharedDir = KRO_SHARED_DIR;
+using namespace kro_test;
 
 // Turns the truth's JSON lines into "frame<TAB>service<TAB>rows" lines, the
 // rows as window:row:col:text joined by 0x1F, so that the test needs no JSON
@@ -80,20 +81,13 @@ std::string VisibleRows(const CaptioningModel& inModel) {
 }
 
 TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
-    const std::string generator = kSharedDir + "/tools/gencc.py";
-    if (!std::ifstream(generator)) GTEST_SKIP() << "no " << generator;
-    const std::string base = ::testing::TempDir() + "kro708_generated";
-    const std::string mcc = base + ".mcc";
-    const std::string truth = base + ".jsonl";
-    const std::string truthText = base + ".txt";
-    const std::string script = base + ".py";
-    // Removes the generated files however the test ends.
-    struct Cleanup {
-        std::vector<std::string> mPaths;
-        ~Cleanup() {
-            for (const std::string& path : mPaths) std::remove(path.c_str());
-        }
-    } cleanup{{mcc, truth, truthText, script}};
+    const std::string generator = SharedPath("tools/gencc.py");
+    KRO_SKIP_WITHOUT(generator);
+    const TemporaryDirectory directory;  // removed with the generated files however the test ends
+    const std::string mcc = directory.File("generated.mcc");
+    const std::string truth = directory.File("generated.jsonl");
+    const std::string truthText = directory.File("generated.txt");
+    const std::string script = directory.File("truth-to-text.py");
     std::ofstream(script) << kTruthToText;
     const std::string generate = "python3 '" + generator +
                                  "' mcc --minutes 3 --rate 30DF --content 708 --services 1,2 --style708 alternate"
@@ -123,8 +117,8 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
         std::getline(fields, service, '\t');
         std::getline(fields, rows);
         SCOPED_TRACE("service " + service + " frame " + frame);
-        // 29.97 frames per second: 900900 ticks per frame.
-        const TickTime time = TickTime::TicksToTime(std::stoll(frame) * 900900);
+        // 29.97 frames per second.
+        const TickTime time = TickTime::TicksToTime(std::stoll(frame) * kNtscFrameTicks);
         const DecodeStream stream(DecodeStream::kDecode608Stream_None,
                                   static_cast<DecodeStream::Decode708Stream>(std::stoi(service) - 1));
         CaptioningModelPtr& model = models[service];
@@ -136,6 +130,37 @@ TEST(GeneratedTrackTest, EveryTruthChangeOfBothServices) {
         ++checked;
     }
     EXPECT_GT(checked, 100);
+}
+
+// Our 708 sample at every change of service 1, in the same form, played on
+// from the frame before and decoded from scratch: both windows are filled
+// hidden and shown together at 00:00:01;04, hidden and cleared at 4 s, the
+// lower one filled and shown alone at 5 s and cleared at 8 s.
+TEST(GeneratedTrackTest, SampleTwoWindowsAtEveryChange) {
+    FileData file;
+    ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(SamplePath("two-windows.mcc")), file));
+    DataPtr track(new Data());
+    ConvertFileDataToCaptionData(file, *track, kromediatypes::kTime_Zero);
+    const std::string both = "0:0:0:The upper window\x1f" "1:0:0:The lower window,\x1f" "1:1:0:in yellow.";
+    const std::string lower = "1:0:0:Only the lower one.";
+    const struct {
+        std::int64_t mFrame;
+        std::string mRows;
+    } changes[] = {{33, ""}, {34, both}, {119, both}, {120, ""}, {149, ""}, {150, lower}, {239, lower}, {240, ""}};
+    const DecodeStream service1(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1);
+    for (const auto& change : changes) {
+        SCOPED_TRACE("frame " + std::to_string(change.mFrame));
+        CaptioningModelPtr scratch;
+        GetModelFromData(*track, kromediatypes::kTime_Zero, NtscFrame(change.mFrame), service1, scratch);
+        ASSERT_TRUE(scratch);
+        EXPECT_EQ(VisibleRows(*scratch), change.mRows) << "from scratch";
+        CaptioningModelPtr played;
+        GetModelFromData(*track, kromediatypes::kTime_Zero, NtscFrame(change.mFrame - 1), service1, played);
+        GetModelFromData(*track, NtscFrame(change.mFrame - 1) + TickTime::TicksToTime(1), NtscFrame(change.mFrame),
+                         service1, played);
+        ASSERT_TRUE(played);
+        EXPECT_EQ(VisibleRows(*played), change.mRows) << "played on";
+    }
 }
 
 }  // namespace

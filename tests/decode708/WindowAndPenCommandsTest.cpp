@@ -1,12 +1,13 @@
 // The C1 window and pen commands, decoded through Decode708Data.
-#include "Decode708TestSupport.h"
+#include "support/Decoding.h"
+#include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
 
 namespace krocaptioning {
 namespace {
 
-using namespace test708;
+using namespace kro_test;
 
 // What a define window command leaves in the window and the editor.
 struct WindowState {
@@ -144,7 +145,7 @@ TEST(DefineWindowTest, ExistingWindowKeepsItsTextAndOtherSettings) {
     }));
     const CaptioningModelWindowPtr window = model->GetWindow(4);
     ASSERT_TRUE(window);
-    EXPECT_EQ(RowText(*model, 4, 0), u"AB");
+    EXPECT_EQ(PresentCells(*model, 4, 0), u"AB");
     EXPECT_FALSE(window->GetVisible());
     EXPECT_EQ(window->GetWindowJustification(), kWindowJustification_Center);
     EXPECT_EQ(window->GetPenState().GetXPosition(), 2);
@@ -202,7 +203,7 @@ TEST(WindowAttributesTest, EveryFieldAndMapping) {
 
 TEST(WindowAttributesTest, FourthByteIsConsumedAndUnused) {
     const CaptioningModelPtr model = Decode(Concat({DefineFullWindow(0), {0x97, 0x00, 0x00, 0x00, 0x41, 0x42}}));
-    EXPECT_EQ(RowText(*model, 0, 0), u"B");
+    EXPECT_EQ(PresentCells(*model, 0, 0), u"B");
 }
 
 TEST(WindowAttributesTest, PrintDirectionThenScrollDirection) {
@@ -285,7 +286,7 @@ TEST(PenColorTest, ColoursAsTheyAreAndCutShort) {
 
 TEST(PenLocationTest, RowAndColumn) {
     const CaptioningModelPtr model = Decode(Concat({DefineFullWindow(0), {0x92, 0x0E, 0x20, 0x41}}));
-    EXPECT_EQ(RowText(*model, 0, 14), u"A");
+    EXPECT_EQ(PresentCells(*model, 0, 14), u"A");
     EXPECT_TRUE(CellAt(*model, 0, 14, 32));
     EXPECT_EQ(model->GetWindow(0)->GetPenState().GetXPosition(), 33);
 
@@ -309,11 +310,11 @@ TEST(PenLocationTest, PenOutsideTheSlotsDropsOnlyThoseCharacters) {
     });
     CaptioningModelPtr model;
     ASSERT_NO_THROW(model = Decode(block));
-    EXPECT_EQ(RowText(*model, 0, 0), u"HI");
-    EXPECT_EQ(RowText(*model, 0, 3), u"12");
+    EXPECT_EQ(PresentCells(*model, 0, 0), u"HI");
+    EXPECT_EQ(PresentCells(*model, 0, 3), u"12");
     EXPECT_TRUE(CellAt(*model, 0, 3, 41));
-    EXPECT_EQ(RowText(*model, 0, 14), u"");
-    EXPECT_EQ(RowText(*model, 1, 0), u"OK");
+    EXPECT_EQ(PresentCells(*model, 0, 14), u"");
+    EXPECT_EQ(PresentCells(*model, 1, 0), u"OK");
 }
 
 // Windows 0, 1, 2 and 5 with text, window 2 hidden and current.
@@ -356,8 +357,8 @@ TEST(WindowBitmapTest, ClearDisplayHideToggleDelete) {
 TEST(WindowBitmapTest, ClearResetsTheCurrentWindowsPen) {
     // Window 2 is current with its pen at column 2; clearing window 0 homes it.
     const CaptioningModelPtr model = Decode(Concat({FourWindows(), {0x88, 0x01, 0x45}}));
-    EXPECT_EQ(RowText(*model, 2, 0), u"EC");
-    EXPECT_EQ(RowText(*model, 0, 0), u"");
+    EXPECT_EQ(PresentCells(*model, 2, 0), u"EC");
+    EXPECT_EQ(PresentCells(*model, 0, 0), u"");
 }
 
 TEST(WindowBitmapTest, DeletingTheCurrentWindowLeavesNoneCurrent) {

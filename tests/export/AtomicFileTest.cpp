@@ -1,10 +1,11 @@
 // Files are written whole or not at all: the target keeps its old content
 // after any failure and no temporary file is left behind.
-#include "ExportTestSupport.h"
+#include "support/Files.h"
+#include "support/Tracks.h"
 
 #include "export/AtomicFile.h"
 
-#include "../import/ImportTestSupport.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,11 @@
 namespace kro_export_test {
 namespace {
 
-namespace fs = std::filesystem;
-using krocaptioning::testing_support::TemporaryDirectory;
-using krocaptioning::testing_support::ToPath16;
+using namespace kro_test;
 
-std::string Read(const fs::path& inPath) {
-    std::ifstream in(inPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+namespace fs = std::filesystem;
+using kro_test::TemporaryDirectory;
+using kro_test::ToPath16;
 
 std::size_t EntryCount(const fs::path& inFolder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(inFolder), fs::directory_iterator()));
@@ -36,7 +32,7 @@ TEST(AtomicFile, ReplacesTargetAndLeavesNothingElse) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(target.string(), "first", error)) << error;
     ASSERT_TRUE(WriteFileAtomically(target.string(), "second, longer", error)) << error;
-    EXPECT_EQ(Read(target), "second, longer");
+    EXPECT_EQ(ReadFile(target), "second, longer");
     EXPECT_EQ(EntryCount(folder.GetPath()), 1u);
 }
 
@@ -51,9 +47,9 @@ TEST(AtomicFile, AbandonedWriteLeavesTargetAsItWas) {
         ASSERT_TRUE(writer.Write("half of the new", error));
         EXPECT_EQ(fs::path(writer.TemporaryPath()).parent_path(), target.parent_path());
         EXPECT_TRUE(fs::exists(writer.TemporaryPath()));
-        EXPECT_EQ(Read(target), "old content");  // nothing reaches the target before Commit
+        EXPECT_EQ(ReadFile(target), "old content");  // nothing reaches the target before Commit
     }
-    EXPECT_EQ(Read(target), "old content");
+    EXPECT_EQ(ReadFile(target), "old content");
     EXPECT_EQ(EntryCount(folder.GetPath()), 1u);
 }
 
@@ -94,7 +90,7 @@ TEST_P(BadTargets, ExportFailsWithoutLeavingFiles) {
     const fs::path target = folder.GetPath() / c.mRelative;
     if (c.mMakeFolder) fs::create_directories(target);
     const std::size_t before = EntryCount(folder.GetPath());
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     for (const auto exporter : {&ExportSCCFile, &ExportMCCFile}) {
         CaptionExportReport report;
         EXPECT_FALSE(exporter(*track, ToPath16(target), CaptionExportOptions(), report));
@@ -110,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadTargets, ::testing::ValuesIn(kBadTargets),
 TEST(ExportFile, TrackProblemWritesNoFile) {
     TemporaryDirectory folder;
     const fs::path target = folder.GetPath() / "out.scc";
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     CaptionExportOptions options;
     options.mTimeDisplay = kromediatypes::kTimeDisplay_25Timecode;
     CaptionExportReport report;
@@ -123,12 +119,12 @@ TEST(ExportFile, TrackProblemWritesNoFile) {
 TEST(ExportFile, WrittenFileIsTheWritersText) {
     TemporaryDirectory folder;
     const fs::path target = folder.GetPath() / "out.scc";
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0x94, 0x2C})}, {1, Bytes({0x80, 0x80})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0x94, 0x2C})}, {1, BinaryData({0x80, 0x80})}}, kNtscFrameTicks);
     CaptionExportReport report;
     ASSERT_TRUE(ExportSCCFile(*track, ToPath16(target), CaptionExportOptions(), report)) << report.mError;
     std::string text;
     ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report));
-    EXPECT_EQ(Read(target), text);
+    EXPECT_EQ(ReadFile(target), text);
     EXPECT_EQ(text, "Scenarist_SCC V1.0\n\n00:00:00;00\t942c 942c\n");
 }
 

@@ -1,6 +1,7 @@
 // Corpus SCC files that send every control code twice come out of an import
 // and an export with every control code twice again.
-#include "ExportTestSupport.h"
+#include "support/Files.h"
+#include "support/Tracks.h"
 
 #include "decode608/PairClassification.h"
 
@@ -12,6 +13,8 @@
 
 namespace kro_export_test {
 namespace {
+
+using namespace kro_test;
 
 namespace fs = std::filesystem;
 
@@ -55,26 +58,20 @@ std::int64_t SingleControlCodes(const std::string& inText) {
     return single;
 }
 
-std::string Read(const fs::path& inPath) {
-    std::ifstream in(inPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 TEST(DoubledCodes, CountsSingleCodes) {
     EXPECT_EQ(SingleControlCodes("00:00:00:00\t9420 9420 c1c2 942f\n"), 1);
     EXPECT_EQ(SingleControlCodes("00:00:00:00\t9420 9420 9420 c1c2\n"), 1);
     EXPECT_EQ(SingleControlCodes("00:00:00:00\t9420 9420 c1c2 942f 942f\n"), 0);
 }
 
-TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
-    const fs::path corpus = fs::path(KRO_SHARED_DIR) / "corpus";
-    if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    std::int64_t doubledFiles = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+// The SCC files below inFolder that double every control code are written
+// back doubling every one; outDoubledFiles counts them.
+void ExpectDoublingFilesKeepDoubling(const fs::path& inFolder, std::int64_t& outDoubledFiles) {
+    std::int64_t& doubledFiles = outDoubledFiles;
+    doubledFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(inFolder)) {
         if (entry.path().extension() != ".scc") continue;
-        const std::string original = Read(entry.path());
+        const std::string original = ReadFile(entry.path());
         if (SingleControlCodes(original) != 0) continue;
         ++doubledFiles;
         FileData file;
@@ -89,7 +86,21 @@ TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
         ASSERT_TRUE(WriteSCCText(track, options, text, report)) << report.mError;
         EXPECT_EQ(SingleControlCodes(text), 0) << entry.path();
     }
+}
+
+TEST(DoubledCodes, CorpusFilesThatDoubleKeepDoubling) {
+    const fs::path corpus = SharedPath("corpus");
+    KRO_SKIP_WITHOUT(corpus);
+    std::int64_t doubledFiles = 0;
+    ExpectDoublingFilesKeepDoubling(corpus, doubledFiles);
     EXPECT_GT(doubledFiles, 0) << "no corpus file doubles every control code";
+}
+
+// Every SCC sample doubles its control codes.
+TEST(DoubledCodes, SampleFilesKeepDoubling) {
+    std::int64_t doubledFiles = 0;
+    ExpectDoublingFilesKeepDoubling(SamplesDir(), doubledFiles);
+    EXPECT_GE(doubledFiles, 5);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The MCC writer: header, one line per frame, CDPs laid out for the rate,
 // 708 payloads as stored, and what it refuses.
-#include "ExportTestSupport.h"
+#include "support/Bytes.h"
+#include "support/Files.h"
+#include "support/Tracks.h"
 
 #include "payload/PayloadReaders.h"
 #include "payload/CdpBuilder.h"
@@ -14,6 +16,8 @@
 namespace kro_export_test {
 namespace {
 
+using namespace kro_test;
+
 using namespace kromediatypes;
 
 // The decoded payload of a caption line ("HH:MM:SS:FF<tab>hex").
@@ -23,12 +27,6 @@ BinaryData LinePayload(const std::string& inLine) {
     EXPECT_NE(tab, std::string::npos) << inLine;
     DecodeCompressedHex(krocore::AsciiToUTF16(inLine.substr(tab + 1)), bytes);
     return bytes;
-}
-
-std::uint8_t Sum(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
-    std::uint8_t sum = 0;
-    for (const std::uint8_t* p = inBegin; p != inEnd; ++p) sum = static_cast<std::uint8_t>(sum + *p);
-    return sum;
 }
 
 CaptionExportOptions FixedOptions(TimeDisplay inDisplay) {
@@ -41,7 +39,7 @@ CaptionExportOptions FixedOptions(TimeDisplay inDisplay) {
 }
 
 TEST(MccWriter, HeaderLinesAndDefaults) {
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report)) << report.mError;
@@ -73,14 +71,11 @@ TEST(MccWriter, HeaderLinesAndDefaults) {
 }
 
 TEST(MccWriter, CommentBlockAsCorpusFilesHaveIt) {
-    const std::filesystem::path corpus = std::filesystem::path(KRO_SHARED_DIR) / "corpus/FFmpeg/sub-mcc-remux.mcc";
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "corpus file missing: " << corpus;
-    std::ifstream in(corpus);
-    std::stringstream content;
-    content << in.rdbuf();
-    const std::string original = content.str();
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus/FFmpeg/sub-mcc-remux.mcc");
+    KRO_SKIP_WITHOUT(corpus);
+    const std::string original = ReadFile(corpus);
     const std::string block = original.substr(0, original.find("\nUUID="));
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, CaptionExportOptions(), text, report));
@@ -113,7 +108,7 @@ class MccRates : public ::testing::TestWithParam<RateCase> {};
 // pairs in a CDP of the rate's code and cc_count, padding CDPs between.
 TEST_P(MccRates, Cdp608LaidOutForRate) {
     const RateCase& c = GetParam();
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{37, Bytes({0x94, 0x2C})}, {40, Bytes({0xC1, 0xC2})}},
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{37, BinaryData({0x94, 0x2C})}, {40, BinaryData({0xC1, 0xC2})}},
                                         c.mFrameTicks);
     std::string text;
     CaptionExportReport report;
@@ -130,26 +125,26 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
         EXPECT_EQ(payload[0], 0x61);
         EXPECT_EQ(payload[1], 0x01);
         EXPECT_EQ(payload[2], payload.size() - 4);  // data count
-        EXPECT_EQ(Sum(payload.data(), payload.data() + payload.size() - 1), payload.back());  // ANC checksum
+        EXPECT_EQ(ByteSum(payload.data(), payload.data() + payload.size() - 1), payload.back());  // ANC checksum
         const std::uint8_t* cdp = payload.data() + 3;
         EXPECT_EQ(cdp[0], 0x96);
         EXPECT_EQ(cdp[1], 0x69);
         EXPECT_EQ(cdp[2], payload.size() - 4);
         EXPECT_EQ(cdp[3], static_cast<std::uint8_t>(c.mRateCode << 4 | 0x0F));
         EXPECT_EQ(cdp[8], static_cast<std::uint8_t>(0xE0 | c.mCcCount));  // 111 marker bits, cc_count
-        EXPECT_EQ(Sum(cdp, payload.data() + payload.size() - 1), 0);       // CDP checksum
+        EXPECT_EQ(ByteSum(cdp, payload.data() + payload.size() - 1), 0);       // CDP checksum
         EXPECT_EQ(cdp[5], cdp[9 + 3 * c.mCcCount + 1]);                    // sequence in header and footer
         EXPECT_EQ(cdp[6], cdp[9 + 3 * c.mCcCount + 2]);
     }
     BinaryData field1;
     BinaryData field2;
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 1, field1));
-    EXPECT_EQ(field1, Bytes({0x94, 0x2C}));
+    EXPECT_EQ(field1, BinaryData({0x94, 0x2C}));
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 2, field2));
-    EXPECT_EQ(field2, Bytes({0x80, 0x80}));
+    EXPECT_EQ(field2, BinaryData({0x80, 0x80}));
     EXPECT_FALSE(Extract608FieldFromPayload(LinePayload(lines[1]), 1, field1));  // padding only
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[3]), 1, field1));
-    EXPECT_EQ(field1, Bytes({0xC1, 0xC2}));
+    EXPECT_EQ(field1, BinaryData({0xC1, 0xC2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MccRates, ::testing::ValuesIn(kRates),
@@ -158,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MccRates, ::testing::ValuesIn(kRates),
 TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
     // cc_data holding E1 00 00: the codec's U, which other readers take for four bytes.
     BinaryData withE1;
-    BuildCdpPayload(Bytes({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0x00}), kHostPacketLayout, withE1);
+    BuildCdpPayload(BinaryData({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0x00}), kHostPacketLayout, withE1);
     BinaryData other;
-    Wrap608DataIn708Packet(Bytes({0x94, 0x20, 0x80, 0x80}), other);
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, withE1}, {2, other}});
+    Wrap608DataIn708Packet(BinaryData({0x94, 0x20, 0x80, 0x80}), other);
+    const DataPtr track = MakeTrack(Data::kDataFormat_708, {{0, withE1}, {2, other}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report));
@@ -177,7 +172,7 @@ TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
 
 TEST(MccWriter, ChunksSharingAFrameAreNoted) {
     // Two 608 chunks a third of a frame apart land on one frame.
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}, {1, Bytes({0xC3, 0xC4})}},
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}, {1, BinaryData({0xC3, 0xC4})}},
                                         kNtscFrameTicks / 3);
     std::string text;
     CaptionExportReport report;
@@ -186,13 +181,13 @@ TEST(MccWriter, ChunksSharingAFrameAreNoted) {
     ASSERT_EQ(lines.size(), 1u);
     BinaryData field1;
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 1, field1));
-    EXPECT_EQ(field1, Bytes({0xC1, 0xC2, 0xC3, 0xC4}));
+    EXPECT_EQ(field1, BinaryData({0xC1, 0xC2, 0xC3, 0xC4}));
     EXPECT_EQ(report.mSharedFrames, 1);
     EXPECT_EQ(report.mNotes.size(), 1u);
 }
 
 TEST(MccWriter, RefusesRateWithoutTimeCodeRateAndTrackWithoutFormat) {
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     EXPECT_FALSE(WriteMCCText(*track, FixedOptions(static_cast<TimeDisplay>(103)), text, report));

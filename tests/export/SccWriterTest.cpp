@@ -1,6 +1,7 @@
 // The SCC writer: lines of runs of frames, doubled control codes written back,
 // fields, rates and what it refuses.
-#include "ExportTestSupport.h"
+#include "support/Files.h"
+#include "support/Tracks.h"
 
 #include "payload/CdpBuilder.h"
 
@@ -8,6 +9,8 @@
 
 namespace kro_export_test {
 namespace {
+
+using namespace kro_test;
 
 using kromediatypes::kTimeDisplay_24Timecode;
 using kromediatypes::kTimeDisplay_30DropTimecode;
@@ -22,48 +25,48 @@ struct SccCase {
 const SccCase kSccCases[] = {
     // 94 20 twice: the track keeps the first and blanks the copy; both go out.
     {"DoubledCodeWrittenTwice",
-     {{0, Bytes({0x94, 0x20})}, {1, Bytes({0x94, 0x20})}, {2, Bytes({0xC1, 0xC2})}},
+     {{0, BinaryData({0x94, 0x20})}, {1, BinaryData({0x94, 0x20})}, {2, BinaryData({0xC1, 0xC2})}},
      {"00:00:00;00\t9420 9420 c1c2"}},
     // A code sent once before a null pair gains its copy in that frame.
     {"SingleCodeBeforeNullGainsCopy",
-     {{0, Bytes({0x94, 0x2C})}, {1, Bytes({0x80, 0x80})}, {2, Bytes({0xC1, 0xC2})}},
+     {{0, BinaryData({0x94, 0x2C})}, {1, BinaryData({0x80, 0x80})}, {2, BinaryData({0xC1, 0xC2})}},
      {"00:00:00;00\t942c 942c c1c2"}},
     // A code followed at once by text stays single: no timing moves.
     {"CodeBeforeTextStaysSingle",
-     {{0, Bytes({0x94, 0x2F})}, {1, Bytes({0xC1, 0xC2})}},
+     {{0, BinaryData({0x94, 0x2F})}, {1, BinaryData({0xC1, 0xC2})}},
      {"00:00:00;00\t942f c1c2"}},
     // A code at the end of a run has no frame for a copy.
     {"CodeAtRunEndStaysSingle",
-     {{0, Bytes({0xC1, 0xC2})}, {1, Bytes({0x94, 0x2F})}, {5, Bytes({0xC1, 0xC2})}},
+     {{0, BinaryData({0xC1, 0xC2})}, {1, BinaryData({0x94, 0x2F})}, {5, BinaryData({0xC1, 0xC2})}},
      {"00:00:00;00\tc1c2 942f", "00:00:00;05\tc1c2"}},
     // Null pairs at the ends of a run are left out, inside a run they stay;
     // a frame without a chunk starts a new line.
     {"NullsTrimmedAtRunEnds",
-     {{0, Bytes({0x80, 0x80})}, {1, Bytes({0xC1, 0xC2})}, {2, Bytes({0x80, 0x80})}, {3, Bytes({0xC3, 0xC4})},
-      {4, Bytes({0x80, 0x80})}, {8, Bytes({0xC5, 0xC6})}},
+     {{0, BinaryData({0x80, 0x80})}, {1, BinaryData({0xC1, 0xC2})}, {2, BinaryData({0x80, 0x80})}, {3, BinaryData({0xC3, 0xC4})},
+      {4, BinaryData({0x80, 0x80})}, {8, BinaryData({0xC5, 0xC6})}},
      {"00:00:00;01\tc1c2 8080 c3c4", "00:00:00;08\tc5c6"}},
     // The track's last frame stays even when null: the last caption ends there.
     {"LastNullFrameKept",
-     {{0, Bytes({0xC1, 0xC2})}, {40, BinaryData()}},
+     {{0, BinaryData({0xC1, 0xC2})}, {40, BinaryData()}},
      {"00:00:00;00\tc1c2", "00:00:01;10\t8080"}},
     // A code that opens a caption starts a new line inside a run, without
     // the null pairs before it; every pair keeps its frame.
     {"NewLineAtCaptionStart",
-     {{0, Bytes({0x94, 0x20})}, {1, Bytes({0x94, 0x20})}, {2, Bytes({0xC1, 0xC2})}, {3, Bytes({0x94, 0x2F})},
-      {4, Bytes({0x94, 0x2F})}, {5, Bytes({0x80, 0x80})}, {6, Bytes({0x1C, 0x25})}, {7, Bytes({0x1C, 0x25})},
-      {8, Bytes({0xC3, 0xC4})}},
+     {{0, BinaryData({0x94, 0x20})}, {1, BinaryData({0x94, 0x20})}, {2, BinaryData({0xC1, 0xC2})}, {3, BinaryData({0x94, 0x2F})},
+      {4, BinaryData({0x94, 0x2F})}, {5, BinaryData({0x80, 0x80})}, {6, BinaryData({0x1C, 0x25})}, {7, BinaryData({0x1C, 0x25})},
+      {8, BinaryData({0xC3, 0xC4})}},
      {"00:00:00;00\t9420 9420 c1c2 942f 942f", "00:00:00;06\t1c25 1c25 c3c4"}},
     // Parity is written as stored (41 42 without parity bits).
-    {"ParityAsStored", {{3, Bytes({0x41, 0x42})}}, {"00:00:00;03\t4142"}},
+    {"ParityAsStored", {{3, BinaryData({0x41, 0x42})}}, {"00:00:00;03\t4142"}},
     // Drop-frame counting: frame 1800 of 29.97 is 00:01:00;02.
-    {"DropFrameTimecode", {{1800, Bytes({0xC1, 0xC2})}}, {"00:01:00;02\tc1c2"}},
+    {"DropFrameTimecode", {{1800, BinaryData({0xC1, 0xC2})}}, {"00:01:00;02\tc1c2"}},
 };
 
 class SccWriterCases : public ::testing::TestWithParam<SccCase> {};
 
 TEST_P(SccWriterCases, WritesExpectedLines) {
     const SccCase& c = GetParam();
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, c.mFrames);
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, c.mFrames, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report)) << report.mError;
@@ -77,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SccWriterCases, ::testing::ValuesIn(kSccCases),
                          [](const ::testing::TestParamInfo<SccCase>& inInfo) { return std::string(inInfo.param.mName); });
 
 TEST(SccWriter, BlankLineBetweenLinesAndNonDropColons) {
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{1800, Bytes({0xC1, 0xC2})}, {1900, Bytes({0xC3, 0xC4})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{1800, BinaryData({0xC1, 0xC2})}, {1900, BinaryData({0xC3, 0xC4})}}, kNtscFrameTicks);
     CaptionExportOptions options;
     options.mTimeDisplay = kTimeDisplay_30Timecode;
     std::string text;
@@ -87,7 +90,7 @@ TEST(SccWriter, BlankLineBetweenLinesAndNonDropColons) {
 }
 
 TEST(SccWriter, TimeOffsetAppliedAndNegativeTimesLeftOut) {
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})}, {40, Bytes({0xC3, 0xC4})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})}, {40, BinaryData({0xC3, 0xC4})}}, kNtscFrameTicks);
     track->SetTimeOffset(NtscFrame(10));  // caller time = track time - 10 frames
     std::string text;
     CaptionExportReport report;
@@ -101,10 +104,10 @@ TEST(SccWriter, TimeOffsetAppliedAndNegativeTimesLeftOut) {
 TEST(SccWriter, Field2DataCountedAndRestWritten) {
     // 15 20 (field 2 resume caption loading) moves the pairs after it into
     // field 2 until 14 2F (field 1) comes.
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_608, {{0, Bytes({0xC1, 0xC2})},
-                                                                {1, Bytes({0x15, 0x20})},
-                                                                {2, Bytes({0xC3, 0xC4})},
-                                                                {3, Bytes({0x94, 0x2F})}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData({0xC1, 0xC2})},
+                                                                {1, BinaryData({0x15, 0x20})},
+                                                                {2, BinaryData({0xC3, 0xC4})},
+                                                                {3, BinaryData({0x94, 0x2F})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report));
@@ -124,9 +127,9 @@ TEST(SccWriter, Field2DataCountedAndRestWritten) {
 TEST(SccWriter, PairsOf708TrackWrittenByField) {
     BinaryData first;
     BinaryData second;
-    Wrap608DataIn708Packet(Bytes({0x94, 0x2C, 0x15, 0x20}), first);  // field 1 94 2C, field 2 15 20
-    Wrap608DataIn708Packet(Bytes({0xC1, 0xC2, 0x80, 0x80}), second);
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, first}, {1, second}});
+    Wrap608DataIn708Packet(BinaryData({0x94, 0x2C, 0x15, 0x20}), first);  // field 1 94 2C, field 2 15 20
+    Wrap608DataIn708Packet(BinaryData({0xC1, 0xC2, 0x80, 0x80}), second);
+    const DataPtr track = MakeTrack(Data::kDataFormat_708, {{0, first}, {1, second}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report));
@@ -139,14 +142,14 @@ TEST(SccWriter, BothCopiesOf708TrackGetNoThird) {
     // them must stay null, or a receiver acts on the code a second time.
     const auto wrap = [](std::initializer_list<std::uint8_t> inPairs) {
         BinaryData payload;
-        Wrap608DataIn708Packet(Bytes(inPairs), payload);
+        Wrap608DataIn708Packet(BinaryData(inPairs), payload);
         return payload;
     };
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, wrap({0xC1, 0xC2, 0x80, 0x80})},
+    const DataPtr track = MakeTrack(Data::kDataFormat_708, {{0, wrap({0xC1, 0xC2, 0x80, 0x80})},
                                                                 {1, wrap({0x94, 0x2F, 0x80, 0x80})},
                                                                 {2, wrap({0x94, 0x2F, 0x80, 0x80})},
                                                                 {3, wrap({0x80, 0x80, 0x80, 0x80})},
-                                                                {4, wrap({0xC3, 0xC4, 0x80, 0x80})}});
+                                                                {4, wrap({0xC3, 0xC4, 0x80, 0x80})}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report));
@@ -156,14 +159,14 @@ TEST(SccWriter, BothCopiesOf708TrackGetNoThird) {
 TEST(SccWriter, SeveralPairsInOneFrameMoveOnInOrder) {
     // 24 frames per second carries some frames with two field-1 pairs.
     BinaryData payload;
-    Wrap608DataIn708Packet(Bytes({0xC1, 0xC2, 0x80, 0x80}), payload);
+    Wrap608DataIn708Packet(BinaryData({0xC1, 0xC2, 0x80, 0x80}), payload);
     BinaryData two = payload;
     // The second triplet (field 2 null) becomes a second field-1 pair C3 C4.
     const std::size_t secondTriplet = 3 + 8 + 1 + 3;
     two[secondTriplet] = 0xFC;
     two[secondTriplet + 1] = 0xC3;
     two[secondTriplet + 2] = 0xC4;
-    const DataPtr track = TrackAtFrames(Data::kDataFormat_708, {{0, two}, {1, payload}});
+    const DataPtr track = MakeTrack(Data::kDataFormat_708, {{0, two}, {1, payload}}, kNtscFrameTicks);
     std::string text;
     CaptionExportReport report;
     ASSERT_TRUE(WriteSCCText(*track, CaptionExportOptions(), text, report));
@@ -193,11 +196,11 @@ TEST_P(SccRefusals, FalseWithReasonAndNoText) {
     if (c.mOnly708) {
         // A caption channel packet start and its data: cc_type 3 and 2.
         BinaryData payload;
-        BuildCdpPayload(Bytes({0xFF, 0x02, 0x21, 0xFE, 0x41, 0x00}), kHostPacketLayout, payload);
-        track = TrackAtFrames(c.mFormat, {{0, payload}});
+        BuildCdpPayload(BinaryData({0xFF, 0x02, 0x21, 0xFE, 0x41, 0x00}), kHostPacketLayout, payload);
+        track = MakeTrack(c.mFormat, {{0, payload}}, kNtscFrameTicks);
         ASSERT_EQ(track->Get708Flavor(), Data::kDataFormat708Flavor_708Only);
     } else if (c.mFormat == Data::kDataFormat_608) {
-        track = TrackAtFrames(c.mFormat, {{0, Bytes({0xC1, 0xC2})}});
+        track = MakeTrack(c.mFormat, {{0, BinaryData({0xC1, 0xC2})}}, kNtscFrameTicks);
     }
     CaptionExportOptions options;
     options.mTimeDisplay = c.mDisplay;

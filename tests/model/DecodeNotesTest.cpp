@@ -2,7 +2,8 @@
 // (when notes are on) with the character each one overwrote.
 #include <krocaptioning/CaptioningModelEditor>
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelDump.h"
+#include "support/ModelEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::EditedWindow;
+using namespace kro_test;
 
 void Write(CaptioningModelEditor& ioEditor, const std::string& inText) {
     for (char c : inText) ioEditor.SetCharacter(static_cast<char16_t>(c));

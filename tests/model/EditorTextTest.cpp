@@ -1,6 +1,7 @@
 #include <krocaptioning/CaptioningModelEditor>
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelDump.h"
+#include "support/ModelEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::EditedWindow;
-using testing_support::PutText;
-using testing_support::WindowText;
+using namespace kro_test;
 using Rows = std::map<int, std::string>;
 
 void Write(CaptioningModelEditor& ioEditor, const std::string& inText) {
@@ -241,7 +240,7 @@ TEST(EditorMendTest, PenOutsideTheSlotsWritesNothingAndRaisesNothing) {
     edited.SetPen(41, 14);
     Write(edited.mEditor, "xyz");
     EXPECT_EQ(edited.mEditor.GetPenXLocation(), 44);
-    EXPECT_EQ(testing_support::RowText(edited.mWindow->GetRow(14)), "keep" + std::string(37, '.') + "x");
+    EXPECT_EQ(kro_test::SlotText(edited.mWindow->GetRow(14)), "keep" + std::string(37, '.') + "x");
 
     // BackSpace from beyond the slots steps back without touching a cell.
     edited.SetPen(50, 14);

@@ -1,6 +1,7 @@
 #include <krocaptioning/CaptioningModelEditor>
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelDump.h"
+#include "support/ModelEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::EditedWindow;
-using testing_support::PutText;
-using testing_support::WindowText;
+using namespace kro_test;
 using Rows = std::map<int, std::string>;
 
 TEST(EditorWindowTest, SelectDeleteAndClearWindows) {

@@ -1,6 +1,7 @@
 #include <krocaptioning/CaptioningModel>
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelDump.h"
+#include "support/ModelEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,7 @@
 namespace krocaptioning {
 namespace {
 
-using testing_support::PutText;
-using testing_support::WindowText;
+using namespace kro_test;
 using Rows = std::map<int, std::string>;
 
 CaptioningModelWindowPtr NewWindow() { return CaptioningModelWindowPtr(new CaptioningModelWindow); }
@@ -120,7 +120,7 @@ TEST(ModelWindowTest, RollUpRows) {
         {"negative base row", 4, -1, {{11, "A"}, {12, "B"}, {13, "C"}, {14, "D"}}},
     };
     for (const RollCase& c : cases) {
-        testing_support::EditedWindow edited;
+        kro_test::EditedWindow edited;
         const auto& window = edited.mWindow;
         PutText(window, 11, "A");
         PutText(window, 12, "B");
@@ -193,7 +193,7 @@ TEST(ModelWindowTest, MoveRows) {
 }
 
 TEST(ModelWindowTest, ClearTextKeepsRowsAndPen) {
-    testing_support::EditedWindow edited;
+    kro_test::EditedWindow edited;
     const auto& window = edited.mWindow;
     PutText(window, 0, "first");
     PutText(window, 5, "second");
@@ -367,7 +367,7 @@ TEST(ModelTest, CopiesShareChildren) {
     const auto rowClone = window->GetRow(4)->Clone();
     rowClone->GetCell(1)->SetCharacter(u'E', TextAttributes());
     rowClone->DeleteCell(2);
-    EXPECT_EQ(testing_support::RowText(rowClone), "yE.lo");
+    EXPECT_EQ(kro_test::SlotText(rowClone), "yE.lo");
     EXPECT_EQ(WindowText(window), (Rows{{4, "yello"}}));
 
     const auto cellClone = window->GetRow(4)->GetCell(0)->Clone();

@@ -1,6 +1,7 @@
 #include <krocaptioning/CaptioningModelEditor>
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelDump.h"
+#include "support/ModelEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ namespace {
 using krocore::Guid;
 using krocore::geom::PointT;
 using krocore::geom::RectT;
-using testing_support::EditedWindow;
-using testing_support::PutText;
+using namespace kro_test;
 
 const RectT<long> kRect{0, 0, 1920, 1080};
 const PointT<float> kPoint{1.5f, -2.0f};

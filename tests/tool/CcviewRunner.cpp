@@ -47,45 +47,4 @@ RunResult RunCcview(const std::vector<std::string>& inArguments, const RunSetup&
     return result;
 }
 
-std::string SamplePath(const std::string& inName) {
-    return std::string(KRO_SOURCE_DIR) + "/samples/" + inName;
-}
-
-std::string SharedPath(const std::string& inName) {
-    return std::string(KRO_SHARED_DIR) + "/" + inName;
-}
-
-bool SharedDirPresent() {
-    return std::filesystem::is_directory(KRO_SHARED_DIR);
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ccview-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    mPath = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-}
-
-void WriteFile(const std::string& inPath, const std::string& inContent) {
-    std::ofstream out(inPath, std::ios::binary);
-    out << inContent;
-}
-
-std::string ReadFile(const std::string& inPath) {
-    std::ifstream in(inPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Lines(const std::string& inText) {
-    std::vector<std::string> lines;
-    std::istringstream in(inText);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 }  // namespace ccviewtest

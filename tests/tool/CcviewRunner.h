@@ -1,6 +1,8 @@
 // Runs the built ccview binary and captures what it writes.
 #pragma once
 
+#include "support/Files.h"
+
 #include <string>
 #include <vector>
 
@@ -23,28 +25,14 @@ struct RunSetup {
 };
 RunResult RunCcview(const std::vector<std::string>& inArguments, const RunSetup& inSetup);
 
-std::string SamplePath(const std::string& inName);  // samples/<name> of the source tree
-std::string SharedPath(const std::string& inName);  // ../shared/<name>
-bool SharedDirPresent();
-
-// A fresh directory under the system temporary directory, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return mPath; }
-    std::string File(const std::string& inName) const { return mPath + "/" + inName; }
-
-private:
-    std::string mPath;
-};
-
-void WriteFile(const std::string& inPath, const std::string& inContent);
-std::string ReadFile(const std::string& inPath);
-
-// The lines of a text, without their line ends.
-std::vector<std::string> Lines(const std::string& inText);
+// Samples, the shared folder, temporary directories and files come from the
+// test toolkit.
+using kro_test::Lines;
+using kro_test::ReadFile;
+using kro_test::SamplePath;
+using kro_test::SharedDirPresent;
+using kro_test::SharedPath;
+using kro_test::WriteFile;
+using TempDir = kro_test::TemporaryDirectory;
 
 }  // namespace ccviewtest

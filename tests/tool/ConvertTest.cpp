@@ -167,6 +167,20 @@ std::string CaseName(const std::string& inText) {
 INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip, ::testing::ValuesIn(kCorpusFiles),
                          [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
 
+// The same round trips on our 608 samples, which a fresh clone has (the 708
+// sample has no 608 pairs for an SCC file).
+class SampleRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SampleRoundTrip, KeepsTextAndBytes) {
+    const std::string file = SamplePath(GetParam());
+    RoundTrips(file, fs::path(file).extension() == ".scc", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
+                         ::testing::Values("pop-on.scc", "roll-up.scc", "paint-on.scc", "colours.scc",
+                                           "extended-characters.scc"),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
+
 // Generated files: what the generator is asked for, and the cue time
 // tolerance of the trip into SCC (a frame of the slower rate, 24 to 29.97).
 struct GeneratedCase {
@@ -199,7 +213,7 @@ bool GenerateFile(const std::string& inArguments, const std::string& inPath) {
 TEST_P(GeneratedRoundTrip, KeepsTextAndBytes) {
     const GeneratedCase& c = GetParam();
     if (!fs::exists(SharedPath("tools/gencc.py"))) GTEST_SKIP() << "no " << SharedPath("tools/gencc.py");
-    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
     TempDir folder;
     const std::string file = folder.File(std::string("generated.") + (c.mSCC ? "scc" : "mcc"));
     ASSERT_TRUE(GenerateFile(c.mArguments, file));
@@ -292,16 +306,16 @@ TEST(Convert, ErrorsAndNotes) {
     const ConvertErrorCase cases[] = {
         {"UnknownExtension", {in, folder.File("out.srt")}, 64, "must end in .scc or .mcc"},
         {"SameFile", {in, in}, 2, "is the input file"},
-        {"SameFileOtherSpelling", {in, folder.Path() + "/./in.scc"}, 2, "is the input file"},
+        {"SameFileOtherSpelling", {in, folder.GetPath().string() + "/./in.scc"}, 2, "is the input file"},
         {"BadRate", {in, folder.File("out.mcc"), "--rate", "29.97"}, 64, "must be 24, 25, 30, 30DF"},
         {"SccRate", {in, folder.File("out.scc"), "--rate", "25"}, 64, "29.97"},
         {"StreamForMcc", {in, folder.File("out.mcc"), "--stream", "CC1"}, 64, "carries every stream"},
         {"Service708ForScc", {in, folder.File("out.scc"), "--stream", "S1"}, 64, "608 streams only"},
         {"MissingInput", {folder.File("none.scc"), folder.File("out.scc")}, 2, ""},
-        {"OutputIsDirectory", {in, folder.Path() + "/dir.scc"}, 2, "is a directory"},
+        {"OutputIsDirectory", {in, folder.GetPath().string() + "/dir.scc"}, 2, "is a directory"},
         {"OutputFolderMissing", {in, folder.File("no/out.scc")}, 2, "ccview: " + folder.File("no/out.scc") + ": No such file"},
     };
-    fs::create_directories(folder.Path() + "/dir.scc");
+    fs::create_directories(folder.GetPath().string() + "/dir.scc");
     for (const ConvertErrorCase& c : cases) {
         std::vector<std::string> arguments = {"convert"};
         arguments.insert(arguments.end(), c.mArguments.begin(), c.mArguments.end());

@@ -101,7 +101,7 @@ TEST(CcviewDailyWork, SaveNeverOverwritesItsInputAndWritesThroughATemporaryFile)
     const std::string original = ReadFile(SamplePath("pop-on.scc"));
     WriteFile(input, original);
     // The same file under another spelling is refused too.
-    for (const std::string& output : {input, dir.Path() + "/./show.scc"}) {
+    for (const std::string& output : {input, dir.GetPath().string() + "/./show.scc"}) {
         const RunResult run = RunCcview({"save", input, "-o", output});
         EXPECT_EQ(run.mStatus, 2) << output;
         EXPECT_EQ(run.mOut, "");
@@ -113,7 +113,7 @@ TEST(CcviewDailyWork, SaveNeverOverwritesItsInputAndWritesThroughATemporaryFile)
     const RunResult saved = RunCcview({"save", input, "-o", track});
     EXPECT_EQ(saved.mStatus, 0) << saved.mErr;
     EXPECT_EQ(ReadFile(track).rfind("608;0;", 0), 0u);
-    std::vector<std::string> names = DirectoryEntries(dir.Path());
+    std::vector<std::string> names = DirectoryEntries(dir.GetPath().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"show.scc", "show.txt"}));  // no temporary file left
     // A failed write leaves the old file as it was.

@@ -102,7 +102,7 @@ class CcviewTruth : public ::testing::TestWithParam<TruthCase> {};
 TEST_P(CcviewTruth, CuesEqualTheTruthFile) {
     const std::string generator = SharedPath("tools/gencc.py");
     if (!std::filesystem::exists(generator)) GTEST_SKIP() << "no " << generator;
-    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
     const TruthCase& c = GetParam();
     TempDir dir;
     const std::string file = dir.File(std::string("captions.") + c.mExtension);

@@ -1,0 +1,400 @@
+// A decode from a reset point shows what a decode from the start shows: on
+// tracks whose captions are each loaded afresh and last under ten seconds,
+// the model decoded from scratch at a time and the model reached by decoding
+// forward one frame per call show a viewer the same windows and cells.
+#include "support/CaptionPackets.h"
+#include "support/Files.h"
+#include "support/ModelDump.h"
+#include "support/Pairs608.h"
+#include "support/Tracks.h"
+
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
+#include "payload/PayloadReaders.h"
+#include "support/ReadersForTests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace kro_test;
+using kromediatypes::FrameRate;
+using kromediatypes::kTime_Zero;
+using krocaptioning::StreamIndexAccess;
+
+// Decodes forward one frame per call over the whole track and compares, at
+// every frame where the screen changes, the frame before it, and every
+// inSampleEvery-th frame, with a decode from scratch. Returns the number of
+// frames compared.
+std::int32_t ExpectScratchMatchesForward(const Data& inData, const DecodeStream& inStream, const FrameRate& inRate,
+                                         std::int32_t inSampleEvery) {
+    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    if (chunks.empty()) {
+        ADD_FAILURE() << "empty track";
+        return 0;
+    }
+    const TickTime end = std::prev(chunks.end())->first + TickTime::SecondsToTime(1.0);
+    CaptioningModelPtr forward;
+    std::string previous = VisibleContent(forward);
+    TickTime previousTime = TickTime::TicksToTime(-1);
+    std::int32_t compared = 0;
+    std::int32_t mismatches = 0;
+    auto compare = [&](const TickTime& inTime, const std::string& inForward) {
+        ++compared;
+        CaptioningModelPtr scratch;
+        GetModelFromData(inData, kTime_Zero, inTime, inStream, scratch);
+        const std::string fromScratch = VisibleContent(scratch);
+        if (fromScratch != inForward && ++mismatches <= 3) {
+            ADD_FAILURE() << "at " << inTime.GetSeconds() << " s (ticks " << inTime.GetTicks()
+                          << ")\nforward:\n" << inForward << "from scratch:\n" << fromScratch;
+        }
+    };
+    std::int64_t frame = 0;
+    for (TickTime time = kTime_Zero; time < end; ++frame) {
+        GetModelFromData(inData, previousTime + TickTime::TicksToTime(1), time, inStream, forward);
+        const std::string now = VisibleContent(forward);
+        if (now != previous) {
+            if (frame > 0) compare(previousTime, previous);
+            compare(time, now);
+        } else if (frame % inSampleEvery == 0) {
+            compare(time, now);
+        }
+        previous = now;
+        previousTime = time;
+        time.AddFrames(1, inRate);
+    }
+    EXPECT_EQ(mismatches, 0);
+    return compared;
+}
+
+class GeneratedFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mScript = kro_test::SharedPath("tools/gencc.py");
+        KRO_SKIP_WITHOUT(mScript);
+    }
+
+    // Runs the generator and imports its file into a track.
+    DataPtr Generate(const std::string& inArguments, const std::string& inName) {
+        const std::filesystem::path file = mDirectory.File(inName);
+        const std::string command =
+            "python3 '" + mScript.string() + "' " + inArguments + " -q -o '" + file.string() + "'";
+        if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) {
+            ADD_FAILURE() << "generator failed: " << command;
+            return nullptr;
+        }
+        FileData fileData;
+        if (!ImportCaptionFile(krocore::UTF8to16(file.string()), fileData)) {
+            ADD_FAILURE() << "cannot import " << file;
+            return nullptr;
+        }
+        DataPtr data(new Data);
+        ConvertFileDataToCaptionData(fileData, *data, kTime_Zero);
+        return data;
+    }
+
+    std::filesystem::path mScript;
+    kro_test::TemporaryDirectory mDirectory;
+};
+
+TEST_F(GeneratedFile, PopOn608) {
+    const DataPtr data = Generate("scc --minutes 3 --mode popon --channel CC1 --seed 1", "popon.scc");
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->GetFormat(), Data::kDataFormat_608);
+    EXPECT_GT(ExpectScratchMatchesForward(*data, DecodeStream(), kromediatypes::kFrameRate_NTSC2997, 5), 500);
+}
+
+TEST_F(GeneratedFile, PopOn608OnField2) {
+    const DataPtr data = Generate("scc --minutes 3 --mode popon --channel CC3 --seed 2", "popon3.scc");
+    ASSERT_TRUE(data);
+    const DecodeStream cc3(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_Service1);
+    EXPECT_GT(ExpectScratchMatchesForward(*data, cc3, kromediatypes::kFrameRate_NTSC2997, 5), 500);
+}
+
+// The generator's 708 windows outlive their captions, so its track is no case
+// for the property above; it is one for packets as an encoder splits them.
+// Each chunk filtered on its own gets exactly the blocks a pass over the whole
+// track gives it, and many chunks need the reassembly to get them.
+TEST_F(GeneratedFile, Mcc708ChunksFilteredAloneMatchOnePass) {
+    const DataPtr data = Generate("mcc --minutes 3 --rate 30DF --content both --services 1,2 --seed 1", "both.mcc");
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    for (const DecodeStream stream : {DecodeStream(), DecodeStream(DecodeStream::kDecode608Stream_CC1,
+                                                                   DecodeStream::kDecode708Stream_Service2)}) {
+        StreamChunkFilter pass(*data, stream);
+        std::int32_t withBlocks = 0;
+        std::int32_t differentAlone = 0;
+        std::int32_t mismatches = 0;
+        for (const auto& [time, chunk] : data->GetChunkMap()) {
+            BinaryData expected;
+            const bool found = pass.Append(*chunk, expected);
+            DataChunk alone;
+            const bool foundAlone = FilterChunkForStream(*data, stream, chunk, alone);
+            if (found != foundAlone || expected != alone.mData) {
+                if (++mismatches <= 3) ADD_FAILURE() << "chunk at " << time.GetSeconds() << " s";
+            }
+            BinaryData single;
+            const bool singleFound = Extract708ServiceBlock(chunk->mData, stream, single);
+            withBlocks += found ? 1 : 0;
+            differentAlone += (singleFound != found || single != expected) ? 1 : 0;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(withBlocks, 100);
+        EXPECT_GT(differentAlone, 20) << "packets spanning frames";
+    }
+}
+
+// A 708 track of service 1 captions: each deletes all windows, defines a
+// window, writes one to three rows and shows it, and is deleted again within
+// ten seconds. The commands travel in packets of one block each, and every
+// frame carries 2 to 10 triplets of 708 data, so most packets span frames.
+DataPtr MakeRandom708Track(std::uint32_t inSeed, std::int64_t inFrames) {
+    std::mt19937 random(inSeed);
+    auto uniform = [&random](int inLow, int inHigh) { return std::uniform_int_distribution<int>(inLow, inHigh)(random); };
+
+    std::vector<std::vector<Bytes>> jobs(static_cast<std::size_t>(inFrames));  // commands queued at a frame
+    for (std::int64_t frame = 10; frame + 400 < inFrames;) {
+        const int window = uniform(0, 7);
+        std::vector<Bytes>& load = jobs[static_cast<std::size_t>(frame)];
+        load.push_back({0x8C, 0xFF});  // DLW all
+        const int rows = uniform(1, 3);
+        load.push_back({static_cast<std::uint8_t>(0x98 + window), static_cast<std::uint8_t>(uniform(0, 7)),
+                        static_cast<std::uint8_t>(uniform(0, 74)), static_cast<std::uint8_t>(uniform(0, 200)),
+                        static_cast<std::uint8_t>(rows - 1), 0x1F, 0x09});  // DFx hidden
+        for (int row = 0; row < rows; ++row) {
+            if (row > 0) load.push_back({0x0D});  // CR
+            const int length = uniform(3, 30);
+            for (int i = 0; i < length; ++i) load.push_back({static_cast<std::uint8_t>(uniform(0x20, 0x7E))});
+        }
+        const std::int64_t shown = frame + uniform(15, 60);
+        jobs[static_cast<std::size_t>(shown)].push_back({0x89, static_cast<std::uint8_t>(1 << window)});  // DSW
+        const std::int64_t gone = shown + uniform(30, 200);
+        jobs[static_cast<std::size_t>(gone)].push_back({0x8C, 0xFF});
+        frame = gone + uniform(5, 60);
+    }
+
+    // Whole commands into blocks of at most 31 bytes, one block per packet.
+    Triplets queue;
+    std::size_t next = 0;
+    std::uint8_t sequence = 0;
+    std::vector<std::pair<std::int64_t, BinaryData>> payloads;
+    for (std::int64_t frame = 0; frame < inFrames; ++frame) {
+        Bytes block;
+        auto flush = [&]() {
+            if (block.empty()) return;
+            const Triplets packet = PacketTriplets(MakePacket({{1, block}}, sequence++));
+            queue.insert(queue.end(), packet.begin(), packet.end());
+            block.clear();
+        };
+        for (const Bytes& command : jobs[static_cast<std::size_t>(frame)]) {
+            if (block.size() + command.size() > 31) flush();
+            block.insert(block.end(), command.begin(), command.end());
+        }
+        flush();
+        Triplets triplets = {{kMarkerField1, 0x80, 0x80}, {kMarkerField2, 0x80, 0x80}};
+        const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(uniform(2, 10)), queue.size() - next);
+        triplets.insert(triplets.end(), queue.begin() + static_cast<std::ptrdiff_t>(next),
+                        queue.begin() + static_cast<std::ptrdiff_t>(next + take));
+        next += take;
+        while (triplets.size() < 12) triplets.push_back({kMarkerPadding, 0x00, 0x00});
+        payloads.emplace_back(frame, MakeCdpPayload(triplets, static_cast<std::uint16_t>(frame)));
+    }
+    return MakeTrack(Data::kDataFormat_708, payloads);
+}
+
+// Everything a decode leaves in a model: the content hash (windows, pens,
+// cells, current attributes, time offset) and the editing state kept beside it.
+std::string ModelState(const CaptioningModelPtr& inModel) {
+    if (!inModel) return "<null>";
+    const krocore::Guid hash = inModel->CalculateHash(krocore::geom::RectT<long>{}, krocore::geom::PointT<float>{});
+    CaptioningModelEditorPtr editor(new CaptioningModelEditor(inModel));
+    std::ostringstream out;
+    out << krocore::UTF16to8(hash.AsString()) << " wide " << inModel->GetWideAspectRatio() << " valid "
+        << editor->GetPaintingStyleValid() << " last " << editor->GetLast608Pair() << " current "
+        << (editor->GetCurrentWindow() ? editor->GetCurrentWindow()->GetWindowID() : -1) << " cached";
+    for (std::int32_t id = 0; id < kWindowSlots; ++id) out << ' ' << editor->GetCachedWindowVisible(id);
+    return out.str();
+}
+
+// What a decoder makes for a null handle, handed in instead.
+CaptioningModelPtr EmptyModelFor(const Data& inData) {
+    const bool uses608 = inData.GetFormat() == Data::kDataFormat_608 ||
+                         inData.Get708Flavor() == Data::kDataFormat708Flavor_608Only;
+    return uses608 ? Create608Model() : CaptioningModelPtr(new CaptioningModel());
+}
+
+// The stream index built with a reset map and the walk over the chunk map
+// (with its packet look-back) give the same models: from scratch at random
+// times, continuing from random starts (many inside a packet), and playing on
+// from a handed-back model. Both copies of inMaster sit 2 s away from track
+// time; only the first is ever searched, so the second has no index.
+void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStream, std::uint32_t inSeed,
+                                std::int32_t inTimes) {
+    SCOPED_TRACE(::testing::Message() << "seed " << inSeed);
+    const Data::ChunkMap& chunks = inMaster.GetChunkMap();
+    ASSERT_FALSE(chunks.empty());
+    DataPtr indexed(new Data(inMaster));
+    DataPtr walked(new Data(inMaster));
+    const TickTime offset = Seconds(2);
+    indexed->SetTimeOffset(offset);
+    walked->SetTimeOffset(offset);
+    indexed->FindResetPoint(kTime_Zero, inStream);
+    ASSERT_TRUE(StreamIndexAccess::Find(*indexed, inStream));
+
+    std::mt19937_64 random(inSeed);
+    const std::int64_t last = (std::prev(chunks.end())->first - offset + Seconds(1)).GetTicks();
+    std::uniform_int_distribution<std::int64_t> anyTime(-Seconds(3).GetTicks(), last);
+    std::uniform_int_distribution<std::int64_t> lookBack(0, Seconds(20).GetTicks());
+    std::uniform_int_distribution<std::int64_t> playOn(0, Seconds(3).GetTicks());
+    std::int32_t mismatches = 0;
+    std::int32_t nonEmpty = 0;
+    auto expectSame = [&](const char* inWhat, const TickTime& inTime, const CaptioningModelPtr& inIndexed,
+                          const CaptioningModelPtr& inWalked) {
+        const std::string state = ModelState(inIndexed);
+        nonEmpty += VisibleText(inIndexed).empty() ? 0 : 1;
+        if (state != ModelState(inWalked) && ++mismatches <= 3) {
+            ADD_FAILURE() << inWhat << " at ticks " << inTime.GetTicks() << "\nindexed:\n"
+                          << VisibleContent(inIndexed) << "walked:\n" << VisibleContent(inWalked);
+        }
+    };
+    for (std::int32_t i = 0; i < inTimes; ++i) {
+        // Times on a chunk and between chunks alike.
+        const TickTime time = i % 2 == 0 ? TickTime::TicksToTime(anyTime(random))
+                                         : std::next(chunks.begin(), static_cast<std::ptrdiff_t>(
+                                                                         random() % chunks.size()))->first - offset;
+
+        CaptioningModelPtr scratch;
+        GetModelFromData(*indexed, kTime_Zero, time, inStream, scratch);
+        CaptioningModelPtr fromReset = EmptyModelFor(inMaster);
+        GetModelFromData(*walked, indexed->FindResetPoint(time, inStream), time, inStream, fromReset);
+        expectSame("scratch", time, scratch, fromReset);
+
+        const TickTime start = time - TickTime::TicksToTime(lookBack(random));
+        CaptioningModelPtr indexedPart = EmptyModelFor(inMaster);
+        GetModelFromData(*indexed, start, time, inStream, indexedPart);
+        CaptioningModelPtr walkedPart = EmptyModelFor(inMaster);
+        GetModelFromData(*walked, start, time, inStream, walkedPart);
+        expectSame("continued from a random start", time, indexedPart, walkedPart);
+
+        const TickTime later = time + TickTime::TicksToTime(playOn(random));
+        GetModelFromData(*indexed, time + Ticks(1), later, inStream, scratch);
+        GetModelFromData(*walked, time + Ticks(1), later, inStream, fromReset);
+        expectSame("played on", later, scratch, fromReset);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(nonEmpty, inTimes / 4) << "most models should show captions";
+    EXPECT_FALSE(StreamIndexAccess::Find(*walked, inStream)) << "the walked copy was searched";
+}
+
+const DecodeStream kService2(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service2);
+const DecodeStream kCC3(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_Service1);
+const DecodeStream kCC4(DecodeStream::kDecode608Stream_CC4, DecodeStream::kDecode708Stream_Service1);
+
+TEST_F(GeneratedFile, IndexedDecodeMatchesChunkWalkOn608Tracks) {
+    const DataPtr cc1 = Generate("scc --minutes 3 --mode mixed --channel CC1 --seed 3", "mixed1.scc");
+    const DataPtr cc4 = Generate("scc --minutes 3 --mode mixed --channel CC4 --seed 4", "mixed4.scc");
+    const DataPtr pairs =
+        Generate("mcc --minutes 3 --rate 30DF --content 608 --cc608 CC1,CC3 --mode mixed --seed 5", "pairs.mcc");
+    ASSERT_TRUE(cc1 && cc4 && pairs);
+    ASSERT_EQ(pairs->Get708Flavor(), Data::kDataFormat708Flavor_608Only);
+    ExpectIndexedMatchesWalked(*cc1, DecodeStream(), 1, 150);
+    ExpectIndexedMatchesWalked(*cc4, kCC4, 2, 150);
+    ExpectIndexedMatchesWalked(*pairs, DecodeStream(), 3, 150);
+    ExpectIndexedMatchesWalked(*pairs, kCC3, 4, 150);
+}
+
+TEST_F(GeneratedFile, IndexedDecodeMatchesChunkWalkOn708Tracks) {
+    const DataPtr both = Generate("mcc --minutes 3 --rate 60DF --content both --services 1,2 --style708 alternate "
+                                  "--seed 6",
+                                  "both60.mcc");
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+    ExpectIndexedMatchesWalked(*both, DecodeStream(), 5, 150);
+    ExpectIndexedMatchesWalked(*both, kService2, 6, 150);
+    const DataPtr random = MakeRandom708Track(3, 3 * 60 * 30);
+    ExpectIndexedMatchesWalked(*random, DecodeStream(), 7, 150);
+}
+
+TEST(DecodeEquivalence, Random708PacketsSpanningFrames) {
+    for (const std::uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        const DataPtr data = MakeRandom708Track(seed, 3 * 60 * 30);
+        ASSERT_EQ(data->Get708Flavor(), Data::kDataFormat708Flavor_Both);
+        EXPECT_GT(ExpectScratchMatchesForward(*data, DecodeStream(), FrameRate(30, 1), 7), 500);
+    }
+}
+
+// The caption file imported, decoded from scratch and forward on CC1 and CC2
+// (services 1 and 2 of a 708 track).
+void ExpectFileFromScratchMatchesForward(const std::string& inPath) {
+    FileData fileData;
+    ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(inPath), fileData));
+    Data data;
+    ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
+    for (const DecodeStream stream : {DecodeStream(), DecodeStream(DecodeStream::kDecode608Stream_CC2,
+                                                                   DecodeStream::kDecode708Stream_Service1)}) {
+        ExpectScratchMatchesForward(data, stream, kromediatypes::kFrameRate_NTSC2997, 15);
+    }
+}
+
+// Corpus files whose captions each start with their own mode code and stay
+// on screen less than 16 seconds: the decode from scratch at any frame shows
+// what the forward decode shows, on CC1 and CC2 (608-all-features mixes them).
+// The others cannot be started afresh at every time: roll-ups with lines
+// older than 16 seconds on screen, captions shown longer than that, pop-on
+// captions loaded one after another with no resume caption loading, and
+// lines whose words overlap the next line's.
+TEST(DecodeEquivalence, CorpusFilesFromScratchMatchForward) {
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus");
+    KRO_SKIP_WITHOUT(corpus);
+    const char* const kFiles[] = {
+        "FFmpeg/sub-scc-remux.scc",
+        "cea608.js/rollup.scc",
+        "dvrescue/many_attributes.dv.dvrescue.scc",
+        "gst-plugins-rs/608-all-features.scc",
+        "gst-plugins-rs/dn2018-1217.scc",
+        "node-captions/time-test.scc",
+        "pycaption/example.scc",
+        "subtitleConverter/sccTest.scc",
+        "subtitleConverter/test2.scc",
+        "subtitleConverter/test4.scc",
+        "subtitleConverter/test5.scc",
+        "ttconv/paint-on.scc",
+    };
+    for (const char* name : kFiles) {
+        SCOPED_TRACE(name);
+        ExpectFileFromScratchMatchesForward((corpus / name).string());
+    }
+}
+
+// Our samples, each caption started with its own mode code, on CC1 and CC2
+// (or services 1 and 2).
+TEST(DecodeEquivalence, SampleFilesFromScratchMatchForward) {
+    for (const char* name : {"pop-on.scc", "roll-up.scc", "paint-on.scc", "colours.scc", "extended-characters.scc",
+                             "two-windows.mcc"}) {
+        SCOPED_TRACE(name);
+        ExpectFileFromScratchMatchesForward(kro_test::SamplePath(name));
+    }
+}
+
+// The stream index and the chunk walk agree on our samples too.
+TEST(DecodeEquivalence, IndexedDecodeMatchesChunkWalkOnSampleFiles) {
+    std::uint32_t seed = 10;
+    for (const char* name : {"pop-on.scc", "roll-up.scc", "two-windows.mcc"}) {
+        SCOPED_TRACE(name);
+        FileData fileData;
+        ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(kro_test::SamplePath(name)), fileData));
+        Data data;
+        ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
+        ExpectIndexedMatchesWalked(data, DecodeStream(), seed++, 60);
+    }
+}
+
+}  // namespace
