@@ -112,26 +112,10 @@ Stream DefaultStream(const Track& inTrack);
 // Throws Failure (kExitUsage) when the track cannot carry the stream.
 void CheckStreamFits(const Stream& inStream, const Track& inTrack);
 
-// ---- the track's payloads -----------------------------------------------------
+// ---- the track's streams ------------------------------------------------------
 
-// One cc_data triplet of a 708 chunk payload.
-struct Triplet {
-    std::uint8_t mType = 0;  // cc_type 0..3
-    std::uint8_t mByte1 = 0;
-    std::uint8_t mByte2 = 0;
-};
-
-// The valid triplets of an ancillary packet carrying a CDP; false (and no
-// triplets) when the payload is not such a packet. Never reads outside it.
-bool ReadTriplets(const std::uint8_t* inBytes, std::size_t inSize, std::vector<Triplet>& outTriplets);
-
-// The 608 pairs of one field in a chunk (608 track: the pair of the field's
-// slot; 708 track: triplets of cc_type 0 or 1), appended to outPairs.
-void Field608Pairs(const Track& inTrack, const krocaptioning::BinaryData& inPayload, std::int32_t inField,
-                   krocaptioning::BinaryData& outPairs);
-
-// Which streams carry captions: CC/T names by their caption and text mode
-// codes, S names by non-empty service blocks.
+// The names of the streams that carry captions, as the library finds them
+// (CC/T by their caption and text mode codes, S by non-empty service blocks).
 std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
 
 // ---- decoding ---------------------------------------------------------------
@@ -160,7 +144,8 @@ private:
 class LineEnd {
 public:
     LineEnd(const Track& inTrack, const Stream& inStream) : mTrack(inTrack), mStream(inStream) {}
-    // The chunk at inTime changed the visible text.
+    // The chunk at inTime (whose payload the caller has at hand; the stream's
+    // pairs are asked of the library) changed the visible text.
     void Changed(TickTime inTime, const krocaptioning::BinaryData& inPayload);
     // The chunk at inTime left the visible text as it was: true when it still
     // belongs to the line whose text changed last.
@@ -169,7 +154,8 @@ public:
     enum class Kind { kAbsent, kNull, kCharacter, kDoubled, kOther };
 
 private:
-    Kind Classify(const krocaptioning::BinaryData& inPayload, std::uint16_t& outLastPair) const;
+    // The kind of the stream's pairs in the chunk at inTime, as the library reads them.
+    Kind Classify(TickTime inTime, std::uint16_t& outLastPair) const;
 
     const Track& mTrack;
     Stream mStream;

@@ -1,0 +1,109 @@
+// What a track's streams hold: the bytes of one stream in one chunk, and
+// which streams carry captions at all. Both read the chunks through the
+// stream filter the decode uses.
+#include "data/ModelAtTime.h"
+#include "decode608/Caption608Decoder.h"
+#include "decode608/PairClassification.h"
+
+#include <krocaptioning/CaptioningData>
+
+#include <cstddef>
+
+namespace krocaptioning {
+
+namespace {
+
+constexpr std::uint8_t kParityMask = 0x7F;
+constexpr std::uint8_t kChannelBit = 0x08;     // 0001 C10F: data channel 2
+constexpr std::uint8_t kMiscFieldBit = 0x01;   // 0001 C10F: field 2
+constexpr std::int32_t kServiceCount = 6;
+
+using Mode = Caption608State::ChannelMode;
+
+// The 608 streams in their order: CC1-CC4, then T1-T4.
+struct Stream608Row {
+    std::int32_t mField;
+    std::int32_t mChannel;
+    Mode mMode;
+    DecodeStream::Decode608Stream mStream;
+};
+constexpr Stream608Row k608Streams[] = {
+    {1, 1, Caption608State::kChannelMode_Caption, DecodeStream::kDecode608Stream_CC1},
+    {1, 2, Caption608State::kChannelMode_Caption, DecodeStream::kDecode608Stream_CC2},
+    {2, 1, Caption608State::kChannelMode_Caption, DecodeStream::kDecode608Stream_CC3},
+    {2, 2, Caption608State::kChannelMode_Caption, DecodeStream::kDecode608Stream_CC4},
+    {1, 1, Caption608State::kChannelMode_Text, DecodeStream::kDecode608Stream_T1},
+    {1, 2, Caption608State::kChannelMode_Text, DecodeStream::kDecode608Stream_T2},
+    {2, 1, Caption608State::kChannelMode_Text, DecodeStream::kDecode608Stream_T3},
+    {2, 2, Caption608State::kChannelMode_Text, DecodeStream::kDecode608Stream_T4},
+};
+constexpr std::size_t k608StreamCount = sizeof(k608Streams) / sizeof(k608Streams[0]);
+
+// Marks the streams whose mode a miscellaneous code of the field's pairs names;
+// a code whose field bit names the other field is not the field's, as the
+// decoder has it.
+void Mark608Modes(const BinaryData& inPairs, std::int32_t inField, bool (&ioFound)[k608StreamCount]) {
+    for (std::size_t i = 0; i + 1 < inPairs.size(); i += 2) {
+        const std::uint8_t first = inPairs[i] & kParityMask;
+        const std::uint8_t second = inPairs[i + 1] & kParityMask;
+        if (k608PairClasses.Get(first, second) != PairClass::kMiscControl) continue;
+        if (((first & kMiscFieldBit) != 0 ? 2 : 1) != inField) continue;
+        const Mode mode = Caption608Decoder::ModeOfMiscCode(second);
+        const std::int32_t channel = (first & kChannelBit) != 0 ? 2 : 1;
+        for (std::size_t row = 0; row < k608StreamCount; ++row) {
+            const Stream608Row& stream = k608Streams[row];
+            if (stream.mField == inField && stream.mChannel == channel && stream.mMode == mode) ioFound[row] = true;
+        }
+    }
+}
+
+// True when a caption channel packet of the track holds a non-empty block of
+// the service.
+bool ServiceHasBlocks(const Data& inData, const DecodeStream& inStream) {
+    StreamChunkFilter filter(inData, inStream);
+    if (filter.GetDecoder() != TrackDecoder::k708) return false;
+    BinaryData blocks;
+    for (const auto& entry : inData.GetChunkMap()) {
+        if (filter.Append(*entry.second, blocks) && !blocks.empty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const TickTime& inTime, BinaryData& outData) {
+    outData.clear();
+    DataChunkPtr chunk;
+    if (!inData.GetDataChunk(inTime, chunk)) return false;
+    DataChunk target;
+    const bool found = FilterChunkForStream(inData, inStream, chunk, target);
+    outData.swap(target.mData);
+    return found;
+}
+
+void GetStreamsWithCaptions(const Data& inData, std::vector<DecodeStream>& outStreams) {
+    outStreams.clear();
+    bool found[k608StreamCount] = {};
+    BinaryData pairs;
+    for (std::int32_t field = 1; field <= 2; ++field) {
+        // The field's pairs as the decoder of its first caption stream reads them.
+        const DecodeStream stream(field == 1 ? DecodeStream::kDecode608Stream_CC1 : DecodeStream::kDecode608Stream_CC3,
+                                  DecodeStream::kDecode708Stream_None);
+        StreamChunkFilter filter(inData, stream);
+        if (filter.GetDecoder() != TrackDecoder::k608) break;
+        for (const auto& entry : inData.GetChunkMap()) {
+            pairs.clear();
+            if (filter.Append(*entry.second, pairs)) Mark608Modes(pairs, field, found);
+        }
+    }
+    for (std::size_t row = 0; row < k608StreamCount; ++row) {
+        if (found[row]) outStreams.emplace_back(k608Streams[row].mStream, DecodeStream::kDecode708Stream_None);
+    }
+    for (std::int32_t service = 0; service < kServiceCount; ++service) {
+        const DecodeStream stream(DecodeStream::kDecode608Stream_None,
+                                  static_cast<DecodeStream::Decode708Stream>(DecodeStream::kDecode708Stream_Service1 + service));
+        if (ServiceHasBlocks(inData, stream)) outStreams.push_back(stream);
+    }
+}
+
+}  // namespace krocaptioning
