@@ -3,6 +3,7 @@
 #include "data/DoubledControlCodes.h"
 #include "data/FrameSpacing.h"
 #include "data/PayloadReaders.h"
+#include "data/TrackSlices.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -50,14 +51,6 @@ bool IsControlCode(std::uint8_t inC0, std::uint8_t inC1) {
                        [=](const ControlCodeRow& inRow) { return Matches(inRow, inC0, inC1); });
 }
 
-// State of one clean-up pass.
-struct Pass608State {
-    bool mField2 = false;
-    std::uint8_t mLastControl[2] = {0, 0};
-    bool mHasLastTime = false;
-    TickTime mLastTime;
-};
-
 // Lays one chunk's pair out as field 1 + field 2 and blanks the second copy
 // of a doubled control code, which comes in the next frame: after a gap the
 // frames left out held null pairs, and the same code again is a new command.
@@ -101,11 +94,11 @@ void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State
     }
 }
 
-// Runs over the chunks of one SetData call in time order, with fresh state,
-// so that chunks stored by earlier calls are never edited again.
-void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored) {
-    Pass608State state;
-    for (const auto& entry : inStored) CleanUp608Chunk(entry->first, entry->second->mData, state);
+// Runs over the chunks of one SetData call in time order, from ioState (fresh
+// for a plain call), so that chunks stored by earlier calls are never edited
+// again.
+void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored, Pass608State& ioState) {
+    for (const auto& entry : inStored) CleanUp608Chunk(entry->first, entry->second->mData, ioState);
 }
 
 Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool inHas708, bool inHas608) {
@@ -118,44 +111,55 @@ Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool in
 }  // namespace
 
 void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
-    mFormat = inFormat;
+    Pass608State fresh;
+    TrackSliceAccess::SetData(*this, inFormat, inChunks, fresh);
+}
+
+void TrackSliceAccess::SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide) {
+    ioData.mFlavor = inFlavor;
+    ioData.mWideAspectRatio = inWide;
+}
+
+void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
+                               Pass608State& ioState) {
+    ioData.mFormat = inFormat;
     // Only the 608 pass needs to know which chunks were stored.
-    const bool keepStored = mFormat == kDataFormat_608;
+    const bool keepStored = ioData.mFormat == Data::kDataFormat_608;
     bool anyStored = false;
-    std::vector<ChunkMap::const_iterator> stored;
+    std::vector<Data::ChunkMap::const_iterator> stored;
     if (keepStored) stored.reserve(inChunks.size());
     for (const DataChunkPtr& chunk : inChunks) {
         if (!chunk) continue;
-        if (mFormat == kDataFormat_708 && !(mFlavor == kDataFormat708Flavor_Both && mWideAspectRatio)) {
+        if (ioData.mFormat == Data::kDataFormat_708 && !(ioData.mFlavor == Data::kDataFormat708Flavor_Both && ioData.mWideAspectRatio)) {
             bool wide = false;
-            if (mFlavor == kDataFormat708Flavor_Both) {
+            if (ioData.mFlavor == Data::kDataFormat708Flavor_Both) {
                 // Both kinds already seen: only the wide flag can still grow.
                 Analyze708PayloadWide(chunk->mData, wide);
             } else {
                 bool has708 = false;
                 bool has608 = false;
                 Analyze708Payload(chunk->mData, has708, has608, wide);
-                mFlavor = GrowFlavor(mFlavor, has708, has608);
+                ioData.mFlavor = GrowFlavor(ioData.mFlavor, has708, has608);
             }
-            if (wide) mWideAspectRatio = true;
+            if (wide) ioData.mWideAspectRatio = true;
         }
         // Chunks usually come in time order, so the end is the likely place.
-        const std::size_t before = mChunks.size();
-        const auto position = mChunks.emplace_hint(mChunks.end(), chunk->mTime, chunk);
-        if (mChunks.size() == before) continue;
+        const std::size_t before = ioData.mChunks.size();
+        const auto position = ioData.mChunks.emplace_hint(ioData.mChunks.end(), chunk->mTime, chunk);
+        if (ioData.mChunks.size() == before) continue;
         anyStored = true;
         if (keepStored) stored.push_back(position);
     }
     if (!anyStored) return;
     // Reset points describe the chunks they were built from.
-    DropStreamCaches();
+    ioData.DropStreamCaches();
     if (keepStored) {
-        const auto earlier = [](const ChunkMap::const_iterator& inA, const ChunkMap::const_iterator& inB) {
+        const auto earlier = [](const Data::ChunkMap::const_iterator& inA, const Data::ChunkMap::const_iterator& inB) {
             return inA->first < inB->first;
         };
         // Imported chunks arrive in time order; only a host's may need sorting.
         if (!std::is_sorted(stored.begin(), stored.end(), earlier)) std::sort(stored.begin(), stored.end(), earlier);
-        Remove608ControlRepeats(stored);
+        Remove608ControlRepeats(stored, ioState);
     }
 }
 

@@ -37,6 +37,14 @@ bool IsHorizontal(ScrollDirection inDirection) {
     return inDirection == kScrollDirection_LeftToRight || inDirection == kScrollDirection_RightToLeft;
 }
 
+// Where the pen stands, to tell whether a move changed it.
+struct PenPosition {
+    explicit PenPosition(const CaptionPen& inPen) : mX(inPen.GetXPosition()), mY(inPen.GetYPosition()) {}
+    bool operator!=(const PenPosition& inOther) const { return mX != inOther.mX || mY != inOther.mY; }
+    std::int32_t mX;
+    std::int32_t mY;
+};
+
 const PrintDirectionRow* FindPrintDirection(PrintDirection inDirection) {
     for (const PrintDirectionRow& row : kPrintDirections) {
         if (row.mDirection == inDirection) return &row;
@@ -55,7 +63,10 @@ void CaptioningModelEditor::MovePen(PenMove inMove, bool inWrap) {
     if (row->mHorizontal ? !IsVertical(scroll) : !IsHorizontal(scroll)) return;
     const PenOp ops[] = {row->mForward, row->mBackward, row->mNextLine, row->mPreviousLine};
     const auto index = static_cast<std::size_t>(inMove);
-    if (index < std::size(ops)) (window->GetPen().*ops[index])(inWrap);
+    if (index >= std::size(ops)) return;
+    const PenPosition before(window->GetPenState());
+    (window->GetPen().*ops[index])(inWrap);
+    if (before != PenPosition(window->GetPenState())) window->Edited();
 }
 
 void CaptioningModelEditor::IncrementPenXLocation(bool inWrap) { MovePen(kPenMove_Forward, inWrap); }
@@ -63,24 +74,32 @@ void CaptioningModelEditor::DecrementPenXLocation(bool inWrap) { MovePen(kPenMov
 void CaptioningModelEditor::IncrementPenYLocation(bool inWrap) { MovePen(kPenMove_NextLine, inWrap); }
 void CaptioningModelEditor::DecrementPenYLocation(bool inWrap) { MovePen(kPenMove_PreviousLine, inWrap); }
 
-void CaptioningModelEditor::ResetPenXLocation() {
-    if (CaptioningModelWindow* window = GetPaintWindow()) window->GetPen().ResetXPosition();
-}
+void CaptioningModelEditor::ResetPenXLocation() { SetPenXLocation(0); }
 
 void CaptioningModelEditor::ResetPenYLocation() {
-    if (CaptioningModelWindow* window = GetPaintWindow()) window->GetPen().ResetYPosition();
+    CaptioningModelWindow* window = GetPaintWindow();
+    if (!window || window->GetPenState().GetYPosition() == 0) return;
+    window->GetPen().ResetYPosition();
+    window->Edited();
 }
 
 void CaptioningModelEditor::SetPenXLocation(std::int32_t inX) {
     mModel->mStuckPen[0] = -1;  // placing the pen starts a new run of characters
-    if (CaptioningModelWindow* window = GetPaintWindow()) window->GetPen().SetXPosition(inX);
+    CaptioningModelWindow* window = GetPaintWindow();
+    if (!window || window->GetPenState().GetXPosition() == inX) return;
+    window->GetPen().SetXPosition(inX);
+    window->Edited();
 }
 
 void CaptioningModelEditor::SetPenYLocation(std::int32_t inY) {
     mModel->mStuckPen[0] = -1;
     CaptioningModelWindow* window = GetPaintWindow();
     // Text mode keeps its own rows; only carriage returns move between them.
-    if (window && window->GetPaintingStyle() != kPaintingStyle_Text) window->GetPen().SetYPosition(inY);
+    if (!window || window->GetPaintingStyle() == kPaintingStyle_Text || window->GetPenState().GetYPosition() == inY) {
+        return;
+    }
+    window->GetPen().SetYPosition(inY);
+    window->Edited();
 }
 
 std::int32_t CaptioningModelEditor::GetPenXLocation() const {

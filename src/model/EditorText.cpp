@@ -32,6 +32,9 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter) {
 void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const TextAttributes& inAttributes) {
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
+    CaptioningModelWindow::BackSpaceMark mark;
+    mark.mCell.swap(window->mBackSpace.mCell);
+    const bool rightAfterBackSpace = mark.mCell && window->GetVisible() && window->mRevision == window->mBackSpace.mAfter;
     const CaptionPen& pen = window->GetPenState();
     const std::int32_t x = pen.GetXPosition();
     const std::int32_t y = pen.GetYPosition();
@@ -40,15 +43,30 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
     if (IsOnGrid(pen)) {
         if (!window->GetRow(y)) window->CreateRow(y);
         const CaptioningModelRowPtr row = window->GetRow(y);
-        if (!row->GetCell(x)) {
+        const CaptioningModelCellPtr cell = row->GetCell(x);
+        if (!cell) {
             row->CreateCell(x);
-        } else if (mModel->mDecodeNotesEnabled && mModel->mStuckPen[0] == id && mModel->mStuckPen[1] == y &&
-                   mModel->mStuckPen[2] == x) {
-            NoteLostCharacter(id, y, x, row->GetCell(x)->GetCharacter());
+            row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
+            window->Edited();
+        } else {
+            if (mModel->mDecodeNotesEnabled && mModel->mStuckPen[0] == id && mModel->mStuckPen[1] == y &&
+                mModel->mStuckPen[2] == x) {
+                NoteLostCharacter(id, y, x, cell->GetCharacter());
+            }
+            if (cell->GetCharacter() != inCharacter || cell->GetTextAttributes() != inAttributes) {
+                cell->SetCharacter(inCharacter, inAttributes);
+                window->Edited();
+            }
         }
-        row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
     }
     IncrementPenXLocation(false);
+    // The same character written back where the backspace deleted it, the pen
+    // back where it stood: the window shows what it showed before.
+    if (rightAfterBackSpace && pen.GetXPosition() == window->mBackSpace.mX &&
+        pen.GetYPosition() == window->mBackSpace.mY && mark.mCell->GetCharacter() == inCharacter &&
+        mark.mCell->GetTextAttributes() == inAttributes) {
+        window->mRevision = window->mBackSpace.mBefore;
+    }
     // The pen could not advance: the next character here writes over this one.
     const CaptionPen& after = window->GetPenState();
     const bool stuck = after.GetXPosition() == x && after.GetYPosition() == y;
@@ -82,10 +100,20 @@ void CaptioningModelEditor::SetTransparentSpace() { SetCharacter(kSpace, Transpa
 void CaptioningModelEditor::BackSpace() {
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
+    CaptioningModelWindow::BackSpaceMark mark;
+    mark.mBefore = window->mRevision;
+    mark.mX = window->GetPenState().GetXPosition();
+    mark.mY = window->GetPenState().GetYPosition();
     DecrementPenXLocation(false);
     const std::int32_t x = window->GetPenState().GetXPosition();
     CaptioningModelRow* row = GetRowAtPen();
-    if (row && modelslots::IsInside(x, kCellSlots)) row->DeleteCell(x);
+    if (row && modelslots::IsInside(x, kCellSlots) && row->GetCell(x)) {
+        mark.mCell = row->GetCell(x);
+        row->DeleteCell(x);
+        window->Edited();
+    }
+    mark.mAfter = window->mRevision;
+    window->mBackSpace = std::move(mark);
 }
 
 void CaptioningModelEditor::DeleteToEndOfRow() {
@@ -94,7 +122,11 @@ void CaptioningModelEditor::DeleteToEndOfRow() {
     CaptioningModelRow* row = GetRowAtPen();
     if (!row) return;
     // Columns left of the grid hold nothing; the rest of the row is cleared.
-    for (std::int32_t x = std::max(window->GetPenState().GetXPosition(), 0); x < kCellSlots; ++x) row->DeleteCell(x);
+    for (std::int32_t x = std::max(window->GetPenState().GetXPosition(), 0); x < kCellSlots; ++x) {
+        if (!row->GetCell(x)) continue;
+        row->DeleteCell(x);
+        window->Edited();
+    }
 }
 
 void CaptioningModelEditor::FormFeed() {
@@ -109,7 +141,11 @@ void CaptioningModelEditor::HorizontalCarriageReturn() {
     if (!mModel->mCurrentWindow) return;
     ResetPenXLocation();
     // The row is emptied even when painting is shut off.
-    if (CaptioningModelRow* row = GetRowAtPen()) row->DeleteAllCells();
+    CaptioningModelRow* row = GetRowAtPen();
+    if (row && row->HasCells()) {
+        row->DeleteAllCells();
+        mModel->mCurrentWindow->Edited();
+    }
 }
 
 }  // namespace krocaptioning

@@ -2,6 +2,8 @@
 
 #include "model/ModelSlots.h"
 
+#include <algorithm>
+
 namespace krocaptioning {
 
 namespace {
@@ -16,6 +18,9 @@ void CaptioningModel::DefineWindow(std::int32_t inID) {
     const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
     CaptioningModelWindowPtr window(new CaptioningModelWindow);
     window->SetWindowID(inID);
+    Retire(slot);
+    window->mRevision = mSlotRevisions[slot];
+    window->mLatestRevision = mSlotRevisions[slot];
     mWindows[slot] = window;
 }
 
@@ -24,7 +29,26 @@ CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
 }
 
 void CaptioningModel::DeleteWindow(std::int32_t inID) {
-    mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)].reset();
+    const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
+    Retire(slot);
+    mWindows[slot].reset();
+}
+
+void CaptioningModel::Retire(std::size_t inSlot) {
+    if (const CaptioningModelWindow* window = mWindows[inSlot].get()) {
+        mSlotRevisions[inSlot] = std::max(mSlotRevisions[inSlot], window->mLatestRevision);
+    }
+}
+
+std::uint64_t CaptioningModel::GetRevision() const {
+    // A hidden window and an empty slot show the same: nothing (revision 0).
+    // The eight window revisions mixed into one number.
+    std::uint64_t revision = 0;
+    for (const auto& window : mWindows) {
+        revision = (revision ^ (window ? window->GetRevision() : 0)) * 0x9E3779B97F4A7C15ull;
+        revision ^= revision >> 29;
+    }
+    return revision;
 }
 
 void CaptioningModel::GetWindows(std::vector<CaptioningModelWindowPtr>& outWindows) const { outWindows = mWindows; }

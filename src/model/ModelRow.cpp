@@ -28,6 +28,13 @@ void CaptioningModelRow::DeleteAllCells() {
     for (auto& cell : mCells) cell.reset();
 }
 
+bool CaptioningModelRow::HasCells() const {
+    for (const auto& cell : mCells) {
+        if (cell) return true;
+    }
+    return false;
+}
+
 void CaptioningModelRow::GetCells(std::vector<CaptioningModelCellPtr>& outCells) const { outCells = mCells; }
 
 CaptioningModelRowPtr CaptioningModelRow::Clone() const {

@@ -17,17 +17,19 @@ CaptioningModelWindow::CaptioningModelWindow(const CaptioningModelWindow& inOthe
 CaptioningModelWindow::~CaptioningModelWindow() = default;
 
 void CaptioningModelWindow::SetWindowPriority(std::int32_t inPriority) {
-    if (modelslots::IsInside(inPriority, kPriorityCount)) mPriority = inPriority;
+    if (modelslots::IsInside(inPriority, kPriorityCount)) Change(mPriority, inPriority);
 }
 
 void CaptioningModelWindow::SetAnchorID(AnchorID inAnchorID) {
-    if (modelslots::IsInside(inAnchorID, kAnchorCount)) mAnchorID = inAnchorID;
+    if (modelslots::IsInside(inAnchorID, kAnchorCount)) Change(mAnchorID, inAnchorID);
 }
 
 void CaptioningModelWindow::SetAnchorPosition(std::int32_t inHorizontal, std::int32_t inVertical, bool inRelative) {
+    if (mAnchorHorizontal == inHorizontal && mAnchorVertical == inVertical && mAnchorRelative == inRelative) return;
     mAnchorHorizontal = inHorizontal;
     mAnchorVertical = inVertical;
     mAnchorRelative = inRelative;
+    Edited();
 }
 
 void CaptioningModelWindow::GetAnchorPosition(std::int32_t& outHorizontal, std::int32_t& outVertical,
@@ -38,7 +40,10 @@ void CaptioningModelWindow::GetAnchorPosition(std::int32_t& outHorizontal, std::
 }
 
 void CaptioningModelWindow::CreateRow(std::int32_t inRow) {
-    mRows[modelslots::Index(inRow, kRowSlots, kBadRow)] = CaptioningModelRowPtr(new CaptioningModelRow);
+    CaptioningModelRowPtr& slot = mRows[modelslots::Index(inRow, kRowSlots, kBadRow)];
+    // A fresh row shows nothing: only the cells of a row it replaces change the view.
+    if (slot && slot->HasCells()) Edited();
+    slot = CaptioningModelRowPtr(new CaptioningModelRow);
 }
 
 CaptioningModelRowPtr CaptioningModelWindow::GetRow(std::int32_t inRow) const {
@@ -55,6 +60,7 @@ void CaptioningModelWindow::RollUpRows(std::int32_t inCount, std::int32_t inBase
         rolled[static_cast<std::size_t>(row)] = std::move(mRows[static_cast<std::size_t>(row + 1)]);
     }
     mRows.swap(rolled);
+    NoteRowsMoved(rolled);
 }
 
 void CaptioningModelWindow::MoveRows(std::int32_t inFirstRow, std::int32_t inCount, std::int32_t inNewFirstRow) {
@@ -65,6 +71,7 @@ void CaptioningModelWindow::MoveRows(std::int32_t inFirstRow, std::int32_t inCou
     const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(inFirstRow) + inCount - 1, kRowSlots - 1);
     if (first > last) return;
     const std::int64_t shift = static_cast<std::int64_t>(inNewFirstRow) - inFirstRow;
+    const std::vector<CaptioningModelRowPtr> before = mRows;
     std::vector<CaptioningModelRowPtr> block;
     for (std::int64_t row = first; row <= last; ++row) block.push_back(std::move(mRows[static_cast<std::size_t>(row)]));
     for (std::int64_t row = first; row <= last; ++row) {
@@ -73,12 +80,32 @@ void CaptioningModelWindow::MoveRows(std::int32_t inFirstRow, std::int32_t inCou
             mRows[static_cast<std::size_t>(target)] = std::move(block[static_cast<std::size_t>(row - first)]);
         }
     }
+    NoteRowsMoved(before);
+}
+
+void CaptioningModelWindow::NoteRowsMoved(const std::vector<CaptioningModelRowPtr>& inBefore) {
+    // Only rows with cells are seen, and where they stand is what a viewer sees.
+    const auto shown = [](const CaptioningModelRowPtr& inRow) {
+        return inRow && inRow->HasCells() ? inRow.get() : nullptr;
+    };
+    for (std::size_t slot = 0; slot < mRows.size(); ++slot) {
+        const CaptioningModelRow* was = shown(inBefore[slot]);
+        const CaptioningModelRow* now = shown(mRows[slot]);
+        if (was != now) {
+            Edited();
+            return;
+        }
+    }
 }
 
 void CaptioningModelWindow::ClearText() {
+    bool cleared = false;
     for (auto& row : mRows) {
-        if (row) row->DeleteAllCells();
+        if (!row || !row->HasCells()) continue;
+        row->DeleteAllCells();
+        cleared = true;
     }
+    if (cleared) Edited();
 }
 
 CaptioningModelWindowPtr CaptioningModelWindow::Clone() const {

@@ -33,15 +33,15 @@ constexpr WindowStyleRow kWindowStyles[] = {
 }  // namespace
 
 void CaptioningModelWindow::SetWindowStyle(std::int32_t inStyle) {
-    mBorderType = kBorderType_None;
+    SetBorderType(kBorderType_None);
     for (const WindowStyleRow& row : kWindowStyles) {
         if (row.mStyle != inStyle) continue;
         if (row.mSetsLayout) {
-            mJustification = row.mJustification;
-            mPrintDirection = row.mPrintDirection;
-            mScrollDirection = row.mScrollDirection;
+            SetWindowJustification(row.mJustification);
+            SetPrintDirection(row.mPrintDirection);
+            SetScrollDirection(row.mScrollDirection);
         }
-        mFillColor = row.mFillColor;
+        SetFillColor(row.mFillColor);
         return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,18 @@ struct Track {
     // What the import and the conversion had to do (file notes first, then
     // the conversion's); empty for a clean file and for a track text.
     std::vector<krocaptioning::ImportNote> mNotes;
+    // A track read in slices: the file's entries and the conversion that
+    // gives the track one slice after another; mData is then the current
+    // slice. Both null when mData is the whole track.
+    krocaptioning::FileDataPtr mEntries;
+    std::shared_ptr<krocaptioning::SlicedConversion> mSlices;
+
+    // Makes mData the next slice; false when the track is whole or its last
+    // slice was read.
+    bool NextSlice();
+    // The first time of mData's own chunks: chunks before it came with the
+    // slice for the decoding and were read with the slice before.
+    TickTime SliceStart() const;
 };
 
 const char* FileKindName(FileKind inKind);
@@ -65,10 +78,13 @@ const char* FileKindName(FileKind inKind);
 // content; empty decides by content and name. Text with a UTF-8 or UTF-16
 // byte-order mark is read in that encoding. Throws Failure (kExitFile) when
 // the file is missing, a directory or unreadable; any content is accepted.
-Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string());
+// With inSliceEntries, a caption file's track is read in slices of about that
+// many entries (see Track::NextSlice); the notes are then the file's only.
+Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string(), std::size_t inSliceEntries = 0);
 // LoadTrack on content already read from inPath ("-": not a file name, so a
 // caption file reaches the import as a temporary copy).
-Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent);
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent,
+                       std::size_t inSliceEntries = 0);
 // The path as messages name it ("standard input" for "-").
 std::string DisplayName(const Track& inTrack);
 
@@ -189,7 +205,7 @@ struct CaptionText {
 void VisibleText(const krocaptioning::CaptioningModel& inModel, const Stream& inStream, bool inEscapeMarkup,
                  CaptionText& outText);
 // The hash of what the stream shows: its visible windows in render order,
-// each hashed by the library.
+// each hashed by the library (ccview check).
 krocore::Guid VisibleHash(const krocaptioning::CaptioningModel& inModel, const Stream& inStream);
 
 // ---- import notes ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <regex>
 
@@ -179,7 +180,19 @@ const char* FileKindName(FileKind inKind) {
     return "?";
 }
 
-Track LoadTrack(const std::string& inPath, const std::string& inKind) {
+bool Track::NextSlice() {
+    if (!mSlices) return false;
+    DataPtr next(new krocaptioning::Data());
+    if (!mSlices->NextSlice(*next)) return false;
+    mData = next;
+    return true;
+}
+
+TickTime Track::SliceStart() const {
+    return mSlices ? mSlices->GetFirstTime() : TickTime::TicksToTime(std::numeric_limits<std::int64_t>::min());
+}
+
+Track LoadTrack(const std::string& inPath, const std::string& inKind, std::size_t inSliceEntries) {
     if (inPath != "-") {
         struct stat status {};
         if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
@@ -189,10 +202,11 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind) {
             throw Failure(kExitFile, inPath, "is not a regular file");
         }
     }
-    return TrackFromContent(inPath, inKind, ReadFile(inPath));
+    return TrackFromContent(inPath, inKind, ReadFile(inPath), inSliceEntries);
 }
 
-Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content) {
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content,
+                       std::size_t inSliceEntries) {
     Track track;
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
@@ -220,12 +234,16 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
     std::optional<TemporaryCopy> copy;
     if (!direct) copy.emplace(content, named);
     const std::string importPath = direct ? inPath : copy->Path();
-    if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(importPath), track.mHeaders)) {
+    // A sliced track keeps the entries apart from the headers, where the
+    // conversion reads them.
+    krocaptioning::FileDataPtr file(new krocaptioning::FileData());
+    krocaptioning::FileData& read = inSliceEntries > 0 ? *file : track.mHeaders;
+    if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(importPath), read)) {
         throw Failure(kExitFile, inPath, "cannot be opened");
     }
     // The library decides the kind (by the header line, else the extension).
-    track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
-    track.mNotes = track.mHeaders.mNotes;
+    track.mKind = read.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
+    track.mNotes = read.mNotes;
     if (!direct) {
         // The temporary copy's name is ours, not the user's: a kind read by
         // the header instead of that name is no news.
@@ -235,7 +253,22 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
         };
         track.mNotes.erase(std::remove_if(track.mNotes.begin(), track.mNotes.end(), byHeader), track.mNotes.end());
     }
-    krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
+    if (inSliceEntries > 0) {
+        krocaptioning::FileData& headers = track.mHeaders;
+        headers.mFormat = file->mFormat;
+        headers.mFileFormat = file->mFileFormat;
+        headers.mUUID = file->mUUID;
+        headers.mCreationProgram = file->mCreationProgram;
+        headers.mCreationDate = file->mCreationDate;
+        headers.mCreationTime = file->mCreationTime;
+        headers.mNotes = file->mNotes;
+        headers.mTimeDisplay = file->mTimeDisplay;
+        track.mEntries = file;
+        track.mSlices = std::make_shared<krocaptioning::SlicedConversion>(*file, kTime_Zero, inSliceEntries);
+        track.mSlices->NextSlice(*track.mData);
+    } else {
+        krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
+    }
     // The timecode the import counted the file's caption lines in.
     track.mDisplay = track.mHeaders.mTimeDisplay;
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);

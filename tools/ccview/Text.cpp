@@ -1,8 +1,8 @@
 // ccview text: every caption as a viewer read it, as SRT, WebVTT, plain text
 // or JSON lines.
 //
-// The stream is decoded forward chunk by chunk; whenever the model's hash
-// changes, the visible text is taken again. Each stretch of unchanged,
+// The stream is decoded forward chunk by chunk; whenever the model's revision
+// count moves (a visible window changed), the visible text is taken again. Each stretch of unchanged,
 // non-empty text is a cue. Text that is being typed out (roll-up, paint-on,
 // text mode: a pair or two of characters per frame) passes through short
 // states that each extend the one before; such a state that lasts less than
@@ -206,9 +206,15 @@ private:
 
 }  // namespace
 
+// Entries per slice of the track: small enough that a slice costs a few
+// megabytes, large enough that building its caches is cheap.
+constexpr std::size_t kTextSliceEntries = 32768;
+
 int RunText(const TextOptions& inOptions) {
     const Format format = ParseFormat(inOptions.mFormat);
-    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    // The track is read in slices of this many entries, decoded one after
+    // the other with the model handed on.
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, kTextSliceEntries);
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     if (!HasCaptions(track)) {
         // Still a valid file of its format.
@@ -221,35 +227,38 @@ int RunText(const TextOptions& inOptions) {
     CueWriter writer(track, format);
     CueBuilder builder(writer, TickTime::SecondsToTime(kTypingPauseSeconds));
     ForwardDecoder decoder(track, stream);
-    krocore::Guid hash = VisibleHash(*decoder.Model(), stream);
+    std::uint64_t revision = decoder.Model()->GetRevision();
     CaptionText text;
     CaptionText shown;
-    const Data& data = *track.mData;
-    const Data::ChunkMap& chunks = data.GetChunkMap();
     TickTime last = kromediatypes::kTime_Zero;
     LineEnd lineEnd(track, stream);
-    for (const auto& entry : chunks) {
-        const TickTime time = entry.first - data.GetTimeOffset();
-        const BinaryData& payload = entry.second->mData;
-        last = time;
-        bool changed = false;
-        // Only a change of what the stream shows can change its text.
-        if (decoder.DecodeChunk(time, payload)) {
-            const krocore::Guid now = VisibleHash(*decoder.Model(), stream);
-            if (now != hash) {
-                hash = now;
-                VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
-                changed = !(text == shown);
+    do {
+        const Data& data = *track.mData;
+        const Data::ChunkMap& chunks = data.GetChunkMap();
+        // A slice begins with chunks of the slice before, for the decoder.
+        for (auto entry = chunks.lower_bound(track.SliceStart()); entry != chunks.end(); ++entry) {
+            const TickTime time = entry->first - data.GetTimeOffset();
+            const BinaryData& payload = entry->second->mData;
+            last = time;
+            bool changed = false;
+            // Only a change of what the model shows can change its text.
+            if (decoder.DecodeChunk(time, payload)) {
+                const std::uint64_t now = decoder.Model()->GetRevision();
+                if (now != revision) {
+                    revision = now;
+                    VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
+                    changed = !(text == shown);
+                }
+            }
+            if (changed) {
+                shown = text;
+                builder.Change(time, shown);
+                lineEnd.Changed(time, payload);
+            } else if (lineEnd.Continues(time, payload)) {
+                builder.Complete(time);
             }
         }
-        if (changed) {
-            shown = text;
-            builder.Change(time, shown);
-            lineEnd.Changed(time, payload);
-        } else if (lineEnd.Continues(time, payload)) {
-            builder.Complete(time);
-        }
-    }
+    } while (track.NextSlice());
     builder.Finish(SaturatingAdd(last, OneFrame(track)), TickTime::SecondsToTime(inOptions.mLastSeconds));
     if (writer.Count() == 0) std::cerr << DisplayName(track) << ": no captions on " << stream.mName << "\n";
     return kExitOk;

@@ -1,0 +1,32 @@
+// What building a track one slice after another needs from a track: the 608
+// clean-up state carried from one slice to the next, and the flavour of the
+// whole track set on each slice.
+#pragma once
+
+#include <krocaptioning/CaptioningData>
+
+namespace krocaptioning {
+
+// What the 608 clean-up pass of SetData remembers from one chunk to the next:
+// the field of the pairs, the last control code (to blank its second copy) and
+// the last chunk time (a gap stands for null frames).
+struct Pass608State {
+    bool mField2 = false;
+    std::uint8_t mLastControl[2] = {0, 0};
+    bool mHasLastTime = false;
+    TickTime mLastTime;
+};
+
+class TrackSliceAccess {
+public:
+    // Data::SetData, with the 608 clean-up pass starting from ioState and
+    // leaving its state there, so that a slice goes on where the one before
+    // it ended.
+    static void SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
+                        Pass608State& ioState);
+    // Gives a slice the flavour and wide flag of the whole track before its
+    // chunks are stored (SetData only adds to them).
+    static void SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide);
+};
+
+}  // namespace krocaptioning
