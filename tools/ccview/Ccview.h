@@ -4,6 +4,8 @@
 
 #include <krocaptioning/Captioning>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -104,6 +106,9 @@ std::string FormatClock(TickTime inTime, char inSeparator);
 // The frame number of the time at the file's rate: the frame the time falls
 // in, as its timecode counts it.
 std::int64_t FrameNumber(TickTime inTime, const Track& inTrack);
+// The JSON object of a time: {"timecode", "seconds", "frame"}, as every
+// command writes it.
+nlohmann::json TimeJson(TickTime inTime, const Track& inTrack);
 // inTime + inStep, held at the ends of the time range instead of overflowing.
 TickTime SaturatingAdd(TickTime inTime, TickTime inStep);
 // One frame of the file's rate.
@@ -217,12 +222,12 @@ std::string NoteText(const krocaptioning::ImportNote& inNote);
 
 // ---- output helpers -----------------------------------------------------------
 
+// Values the command line maps its words to (CLI11 validates and maps them).
 enum class ColorMode { kAuto, kAlways, kNever };
-ColorMode ParseColorMode(const std::string& inText);
+enum class OutputFormat { kText, kJson };               // info, screen, check
+enum class TextFormat { kSrt, kVtt, kTxt, kJson };      // text
 // kAuto: colour when stdout is a terminal and NO_COLOR is unset or empty.
 bool UseColor(ColorMode inMode);
-// Lower-case ASCII letters of a value typed in any letter case.
-std::string LowerCase(std::string inText);
 
 std::string ToUTF8(const std::u16string& inText);
 const char* AnchorName(std::int32_t inAnchor);
@@ -233,7 +238,7 @@ const char* PaintingStyleName(std::int32_t inStyle);
 struct InfoOptions {
     std::string mFile;
     std::string mKind;
-    std::string mFormat = "text";
+    OutputFormat mFormat = OutputFormat::kText;
 };
 int RunInfo(const InfoOptions& inOptions);
 
@@ -242,8 +247,8 @@ struct ScreenOptions {
     std::string mKind;
     std::vector<std::string> mTimes;
     std::string mStream;
-    std::string mFormat = "text";
-    std::string mColor = "auto";
+    OutputFormat mFormat = OutputFormat::kText;
+    ColorMode mColor = ColorMode::kAuto;
 };
 int RunScreen(const ScreenOptions& inOptions);
 
@@ -251,7 +256,7 @@ struct TextOptions {
     std::string mFile;
     std::string mKind;
     std::string mStream;
-    std::string mFormat = "srt";
+    TextFormat mFormat = TextFormat::kSrt;
     double mLastSeconds = 3.0;  // longest time the caption still shown at the end lasts
 };
 int RunText(const TextOptions& inOptions);
@@ -279,7 +284,7 @@ struct CheckOptions {
     std::string mFile;
     std::string mKind;
     std::string mStream;
-    std::string mFormat = "text";
+    OutputFormat mFormat = OutputFormat::kText;
     double mMaxCps = 20.0;
 };
 int RunCheck(const CheckOptions& inOptions);

@@ -71,8 +71,53 @@ CLI::Option* AddStream(CLI::App* ioCommand, std::string& outStream, const char* 
         ->transform(OneOf("--stream", kStreamNames, "unknown stream (CC1-CC4, T1-T4 or S1-S6)"));
 }
 
-CLI::Validator TextOrJson() {
-    return OneOf("--format", {"text", "json"}, "must be text or json");
+// "a, b or c" of the names.
+std::string Listed(const std::vector<std::string>& inNames) {
+    std::string text;
+    for (std::size_t i = 0; i < inNames.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == inNames.size() ? " or " : ", ") + inNames[i];
+    }
+    return text;
+}
+
+// An option whose value is one of the names, in any letter case, stored as
+// the value the name stands for; help shows the names and the default's name.
+template <class T>
+CLI::Option* AddChoice(CLI::App* ioCommand, const std::string& inOption, T& ioValue,
+                       const std::vector<std::pair<std::string, T>>& inNames, const std::string& inHelp) {
+    std::vector<std::string> names;
+    std::string shownDefault;
+    for (const auto& [name, value] : inNames) {
+        names.push_back(name);
+        if (value == ioValue) shownDefault = name;
+    }
+    std::string description = "{";
+    for (const std::string& name : names) description += (description.size() > 1 ? "," : "") + name;
+    description += "}";
+    return ioCommand->add_option(inOption, ioValue, inHelp)
+        ->transform(Worded(inOption, CLI::CheckedTransformer(inNames, CLI::ignore_case), "must be " + Listed(names))
+                        .description(description))
+        ->type_name("TEXT")
+        ->default_str(shownDefault);
+}
+
+const std::vector<std::pair<std::string, OutputFormat>> kTextOrJson = {{"text", OutputFormat::kText},
+                                                                      {"json", OutputFormat::kJson}};
+
+CLI::Option* AddFormat(CLI::App* ioCommand, OutputFormat& ioFormat, const std::string& inHelp = "text or json") {
+    return AddChoice(ioCommand, "--format", ioFormat, kTextOrJson, inHelp);
+}
+
+// --rate: the timecode names of caption files, as the library reads them.
+CLI::Validator TimeCodeRate() {
+    const CLI::Validator known(
+        [](std::string& ioValue) {
+            kromediatypes::TimeDisplay display{};
+            return krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(ioValue), display) ? std::string()
+                                                                                               : std::string("unknown");
+        },
+        "");
+    return Worded("--rate", known, "must be 24, 25, 30, 30DF, 50, 60 or 60DF");
 }
 
 // Exit status 2 when standard output could not take everything (a full disk,
@@ -107,8 +152,7 @@ int main(int argc, char** argv) {
     CLI::App* infoCommand = app.add_subcommand("info", "what the file holds: kind, headers, frame rate, chunks, "
                                                        "first and last time, streams that carry captions");
     AddFile(infoCommand, info.mFile, info.mKind);
-    infoCommand->add_option("--format", info.mFormat, "text or json")->transform(TextOrJson())
-        ->capture_default_str();
+    AddFormat(infoCommand, info.mFormat);
     infoCommand->footer("Examples:\n  ccview info show.scc\n  ccview info news.mcc --format json");
 
     ScreenOptions screen;
@@ -117,12 +161,10 @@ int main(int argc, char** argv) {
     AddFile(screenCommand, screen.mFile, screen.mKind);
     screenCommand->add_option("--at", screen.mTimes, kTimeHelp)->required()->allow_extra_args(false);
     AddStream(screenCommand, screen.mStream);
-    screenCommand->add_option("--format", screen.mFormat, "text or json")->transform(TextOrJson())
-        ->capture_default_str();
-    screenCommand->add_option("--color", screen.mColor,
-                              "auto (a terminal, unless NO_COLOR is set), always or never")
-        ->transform(OneOf("--color", {"auto", "always", "never"}, "must be auto, always or never"))
-        ->capture_default_str();
+    AddFormat(screenCommand, screen.mFormat);
+    AddChoice(screenCommand, "--color", screen.mColor,
+              {{"auto", ColorMode::kAuto}, {"always", ColorMode::kAlways}, {"never", ColorMode::kNever}},
+              "auto (a terminal, unless NO_COLOR is set), always or never");
     screenCommand->footer("Examples:\n  ccview screen show.scc --at 00:00:12;10\n"
                           "  ccview screen news.mcc --at 62.5 --at 63 --stream S1 --format json");
 
@@ -131,9 +173,9 @@ int main(int argc, char** argv) {
         app.add_subcommand("text", "every caption as it was on screen, with its start and end time");
     AddFile(textCommand, text.mFile, text.mKind);
     AddStream(textCommand, text.mStream);
-    textCommand->add_option("--format", text.mFormat, "srt, vtt, txt or json")
-        ->transform(OneOf("--format", {"srt", "vtt", "txt", "json"}, "must be srt, vtt, txt or json"))
-        ->capture_default_str();
+    AddChoice(textCommand, "--format", text.mFormat,
+              {{"srt", TextFormat::kSrt}, {"vtt", TextFormat::kVtt}, {"txt", TextFormat::kTxt}, {"json", TextFormat::kJson}},
+              "srt, vtt, txt or json");
     textCommand->add_option("--last", text.mLastSeconds,
                             "a caption still on screen when the track ends lasts to the end of the track's "
                             "last frame, and at least this many seconds from its start (0: to the end of the track)")
@@ -168,9 +210,7 @@ int main(int argc, char** argv) {
     AddFile(checkCommand, check.mFile, check.mKind);
     AddStream(checkCommand, check.mStream,
               "CC1-CC4, T1-T4 or S1-S6, any letter case (default: every stream that carries captions)");
-    checkCommand->add_option("--format", check.mFormat, "text or json (one object per finding, then a summary)")
-        ->transform(TextOrJson())
-        ->capture_default_str();
+    AddFormat(checkCommand, check.mFormat, "text or json (one object per finding, then a summary)");
     checkCommand->add_option("--max-cps", check.mMaxCps, "highest pop-on reading speed, characters per second")
         ->check(Worded("--max-cps", CLI::Range(1.0, 1000.0), "must be from 1 to 1000 characters per second"))
         ->capture_default_str();
@@ -184,7 +224,8 @@ int main(int argc, char** argv) {
     convertCommand->add_option("OUT", convert.mOutput, "the .scc or .mcc file to write (never the input file)")
         ->required();
     convertCommand->add_option("--rate", convert.mRate,
-                               "24, 25, 30, 30DF, 50, 60 or 60DF (default: the input's; SCC: 30DF or 30)");
+                               "24, 25, 30, 30DF, 50, 60 or 60DF (default: the input's; SCC: 30DF or 30)")
+        ->check(TimeCodeRate());
     AddStream(convertCommand, convert.mStream,
               "SCC only: CC1/CC2/T1/T2 write field 1 (default), CC3/CC4/T3/T4 write field 2");
     convertCommand->footer("Examples:\n  ccview convert show.scc show.mcc --rate 30DF\n  ccview convert show.mcc show.scc"
