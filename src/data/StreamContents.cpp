@@ -73,12 +73,13 @@ bool ServiceHasBlocks(const Data& inData, const DecodeStream& inStream) {
 
 bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const TickTime& inTime, BinaryData& outData) {
     outData.clear();
-    DataChunkPtr chunk;
-    if (!inData.GetDataChunk(inTime, chunk)) return false;
-    DataChunk target;
-    const bool found = FilterChunkForStream(inData, inStream, chunk, target);
-    outData.swap(target.mData);
-    return found;
+    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const auto position = chunks.find(SaturatingAdd(inTime, inData.GetTimeOffset()));
+    if (position == chunks.end()) return false;
+    // A packet that ends in the chunk is completed from the chunks before it.
+    StreamChunkFilter filter(inData, inStream);
+    filter.PrimeBefore(position);
+    return filter.Append(*position->second, outData);
 }
 
 void GetStreamsWithCaptions(const Data& inData, std::vector<DecodeStream>& outStreams) {
