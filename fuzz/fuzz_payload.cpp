@@ -2,7 +2,9 @@
 // bytes as one chunk and as a list of chunks (the first byte sets the cut size).
 #include <krocaptioning/Captioning>
 
-#include "data/PayloadReaders.h"
+#include "payload/CcDataTriplets.h"
+#include "payload/PacketAssembly.h"
+#include "payload/PayloadReaders.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,17 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     BinaryData out;
     bool wide = false;
     ReadCdpCcData(payload.data(), payload.data() + payload.size(), out, wide);
-    BinaryData split;
-    SplitCcData(payload, CcDataKind::k608Pairs, split);
-    SplitCcData(payload, CcDataKind::k708Data, split);
+    std::size_t triplets = 0;
+    ccdata::ForEachTriplet(payload.data(), payload.data() + payload.size(), ccdata::kTypes608 | ccdata::kTypes708,
+                           [&triplets](std::uint8_t, std::uint8_t, std::uint8_t) { return ++triplets > 0; });
     bool has708 = false, has608 = false;
     Analyze708Payload(payload, has708, has608, wide);
     const DecodeStream stream;
     Extract608FromPayload(payload, stream, out);
     Extract608FieldFromPayload(payload, 2, out);
     out.clear();
-    Extract708ServiceBlock(payload, stream, out);
-    CopyPayloadIfNotEmpty(payload, stream, out);
+    PacketAssembler assembler(stream.Get708ServiceNumber());
+    assembler.AddChunk(payload, out);
+    BinaryData scratch;
+    PayloadHasPacketStart(payload, scratch);
     CheckPayloadCdpChecksum(payload);
 
     DataChunkList one{DataChunkPtr(new DataChunk(kromediatypes::kTime_Zero, payload))};

@@ -1,6 +1,6 @@
 #include "decode608/Caption608Decoder.h"
 
-#include "data/FrameSpacing.h"
+#include "payload/FrameSpacing.h"
 
 #include <krocaptioning/Caption608>
 
@@ -86,7 +86,7 @@ void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) 
     code.mFirst = isControl ? static_cast<std::uint8_t>(first & 0x77) : first;  // 0001 C111: channel bit C cleared
     code.mSecond = second;
     code.mChannel = isControl && (first & 0x08) != 0 ? 2 : 1;
-    code.mField = (first & 0x01) != 0 ? 2 : 1;  // 0001 C10F: field bit of the miscellaneous codes
+    code.mField = MiscControlField(first);
     (this->*HandlerFor(pairClass))(code);
 }
 

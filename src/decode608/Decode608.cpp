@@ -6,13 +6,17 @@
 namespace krocaptioning {
 namespace {
 
+constexpr std::uint8_t kResumeCaptionLoading = 0x20;  // second byte of 14/1C 20 (RCL)
+constexpr std::uint8_t kTextRestart = 0x2A;           // second byte of 14/1C 2A (TR)
+
 // Whether the chunk holds a pair that could be a resume caption loading or
-// text restart of the field: 0001 C10F 0010 0000 or 0001 C10F 0010 1010.
+// text restart of the field (field 2, or else field 1), of either channel.
 bool MayHoldResetCode(const BinaryData& inBytes, std::int32_t inField) {
-    const std::uint8_t wantedFirst = inField == 2 ? 0x15 : 0x14;
     for (std::size_t i = 0; i + 1 < inBytes.size(); i += 2) {
         const std::uint8_t second = inBytes[i + 1] & 0x7F;
-        if ((inBytes[i] & 0x77) == wantedFirst && (second == 0x20 || second == 0x2A)) {
+        if ((second == kResumeCaptionLoading || second == kTextRestart) &&
+            k608PairClasses.Get(inBytes[i], second) == PairClass::kMiscControl &&
+            (MiscControlField(inBytes[i]) == 2) == (inField == 2)) {
             return true;
         }
     }

@@ -111,15 +111,31 @@ constexpr PairClassTable Build608PairClassTable() {
 
 inline constexpr PairClassTable k608PairClasses = Build608PairClassTable();
 
-// The two-byte codes that broadcast sends twice in consecutive frames: the
-// control codes that the track store also blanks when repeated, and the
-// special and extended characters, which line 21 doubles as well. The
-// decoder acts on a back-to-back copy once.
-constexpr bool IsRepeatedControlClass(PairClass inClass) {
+// The control codes that broadcast sends twice in consecutive frames of
+// field 1, in both data channels (and, for the miscellaneous codes, both
+// fields): the track store blanks the second copy, and the SCC writer writes
+// them twice again.
+constexpr bool IsDoubledControlClass(PairClass inClass) {
     return inClass == PairClass::kMidRow || inClass == PairClass::kMiscControl || inClass == PairClass::kTabOffset ||
            inClass == PairClass::kBackgroundAttribute || inClass == PairClass::kTransparentOrBlack ||
-           inClass == PairClass::kPreambleAddress || inClass == PairClass::kSpecialCharacter ||
+           inClass == PairClass::kPreambleAddress;
+}
+
+// IsDoubledControlClass of a pair as sent (parity bits ignored).
+constexpr bool IsDoubled608ControlCode(std::uint8_t inByte0, std::uint8_t inByte1) {
+    return IsDoubledControlClass(k608PairClasses.Get(inByte0, inByte1));
+}
+
+// The codes the decoder acts on once when a copy follows back to back: the
+// doubled control codes, and the special and extended characters, which
+// line 21 doubles as well.
+constexpr bool IsRepeatedControlClass(PairClass inClass) {
+    return IsDoubledControlClass(inClass) || inClass == PairClass::kSpecialCharacter ||
            inClass == PairClass::kExtendedCharacter;
 }
+
+// The field a miscellaneous control code (first byte 0001 C10F) names: F = 0
+// field 1, F = 1 field 2.
+constexpr std::int32_t MiscControlField(std::uint8_t inFirst) { return (inFirst & 0x01) != 0 ? 2 : 1; }
 
 }  // namespace krocaptioning

@@ -1,7 +1,7 @@
-#include "C1Commands.h"
+#include "decode708/C1Commands.h"
 
-#include "Caption708Decoder.h"
-#include "CodeSpaces.h"
+#include "decode708/Caption708Decoder.h"
+#include "decode708/CodeSpaces.h"
 
 namespace krocaptioning {
 

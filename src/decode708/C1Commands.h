@@ -5,8 +5,8 @@
 // handler that carries the parsed parameters out on the decoder's model.
 #pragma once
 
-#include "C1Parameters.h"
-#include "ServiceBlockCursor.h"
+#include "decode708/C1Parameters.h"
+#include "decode708/ServiceBlockCursor.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "C1Parameters.h"
+#include "decode708/C1Parameters.h"
 
 namespace krocaptioning {
 

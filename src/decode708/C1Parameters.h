@@ -5,7 +5,7 @@
 // missing (the block ended inside the command) stays empty.
 #pragma once
 
-#include "ServiceBlockCursor.h"
+#include "decode708/ServiceBlockCursor.h"
 
 #include <krocaptioning/CaptioningModel>
 

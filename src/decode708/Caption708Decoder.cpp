@@ -1,8 +1,8 @@
-#include "Caption708Decoder.h"
+#include "decode708/Caption708Decoder.h"
 
-#include "C1Commands.h"
-#include "CodeSpaces.h"
-#include "G2Map.h"
+#include "decode708/C1Commands.h"
+#include "decode708/CodeSpaces.h"
+#include "decode708/G2Map.h"
 
 #include <utility>
 
@@ -13,15 +13,14 @@ namespace {
 // The C0 codes that act; every other C0 code only consumes its parameters.
 struct C0Action {
     std::uint8_t mCode;
-    const char* mMnemonic;
     void (CaptioningModelEditor::*mOperation)();
 };
 
 constexpr C0Action kC0Actions[] = {
-    {0x08, "BS", &CaptioningModelEditor::BackSpace},
-    {0x0C, "FF", &CaptioningModelEditor::FormFeed},
-    {0x0D, "CR", &CaptioningModelEditor::CarriageReturn},
-    {0x0E, "HCR", &CaptioningModelEditor::HorizontalCarriageReturn},
+    {0x08, &CaptioningModelEditor::BackSpace},                 // BS
+    {0x0C, &CaptioningModelEditor::FormFeed},                  // FF
+    {0x0D, &CaptioningModelEditor::CarriageReturn},            // CR
+    {0x0E, &CaptioningModelEditor::HorizontalCarriageReturn},  // HCR
 };
 
 void RunC0(CaptioningModelEditor& ioEditor, std::uint8_t inCode) {
@@ -66,43 +65,67 @@ void Caption708Decoder::ReplaceModel() {
 
 bool Caption708Decoder::Step(std::uint8_t inCode, ServiceBlockCursor& ioCursor) {
     const CodeRange& range = FindBaseCode(inCode);
-    switch (range.mSpace) {
-        case CodeSpace::kC0:
-            RunC0(*mEditor, inCode);
-            return SkipParameters(range, ioCursor);
-        case CodeSpace::kExt1:
-            return StepExtended(ioCursor);
-        case CodeSpace::kG0:
-            mEditor->SetCharacter(G0CodeUnit(inCode));
-            return true;
-        case CodeSpace::kC1:
-            return RunC1Command(*this, inCode, ioCursor);
-        case CodeSpace::kG1:
-            mEditor->SetCharacter(G1CodeUnit(inCode));
-            return true;
-        default:
-            return SkipParameters(range, ioCursor);
-    }
+    return (this->*HandlerFor(range.mSpace))(inCode, range, ioCursor);
 }
 
-bool Caption708Decoder::StepExtended(ServiceBlockCursor& ioCursor) {
+bool Caption708Decoder::StepExtended(std::uint8_t, const CodeRange&, ServiceBlockCursor& ioCursor) {
     const std::optional<std::uint8_t> code = ioCursor.Next();
     if (!code) return false;
     const CodeRange& range = FindExtendedCode(*code);
-    switch (range.mSpace) {
-        case CodeSpace::kG2:
-            if (const std::optional<char16_t> unit = LookupG2(*code)) {
-                mEditor->SetCharacter(*unit);
-            } else {
-                mEditor->SetTransparentSpace();
-            }
-            return true;
-        case CodeSpace::kG3:
-            mEditor->SetCharacter(G3CodeUnit(*code));
-            return true;
-        default:  // C2 and C3 define no actions
-            return SkipParameters(range, ioCursor);
+    return (this->*HandlerFor(range.mSpace))(*code, range, ioCursor);
+}
+
+bool Caption708Decoder::RunC0Code(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor) {
+    RunC0(*mEditor, inCode);
+    return SkipParameters(inRange, ioCursor);
+}
+
+bool Caption708Decoder::RunC1Code(std::uint8_t inCode, const CodeRange&, ServiceBlockCursor& ioCursor) {
+    return RunC1Command(*this, inCode, ioCursor);
+}
+
+bool Caption708Decoder::SkipCode(std::uint8_t, const CodeRange& inRange, ServiceBlockCursor& ioCursor) {
+    return SkipParameters(inRange, ioCursor);
+}
+
+bool Caption708Decoder::DrawG0(std::uint8_t inCode, const CodeRange&, ServiceBlockCursor&) {
+    mEditor->SetCharacter(G0CodeUnit(inCode));
+    return true;
+}
+
+bool Caption708Decoder::DrawG1(std::uint8_t inCode, const CodeRange&, ServiceBlockCursor&) {
+    mEditor->SetCharacter(G1CodeUnit(inCode));
+    return true;
+}
+
+bool Caption708Decoder::DrawG2(std::uint8_t inCode, const CodeRange&, ServiceBlockCursor&) {
+    if (const std::optional<char16_t> unit = LookupG2(inCode)) {
+        mEditor->SetCharacter(*unit);
+    } else {
+        mEditor->SetTransparentSpace();
     }
+    return true;
+}
+
+bool Caption708Decoder::DrawG3(std::uint8_t inCode, const CodeRange&, ServiceBlockCursor&) {
+    mEditor->SetCharacter(G3CodeUnit(inCode));
+    return true;
+}
+
+Caption708Decoder::CodeHandler Caption708Decoder::HandlerFor(CodeSpace inSpace) {
+    // Indexed by CodeSpace, in its order.
+    static constexpr CodeHandler kHandlers[] = {
+        &Caption708Decoder::RunC0Code,     // kC0
+        &Caption708Decoder::StepExtended,  // kExt1
+        &Caption708Decoder::DrawG0,        // kG0
+        &Caption708Decoder::RunC1Code,     // kC1
+        &Caption708Decoder::DrawG1,        // kG1
+        &Caption708Decoder::SkipCode,      // kC2: no actions defined
+        &Caption708Decoder::DrawG2,        // kG2
+        &Caption708Decoder::SkipCode,      // kC3: no actions defined
+        &Caption708Decoder::DrawG3,        // kG3
+    };
+    return kHandlers[static_cast<std::size_t>(inSpace)];
 }
 
 }  // namespace krocaptioning

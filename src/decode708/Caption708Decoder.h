@@ -4,7 +4,8 @@
 // only its two handles and whether a reset code went by.
 #pragma once
 
-#include "ServiceBlockCursor.h"
+#include "decode708/CodeSpaces.h"
+#include "decode708/ServiceBlockCursor.h"
 
 #include <krocaptioning/CaptioningData>
 #include <krocaptioning/CaptioningModel>
@@ -38,7 +39,20 @@ public:
 private:
     // Each step returns false when the block ended inside the code.
     bool Step(std::uint8_t inCode, ServiceBlockCursor& ioCursor);
-    bool StepExtended(ServiceBlockCursor& ioCursor);
+
+    // What a code of each code space does (HandlerFor): inCode is the code,
+    // inRange its row of the code space table.
+    using CodeHandler = bool (Caption708Decoder::*)(std::uint8_t inCode, const CodeRange& inRange,
+                                                    ServiceBlockCursor& ioCursor);
+    static CodeHandler HandlerFor(CodeSpace inSpace);
+    bool StepExtended(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool RunC0Code(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool RunC1Code(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool SkipCode(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool DrawG0(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool DrawG1(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool DrawG2(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
+    bool DrawG3(std::uint8_t inCode, const CodeRange& inRange, ServiceBlockCursor& ioCursor);
 
     CaptioningModelPtr mModel;
     CaptioningModelEditorPtr mEditor;

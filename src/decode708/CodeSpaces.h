@@ -4,7 +4,7 @@
 // read these tables, so the lengths live in one place.
 #pragma once
 
-#include "ServiceBlockCursor.h"
+#include "decode708/ServiceBlockCursor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Caption708Decoder.h"
+#include "decode708/Caption708Decoder.h"
 
 #include <krocaptioning/Caption708>
 

@@ -1,5 +1,5 @@
 // What the SCC and MCC writers share: the frames of the file's rate, the
-// chunks of a track in caller time, and the timecode of a frame.
+// chunks of a track in caller time, the timecode of a frame, and a refusal.
 #pragma once
 
 #include <krocaptioning/CaptionExport>
@@ -7,8 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace krocaptioning {
+
+// A writer's refusal: the report says why, and nothing is written.
+inline bool Fail(CaptionExportReport& ioReport, std::string inWhy) {
+    ioReport.mError = std::move(inWhy);
+    return false;
+}
 
 // Frames of one rate: chunk times are rounded to the nearest frame.
 class FrameClock {

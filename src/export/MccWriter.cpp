@@ -3,7 +3,7 @@
 #include "export/ExportFrames.h"
 #include "export/MccHeader.h"
 
-#include "decode708/CdpBuilder.h"
+#include "payload/CdpBuilder.h"
 #include "import/CaptionFileParser.h"
 #include "platform/NewGuid.h"
 
@@ -86,11 +86,6 @@ void Append608Triplets(const BinaryData& inPayload, BinaryData& ioTriplets) {
         ioTriplets.push_back(inPayload.size() > at ? inPayload[at] : 0x80);
         ioTriplets.push_back(inPayload.size() > at + 1 ? inPayload[at + 1] : 0x80);
     }
-}
-
-bool Fail(CaptionExportReport& ioReport, const std::string& inWhy) {
-    ioReport.mError = inWhy;
-    return false;
 }
 
 }  // namespace

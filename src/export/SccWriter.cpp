@@ -2,9 +2,9 @@
 // as lines of consecutive frames.
 #include "export/ExportFrames.h"
 
-#include "data/DoubledControlCodes.h"
-#include "data/FrameSpacing.h"
-#include "data/PayloadReaders.h"
+#include "decode608/PairClassification.h"
+#include "payload/FrameSpacing.h"
+#include "payload/PayloadReaders.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -200,11 +200,6 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::strin
         it = runEnd;
     }
     if (!inFrames.empty() && !lastWritten) AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
-}
-
-bool Fail(CaptionExportReport& ioReport, const char* inWhy) {
-    ioReport.mError = inWhy;
-    return false;
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include <krocaptioning/CaptionImport>
 
-#include "data/ModelAtTime.h"
-#include "data/PacketAssembly.h"
-#include "data/PayloadReaders.h"
-#include "data/TrackSlices.h"
 #include "import/ImportNotes.h"
+#include "payload/PacketAssembly.h"
+#include "payload/PayloadReaders.h"
+#include "platform/SaturatingTime.h"
+#include "track/TrackSlices.h"
 
 #include <algorithm>
 
 namespace krocaptioning {
+
+using kromediatypes::platform::SaturatingSubtract;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <krocaptioning/Caption708>
 #include <krocaptioning/CaptionImport>
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 namespace krocaptioning {
 

@@ -1,52 +1,41 @@
 #include <krocaptioning/CaptioningModel>
 
+#include <cstdint>
+
 namespace krocaptioning {
 
-// Wrapping moves test the limits after the step, clamping moves before it, so
-// a position already outside the limits is not first brought back inside.
+namespace {
 
-void CaptionPen::IncrementXPosition(bool inWrap) {
+// One step (+1 or -1) of a pen coordinate in [0, inCount). A clamped step
+// stops at the end; a wrapping step past the end goes round to the other end
+// and returns true. Wrapping steps test the limit after the step, clamping
+// steps before it, so a position already outside the limits is not first
+// brought back inside.
+bool StepCoordinate(std::int32_t& ioValue, std::int32_t inStep, std::int32_t inCount, bool inWrap) {
+    const bool up = inStep > 0;
     if (!inWrap) {
-        if (mX < mMaxColumns - 1) ++mX;
-        return;
+        if (up ? ioValue < inCount - 1 : ioValue > 0) ioValue += inStep;
+        return false;
     }
-    ++mX;
-    if (mX >= mMaxColumns) {
-        mX = 0;
-        ++mY;
-        if (mY >= mMaxRows) mY = 0;
-    }
+    ioValue += inStep;
+    if (up ? ioValue < inCount : ioValue >= 0) return false;
+    ioValue = up ? 0 : inCount - 1;
+    return true;
+}
+
+}  // namespace
+
+// A column step that wraps goes on to the next or previous row.
+void CaptionPen::IncrementXPosition(bool inWrap) {
+    if (StepCoordinate(mX, 1, mMaxColumns, inWrap)) StepCoordinate(mY, 1, mMaxRows, true);
 }
 
 void CaptionPen::DecrementXPosition(bool inWrap) {
-    if (!inWrap) {
-        if (mX > 0) --mX;
-        return;
-    }
-    --mX;
-    if (mX < 0) {
-        mX = mMaxColumns - 1;
-        --mY;
-        if (mY < 0) mY = mMaxRows - 1;
-    }
+    if (StepCoordinate(mX, -1, mMaxColumns, inWrap)) StepCoordinate(mY, -1, mMaxRows, true);
 }
 
-void CaptionPen::IncrementYPosition(bool inWrap) {
-    if (!inWrap) {
-        if (mY < mMaxRows - 1) ++mY;
-        return;
-    }
-    ++mY;
-    if (mY >= mMaxRows) mY = 0;
-}
+void CaptionPen::IncrementYPosition(bool inWrap) { StepCoordinate(mY, 1, mMaxRows, inWrap); }
 
-void CaptionPen::DecrementYPosition(bool inWrap) {
-    if (!inWrap) {
-        if (mY > 0) --mY;
-        return;
-    }
-    --mY;
-    if (mY < 0) mY = mMaxRows - 1;
-}
+void CaptionPen::DecrementYPosition(bool inWrap) { StepCoordinate(mY, -1, mMaxRows, inWrap); }
 
 }  // namespace krocaptioning

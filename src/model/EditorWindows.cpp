@@ -1,5 +1,8 @@
 #include <krocaptioning/CaptioningModelEditor>
 
+#include <cstddef>
+#include <iterator>
+
 namespace krocaptioning {
 
 namespace {
@@ -37,32 +40,53 @@ void CaptioningModelEditor::SetWindowBorderType(CaptioningModelWindow::BorderTyp
 // A new print or scroll direction starts the window afresh, and sets its partner
 // to the usual one: horizontal printing scrolls bottom-to-top, vertical
 // printing scrolls left-to-right, and the other way round.
+namespace {
+
+// One of the two directions of a window: its members and the partner each
+// value brings, indexed by the value (left-to-right, right-to-left,
+// top-to-bottom, bottom-to-top); a value outside leaves the partner as it is.
+template <class Direction, class Partner>
+struct DirectionRule {
+    Direction (CaptioningModelWindow::*mGet)() const;
+    void (CaptioningModelWindow::*mSet)(Direction);
+    void (CaptioningModelWindow::*mSetPartner)(Partner);
+    Partner mPartners[4];
+};
+
+constexpr DirectionRule<PrintDirection, ScrollDirection> kPrintRule = {
+    &CaptioningModelWindow::GetPrintDirection,
+    &CaptioningModelWindow::SetPrintDirection,
+    &CaptioningModelWindow::SetScrollDirection,
+    {kScrollDirection_BottomToTop, kScrollDirection_BottomToTop, kScrollDirection_LeftToRight,
+     kScrollDirection_LeftToRight}};
+
+constexpr DirectionRule<ScrollDirection, PrintDirection> kScrollRule = {
+    &CaptioningModelWindow::GetScrollDirection,
+    &CaptioningModelWindow::SetScrollDirection,
+    &CaptioningModelWindow::SetPrintDirection,
+    {kPrintDirection_TopToBottom, kPrintDirection_TopToBottom, kPrintDirection_LeftToRight,
+     kPrintDirection_LeftToRight}};
+
+template <class Direction, class Partner>
+void SetDirection(CaptioningModelEditor& ioEditor, CaptioningModelWindow* ioWindow,
+                  const DirectionRule<Direction, Partner>& inRule, Direction inDirection) {
+    if (!ioWindow || (ioWindow->*inRule.mGet)() == inDirection) return;
+    ioWindow->ClearText();
+    ioEditor.ResetPenXLocation();
+    ioEditor.ResetPenYLocation();
+    (ioWindow->*inRule.mSet)(inDirection);
+    const auto index = static_cast<std::size_t>(inDirection);
+    if (index < std::size(inRule.mPartners)) (ioWindow->*inRule.mSetPartner)(inRule.mPartners[index]);
+}
+
+}  // namespace
+
 void CaptioningModelEditor::SetPrintDirection(PrintDirection inDirection) {
-    CaptioningModelWindow* window = mModel->mCurrentWindow.get();
-    if (!window || window->GetPrintDirection() == inDirection) return;
-    window->ClearText();
-    ResetPenXLocation();
-    ResetPenYLocation();
-    window->SetPrintDirection(inDirection);
-    if (inDirection == kPrintDirection_LeftToRight || inDirection == kPrintDirection_RightToLeft) {
-        window->SetScrollDirection(kScrollDirection_BottomToTop);
-    } else if (inDirection == kPrintDirection_TopToBottom || inDirection == kPrintDirection_BottomToTop) {
-        window->SetScrollDirection(kScrollDirection_LeftToRight);
-    }
+    SetDirection(*this, mModel->mCurrentWindow.get(), kPrintRule, inDirection);
 }
 
 void CaptioningModelEditor::SetScrollDirection(ScrollDirection inDirection) {
-    CaptioningModelWindow* window = mModel->mCurrentWindow.get();
-    if (!window || window->GetScrollDirection() == inDirection) return;
-    window->ClearText();
-    ResetPenXLocation();
-    ResetPenYLocation();
-    window->SetScrollDirection(inDirection);
-    if (inDirection == kScrollDirection_LeftToRight || inDirection == kScrollDirection_RightToLeft) {
-        window->SetPrintDirection(kPrintDirection_TopToBottom);
-    } else if (inDirection == kScrollDirection_TopToBottom || inDirection == kScrollDirection_BottomToTop) {
-        window->SetPrintDirection(kPrintDirection_LeftToRight);
-    }
+    SetDirection(*this, mModel->mCurrentWindow.get(), kScrollRule, inDirection);
 }
 
 }  // namespace krocaptioning

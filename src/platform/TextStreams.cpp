@@ -43,29 +43,30 @@ bool ReadDecimal(const std::u16string& inText, std::size_t& ioPosition, std::int
     return true;
 }
 
+// One decimal number into outValue, which takes 0 when the stream has failed
+// or fails now (no digits, or a number outside Integer).
+template <class Integer>
+void ReadInteger(const std::u16string& inText, std::size_t& ioPosition, bool& ioFailed, Integer& outValue) {
+    std::int64_t value = 0;
+    if (ioFailed || !ReadDecimal(inText, ioPosition, std::numeric_limits<Integer>::min(),
+                                 std::numeric_limits<Integer>::max(), value)) {
+        ioFailed = true;
+        value = 0;
+    }
+    outValue = static_cast<Integer>(value);
+}
+
 }  // namespace
 
 iUTF16StringStream::iUTF16StringStream(const std::u16string& inText) : mText(inText) {}
 
 iUTF16StringStream& iUTF16StringStream::operator>>(std::int64_t& outValue) {
-    std::int64_t value = 0;
-    if (mFailed || !ReadDecimal(mText, mPosition, std::numeric_limits<std::int64_t>::min(),
-                                std::numeric_limits<std::int64_t>::max(), value)) {
-        mFailed = true;
-        value = 0;
-    }
-    outValue = value;
+    ReadInteger(mText, mPosition, mFailed, outValue);
     return *this;
 }
 
 iUTF16StringStream& iUTF16StringStream::operator>>(std::int32_t& outValue) {
-    std::int64_t value = 0;
-    if (mFailed || !ReadDecimal(mText, mPosition, std::numeric_limits<std::int32_t>::min(),
-                                std::numeric_limits<std::int32_t>::max(), value)) {
-        mFailed = true;
-        value = 0;
-    }
-    outValue = static_cast<std::int32_t>(value);
+    ReadInteger(mText, mPosition, mFailed, outValue);
     return *this;
 }
 

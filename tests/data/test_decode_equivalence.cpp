@@ -4,8 +4,10 @@
 // forward one frame per call show a viewer the same windows and cells.
 #include "TrackBuilders.h"
 
-#include "data/ModelAtTime.h"
-#include "data/PayloadReaders.h"
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
+#include "payload/PayloadReaders.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // GetPrevious708Data.
 #include "TrackBuilders.h"
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 #include <gtest/gtest.h>
 

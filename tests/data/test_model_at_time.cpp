@@ -2,7 +2,8 @@
 // chunk range, decoder choice, time offset and the selection of one field.
 #include "TrackBuilders.h"
 
-#include "data/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // and FilterChunkForStream on 708 tracks.
 #include "TrackBuilders.h"
 
-#include "data/ModelAtTime.h"
-#include "data/PacketAssembly.h"
-#include "data/PayloadReaders.h"
+#include "track/StreamChunkFilter.h"
+#include "payload/PacketAssembly.h"
+#include "payload/PayloadReaders.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

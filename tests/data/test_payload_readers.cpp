@@ -1,7 +1,8 @@
 // The 708 payload readers: CDP section walk, triplet split, 608 pair and
 // service block extraction, and reads of cut or corrupted packets.
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 #include "data/test_cdp_builder.h"
+#include "support/ReadersForTests.h"
 
 #include <gtest/gtest.h>
 

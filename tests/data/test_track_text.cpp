@@ -1,5 +1,5 @@
 // The text form of a track and the tokenizer that reads it.
-#include "data/ChunkTokenizer.h"
+#include "track/ChunkTokenizer.h"
 #include "data/test_cdp_builder.h"
 
 #include <krocaptioning/CaptionImport>

@@ -1,4 +1,4 @@
-#include <data/PayloadReaders.h>
+#include "payload/PayloadReaders.h"
 #include <krocaptioning/Caption708>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and an export with every control code twice again.
 #include "ExportTestSupport.h"
 
-#include "data/DoubledControlCodes.h"
+#include "decode608/PairClassification.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // 708 payloads as stored, and what it refuses.
 #include "ExportTestSupport.h"
 
-#include "data/PayloadReaders.h"
-#include "decode708/CdpBuilder.h"
+#include "payload/PayloadReaders.h"
+#include "payload/CdpBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // fields, rates and what it refuses.
 #include "ExportTestSupport.h"
 
-#include "decode708/CdpBuilder.h"
+#include "payload/CdpBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,6 @@
 
 namespace krocaptioning {
 
-enum class CcDataKind { k608Pairs, k708Data };
-
 // The ccdata section of a CDP (its cc_count byte followed by the triplets) and
 // the wide-aspect-ratio flag of its service information. True when a usable
 // ccdata section was found. The walk stops at a section that would run past
@@ -21,10 +19,6 @@ enum class CcDataKind { k608Pairs, k708Data };
 // keeps what the service information read before the stop said. The
 // checksum is not compared (CheckPayloadCdpChecksum does that).
 bool ReadCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, BinaryData& outCcData, bool& outWide);
-
-// The two data bytes of every valid triplet of the wanted kind (cc_type 0/1
-// for 608 pairs, 2/3 for 708 data), concatenated. True when outBytes is not empty.
-bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes);
 
 // The ccdata section of a 708 chunk payload, read in place: [outBegin, outEnd)
 // lies inside inPayload, or inside ioJoined when the CDP has several ccdata
@@ -49,11 +43,6 @@ bool Extract608FromPayload(const BinaryData& inPayload, const DecodeStream& inSt
 // outBytes is replaced only on true.
 bool Extract608FieldFromPayload(const BinaryData& inPayload, std::int32_t inField, BinaryData& outBytes);
 
-// The blocks of the selected service in every caption channel packet of the
-// payload whose packet start lies in it, appended to outBytes. True when at
-// least one block (also of size 0) was found.
-bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes);
-
 // Appends to outBytes the blocks of service inService from one complete caption
 // channel packet (header byte first). True when at least one was found.
 bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::int32_t inService,
@@ -69,8 +58,5 @@ std::int32_t CaptionChannelPacketDataSize(std::uint8_t inHeader);
 // payload has no readable ccdata section, so that nothing is taken from it.
 enum class CdpChecksum { kNoCaptionData, kGood, kMissing, kWrong };
 CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload);
-
-// outBytes becomes a copy of a non-empty 608 payload.
-bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes);
 
 }  // namespace krocaptioning

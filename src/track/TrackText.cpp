@@ -1,7 +1,7 @@
 // The text form of a track: "format;flavour;ticks=payload;ticks=payload...",
 // 608 payloads in plain hex and 708 payloads in compressed hex.
-#include "data/ChunkTokenizer.h"
-#include "data/PayloadReaders.h"
+#include "track/ChunkTokenizer.h"
+#include "payload/PayloadReaders.h"
 
 #include <krocaptioning/CaptionImport>
 

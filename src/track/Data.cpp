@@ -1,5 +1,7 @@
 // Data: construction, assignment and chunk navigation of a caption track.
-#include "data/ModelAtTime.h"
+#include "track/StreamIndex.h"
+
+#include "platform/SaturatingTime.h"
 
 #include <krocaptioning/CaptioningData>
 
@@ -7,28 +9,10 @@ namespace krocaptioning {
 
 using kromediatypes::kTime_Max;
 using kromediatypes::kTime_Min;
-
-namespace {
-
-// Caller time <-> track time, clamped to the tick range, so that kTime_Min
-// and kTime_Max stay the ends of the time line whatever the time offset is.
-TickTime ToTrackTime(const TickTime& inCallerTime, const TickTime& inOffset) {
-    std::int64_t ticks = 0;
-    if (__builtin_add_overflow(inCallerTime.GetTicks(), inOffset.GetTicks(), &ticks)) {
-        return inOffset.GetTicks() > 0 ? kTime_Max : kTime_Min;
-    }
-    return TickTime::TicksToTime(ticks);
-}
-
-TickTime ToCallerTime(const TickTime& inTrackTime, const TickTime& inOffset) {
-    std::int64_t ticks = 0;
-    if (__builtin_sub_overflow(inTrackTime.GetTicks(), inOffset.GetTicks(), &ticks)) {
-        return inOffset.GetTicks() < 0 ? kTime_Max : kTime_Min;
-    }
-    return TickTime::TicksToTime(ticks);
-}
-
-}  // namespace
+// Caller time + offset = track time, clamped to the tick range, so that
+// kTime_Min and kTime_Max stay the ends of the time line whatever the offset.
+using kromediatypes::platform::SaturatingAdd;
+using kromediatypes::platform::SaturatingSubtract;
 
 Data::Data() = default;
 
@@ -87,7 +71,7 @@ void Data::GetData(DataChunkList& outChunks) const {
 
 bool Data::GetDataChunk(const TickTime& inTime, DataChunkPtr& outChunk) const {
     outChunk.reset();
-    const auto found = mChunks.find(ToTrackTime(inTime, mTimeOffset));
+    const auto found = mChunks.find(SaturatingAdd(inTime, mTimeOffset));
     if (found == mChunks.end()) return false;
     outChunk = found->second;
     return true;
@@ -95,19 +79,19 @@ bool Data::GetDataChunk(const TickTime& inTime, DataChunkPtr& outChunk) const {
 
 bool Data::GetNextDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const {
     outChunk.reset();
-    const auto next = mChunks.upper_bound(ToTrackTime(ioTime, mTimeOffset));
+    const auto next = mChunks.upper_bound(SaturatingAdd(ioTime, mTimeOffset));
     if (next == mChunks.end()) {
         ioTime = kTime_Max;
         return false;
     }
-    ioTime = ToCallerTime(next->first, mTimeOffset);
+    ioTime = SaturatingSubtract(next->first, mTimeOffset);
     outChunk = next->second;
     return true;
 }
 
 bool Data::GetPreviousDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const {
     outChunk.reset();
-    auto notBefore = mChunks.lower_bound(ToTrackTime(ioTime, mTimeOffset));
+    auto notBefore = mChunks.lower_bound(SaturatingAdd(ioTime, mTimeOffset));
     if (notBefore == mChunks.begin()) {
         ioTime = kTime_Min;
         return false;
@@ -115,7 +99,7 @@ bool Data::GetPreviousDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const 
     // The last chunk strictly before the time, also when the time lies after
     // every chunk.
     const auto previous = --notBefore;
-    ioTime = ToCallerTime(previous->first, mTimeOffset);
+    ioTime = SaturatingSubtract(previous->first, mTimeOffset);
     outChunk = previous->second;
     return true;
 }

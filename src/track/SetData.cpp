@@ -1,9 +1,9 @@
 // Data::SetData: storing chunks, the 608 clean-up pass and the 708 flavour
 // analysis.
-#include "data/DoubledControlCodes.h"
-#include "data/FrameSpacing.h"
-#include "data/PayloadReaders.h"
-#include "data/TrackSlices.h"
+#include "decode608/PairClassification.h"
+#include "payload/FrameSpacing.h"
+#include "payload/PayloadReaders.h"
+#include "track/TrackSlices.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,42 +14,6 @@ namespace {
 
 constexpr std::uint8_t kNullByte = 0x80;     // 1000 0000: a 608 null with odd parity
 constexpr std::uint8_t kParityMask = 0x7F;   // 0111 1111: the seven data bits
-constexpr std::uint8_t kChannelFold = 0x77;  // 0111 0111: drops the data-channel bit 0000 1000
-
-// A parity-stripped pair (c0, c1) belongs to a row when c0 AND mFirstMask is
-// mFirstValue and c1 lies in [mSecondLow, mSecondHigh].
-struct ControlCodeRow {
-    const char* mName;
-    std::uint8_t mFirstMask;
-    std::uint8_t mFirstValue;
-    std::uint8_t mSecondLow;
-    std::uint8_t mSecondHigh;
-};
-
-// The 608 codes that broadcast sends twice in consecutive frames. Both data
-// channels (bit 3 of c0) and, for the miscellaneous codes, both fields
-// (bit 0 of c0: 14/1C field 1, 15/1D field 2) are covered.
-constexpr ControlCodeRow kControlCodeRows[] = {
-    {"mid-row", kChannelFold, 0x11, 0x20, 0x2F},                  // 11/19 2x
-    {"miscellaneous", 0x76, 0x14, 0x20, 0x2F},                    // 14/15/1C/1D 2x
-    {"tab offset", kChannelFold, 0x17, 0x21, 0x23},               // 17/1F 21-23
-    {"background attribute", kChannelFold, 0x10, 0x20, 0x2F},     // 10/18 2x
-    {"transparent background, black text", kChannelFold, 0x17, 0x2D, 0x2F},  // 17/1F 2D-2F
-    {"preamble address", 0x70, 0x10, 0x40, 0x7F},                 // 10-1F 40-7F
-};
-
-// Miscellaneous control codes tell which field a pair came from.
-constexpr ControlCodeRow kField1Control = {"field 1 miscellaneous", kChannelFold, 0x14, 0x20, 0x2F};  // 14/1C 2x
-constexpr ControlCodeRow kField2Control = {"field 2 miscellaneous", kChannelFold, 0x15, 0x20, 0x2F};  // 15/1D 2x
-
-bool Matches(const ControlCodeRow& inRow, std::uint8_t inC0, std::uint8_t inC1) {
-    return (inC0 & inRow.mFirstMask) == inRow.mFirstValue && inC1 >= inRow.mSecondLow && inC1 <= inRow.mSecondHigh;
-}
-
-bool IsControlCode(std::uint8_t inC0, std::uint8_t inC1) {
-    return std::any_of(std::begin(kControlCodeRows), std::end(kControlCodeRows),
-                       [=](const ControlCodeRow& inRow) { return Matches(inRow, inC0, inC1); });
-}
 
 // Lays one chunk's pair out as field 1 + field 2 and blanks the second copy
 // of a doubled control code, which comes in the next frame: after a gap the
@@ -67,10 +31,11 @@ void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State
     const std::uint8_t c0 = b0 & kParityMask;
     const std::uint8_t c1 = b1 & kParityMask;
 
-    if (Matches(kField1Control, c0, c1)) ioState.mField2 = false;
-    else if (Matches(kField2Control, c0, c1)) ioState.mField2 = true;
+    // Miscellaneous control codes tell which field a pair came from.
+    const PairClass pairClass = k608PairClasses.Get(c0, c1);
+    if (pairClass == PairClass::kMiscControl) ioState.mField2 = MiscControlField(c0) == 2;
 
-    if (IsControlCode(c0, c1)) {
+    if (IsDoubledControlClass(pairClass)) {
         if (c0 == ioState.mLastControl[0] && c1 == ioState.mLastControl[1]) {
             ioPayload.assign(4, kNullByte);
             ioState.mLastControl[0] = 0;
@@ -161,10 +126,6 @@ void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const Da
         if (!std::is_sorted(stored.begin(), stored.end(), earlier)) std::sort(stored.begin(), stored.end(), earlier);
         Remove608ControlRepeats(stored, ioState);
     }
-}
-
-bool IsDoubled608ControlCode(std::uint8_t inByte0, std::uint8_t inByte1) {
-    return IsControlCode(inByte0 & kParityMask, inByte1 & kParityMask);
 }
 
 }  // namespace krocaptioning

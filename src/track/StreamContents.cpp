@@ -1,9 +1,10 @@
 // What a track's streams hold: the bytes of one stream in one chunk, and
 // which streams carry captions at all. Both read the chunks through the
 // stream filter the decode uses.
-#include "data/ModelAtTime.h"
 #include "decode608/Caption608Decoder.h"
 #include "decode608/PairClassification.h"
+#include "platform/SaturatingTime.h"
+#include "track/StreamChunkFilter.h"
 
 #include <krocaptioning/CaptioningData>
 

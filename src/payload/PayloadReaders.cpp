@@ -1,9 +1,9 @@
 // Readers of stored chunk payloads. A 708 payload is an ancillary data packet
 // (0x61 0x01, data count, CDP, sum) whose CDP holds a ccdata section of
 // cc_data triplets. Every read is checked against the end of its buffer.
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
-#include "data/PacketAssembly.h"
+#include "payload/CcDataTriplets.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -42,19 +42,6 @@ constexpr std::size_t kServiceEntryFlagsOffset = 4;
 constexpr std::size_t kServiceEntryWideOffset = 5;
 constexpr std::uint8_t kServiceDigitalCc = 0x80;     // 1xxx xxxx: digital_cc
 constexpr std::uint8_t kServiceWideAspect = 0x40;    // x1xx xxxx: wide_aspect_ratio
-
-// ccdata: a header byte with the count, then triplets (marker, d1, d2).
-constexpr std::uint8_t kProcessCcData = 0x40;  // x1xx xxxx: process_cc_data_flag
-constexpr std::uint8_t kCcCountMask = 0x1F;   // xxx1 1111: cc_count
-constexpr std::uint8_t kCcValid = 0x04;       // xxxx x1xx: cc_valid
-constexpr std::uint8_t kCcTypeMask = 0x03;    // xxxx xx11: cc_type
-constexpr std::size_t kTripletSize = 3;
-
-// cc_type sets, one bit per type.
-constexpr std::uint8_t kTypes608 = 0x03;      // types 0 and 1
-constexpr std::uint8_t kTypes708 = 0x0C;      // types 2 and 3
-constexpr std::uint8_t kTypesField1 = 0x01;   // type 0
-constexpr std::uint8_t kTypesField2 = 0x02;   // type 1
 
 // Caption channel packet and service block headers.
 constexpr std::uint8_t kPacketSizeMask = 0x3F;     // xx11 1111: packet_size_code
@@ -125,28 +112,11 @@ bool CollectPayloadCcData(const BinaryData& inPayload, CcDataCollector& ioCcData
     return CollectCdpCcData(begin, end, ioCcData, outWide);
 }
 
-// Visits every valid triplet whose cc_type is in inTypes (a bit per type),
-// in order, as inVisit(type, d1, d2). False when the header byte is not a
-// ccdata header.
-template <class Visitor>
-bool ForEachTriplet(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::uint8_t inTypes, Visitor inVisit) {
-    if (inBegin == inEnd || (inBegin[0] & kProcessCcData) == 0) return false;
-    const std::size_t stated = inBegin[0] & kCcCountMask;
-    const std::size_t present = static_cast<std::size_t>(inEnd - inBegin - 1) / kTripletSize;
-    const std::size_t count = stated < present ? stated : present;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* triplet = inBegin + 1 + i * kTripletSize;
-        const std::uint8_t type = triplet[0] & kCcTypeMask;
-        if ((triplet[0] & kCcValid) == 0 || (inTypes & (1u << type)) == 0) continue;
-        inVisit(type, triplet[1], triplet[2]);
-    }
-    return true;
-}
-
-template <class Visitor>
-bool ForEachTriplet(const CcDataCollector& inCcData, std::uint8_t inTypes, Visitor inVisit) {
-    return ForEachTriplet(inCcData.Begin(), inCcData.End(), inTypes, inVisit);
-}
+using ccdata::ForEachTriplet;
+using ccdata::kTypes608;
+using ccdata::kTypes708;
+using ccdata::kTypesField1;
+using ccdata::kTypesField2;
 
 bool AppendTripletData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, std::uint8_t inTypes,
                        BinaryData& outBytes) {
@@ -154,6 +124,7 @@ bool AppendTripletData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, s
     ForEachTriplet(inBegin, inEnd, inTypes, [&outBytes](std::uint8_t, std::uint8_t inD1, std::uint8_t inD2) {
         outBytes.push_back(inD1);
         outBytes.push_back(inD2);
+        return true;
     });
     return !outBytes.empty();
 }
@@ -187,7 +158,7 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcD
         p += kTimeCodeBytes;
     } else if (id == kSectionCcData) {
         if (!HasByte(p, inEnd, 1)) return false;
-        const std::size_t bytes = 1 + (*p & kCcCountMask) * kTripletSize;
+        const std::size_t bytes = ccdata::SectionSize(*p);
         if (!HasByte(p, inEnd, bytes)) return false;
         ioCcData.Add(p, p + bytes);
         p += bytes;
@@ -276,20 +247,16 @@ bool LocatePayloadCcData(const BinaryData& inPayload, BinaryData& ioJoined, cons
     return true;
 }
 
-bool SplitCcData(const BinaryData& inCcData, CcDataKind inKind, BinaryData& outBytes) {
-    return AppendTripletData(inCcData.data(), inCcData.data() + inCcData.size(),
-                             inKind == CcDataKind::k608Pairs ? kTypes608 : kTypes708, outBytes);
-}
-
 void Analyze708Payload(const BinaryData& inPayload, bool& outHas708, bool& outHas608, bool& outWide) {
     outHas708 = false;
     outHas608 = false;
     BinaryData joined;
     CcDataCollector ccData(joined);
     if (!CollectPayloadCcData(inPayload, ccData, outWide)) return;
-    ForEachTriplet(ccData, kTypes608 | kTypes708, [&](std::uint8_t inType, std::uint8_t, std::uint8_t) {
+    ForEachTriplet(ccData.Begin(), ccData.End(), kTypes608 | kTypes708, [&](std::uint8_t inType, std::uint8_t, std::uint8_t) {
         if (((1u << inType) & kTypes708) != 0) outHas708 = true;
         else outHas608 = true;
+        return !(outHas708 && outHas608);
     });
 }
 
@@ -339,13 +306,6 @@ bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t
     return found;
 }
 
-// Packets are cut by the one cutter of the track, fed this payload alone: a
-// packet counts when both its start and its last byte lie in the payload.
-bool Extract708ServiceBlock(const BinaryData& inPayload, const DecodeStream& inStream, BinaryData& outBytes) {
-    PacketAssembler assembler(inStream.Get708ServiceNumber());
-    return assembler.AddChunk(inPayload, outBytes);
-}
-
 CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
@@ -361,13 +321,6 @@ CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {
     std::uint8_t sum = 0;
     for (const std::uint8_t* p = begin; p <= footer.mChecksum; ++p) sum = static_cast<std::uint8_t>(sum + *p);
     return sum == 0 ? CdpChecksum::kGood : CdpChecksum::kWrong;
-}
-
-bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStream&, BinaryData& outBytes) {
-    outBytes.clear();
-    if (inPayload.empty()) return false;
-    outBytes = inPayload;
-    return true;
 }
 
 }  // namespace krocaptioning

@@ -1,7 +1,10 @@
 // Reset points: where decoding for a stream can start so that the model at a
 // time comes out right without decoding the whole track.
 
-#include "data/ModelAtTime.h"
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
+
+#include "platform/SaturatingTime.h"
 
 #include <krocaptioning/Caption608>
 #include <krocaptioning/Caption708>
@@ -10,6 +13,9 @@
 #include <utility>
 
 namespace krocaptioning {
+
+using kromediatypes::platform::SaturatingAdd;
+using kromediatypes::platform::SaturatingSubtract;
 
 namespace {
 

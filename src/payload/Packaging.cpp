@@ -2,7 +2,7 @@
 // packet (CDP) around it, ancillary data packet around that. The builder is
 // shared with the MCC writer, which lays CDPs out for the file's rate.
 
-#include "decode708/CdpBuilder.h"
+#include "payload/CdpBuilder.h"
 
 #include <krocaptioning/Caption708>
 

@@ -1,47 +1,11 @@
-#include "data/PacketAssembly.h"
+#include "payload/PacketAssembly.h"
 
-#include "data/PayloadReaders.h"
+#include "payload/CcDataTriplets.h"
+#include "payload/PayloadReaders.h"
 
 #include <algorithm>
 
 namespace krocaptioning {
-
-namespace {
-
-// First ccdata byte: 1P0C CCCC, P = process_cc_data_flag, C = cc_count.
-constexpr std::uint8_t kProcessCcDataFlag = 0x40;  // 0100 0000
-constexpr std::uint8_t kCcCountMask = 0x1F;        // 0001 1111
-// Triplet marker byte: 1111 1VTT, V = cc_valid, T = cc_type.
-constexpr std::uint8_t kCcValidBit = 0x04;  // 0000 0100
-constexpr std::uint8_t kCcTypeMask = 0x03;  // 0000 0011
-constexpr std::uint8_t kCcTypePacketData = 2;
-constexpr std::uint8_t kCcTypePacketStart = 3;
-
-constexpr std::size_t kTripletSize = 3;
-
-// Visits every valid 708 triplet (cc_type 2 or 3) of the ccdata section
-// [inBegin, inEnd), in order, until inVisit returns false.
-template <typename Visitor>
-void ForEach708Triplet(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Visitor&& inVisit) {
-    if (inBegin == inEnd || (inBegin[0] & kProcessCcDataFlag) == 0) {
-        return;
-    }
-    const std::size_t available = static_cast<std::size_t>(inEnd - inBegin - 1) / kTripletSize;
-    const std::size_t count = std::min<std::size_t>(inBegin[0] & kCcCountMask, available);
-    const std::uint8_t* triplet = inBegin + 1;
-    for (std::size_t i = 0; i < count; ++i, triplet += kTripletSize) {
-        const std::uint8_t marker = triplet[0];
-        const std::uint8_t type = marker & kCcTypeMask;
-        if ((marker & kCcValidBit) == 0 || type < kCcTypePacketData) {
-            continue;
-        }
-        if (!inVisit(type == kCcTypePacketStart, triplet[1], triplet[2])) {
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 bool PayloadHasPacketStart(const BinaryData& inPayload, BinaryData& ioScratch) {
     const std::uint8_t* begin = nullptr;
@@ -50,8 +14,8 @@ bool PayloadHasPacketStart(const BinaryData& inPayload, BinaryData& ioScratch) {
         return false;
     }
     bool found = false;
-    ForEach708Triplet(begin, end, [&found](bool inStart, std::uint8_t, std::uint8_t) {
-        found = inStart;
+    ccdata::ForEachTriplet(begin, end, ccdata::kTypes708, [&found](std::uint8_t inType, std::uint8_t, std::uint8_t) {
+        found = inType == ccdata::kCcTypePacketStart;
         return !found;
     });
     return found;
@@ -87,8 +51,8 @@ bool PacketAssembler::Feed(const BinaryData& inPayload, BinaryData* outBlocks) {
         return false;
     }
     bool found = false;
-    ForEach708Triplet(begin, end, [&](bool inStart, std::uint8_t inFirst, std::uint8_t inSecond) {
-        if (inStart) {
+    ccdata::ForEachTriplet(begin, end, ccdata::kTypes708, [&](std::uint8_t inType, std::uint8_t inFirst, std::uint8_t inSecond) {
+        if (inType == ccdata::kCcTypePacketStart) {
             // A packet begins only here; a packet start drops a packet that
             // has not been completed.
             StartPacket(inFirst);

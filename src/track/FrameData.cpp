@@ -1,7 +1,7 @@
 // Raw frame data for output: the 608 pairs or the 708 payload of the next or
 // previous chunk of a track.
 
-#include "data/PayloadReaders.h"
+#include "payload/PayloadReaders.h"
 
 #include <krocaptioning/Caption708>
 

@@ -1,0 +1,88 @@
+// Cutting stored chunks down to the bytes of one stream.
+#include "track/StreamChunkFilter.h"
+
+#include "payload/PayloadReaders.h"
+
+#include <cstddef>
+
+namespace krocaptioning {
+
+namespace {
+
+constexpr std::size_t kPairSize = 2;
+
+// Appends the selected field's pairs of a stored 608 chunk: pair 0 is field 1,
+// pair 1 field 2, and any further pairs (longer payloads handed in by a host)
+// count as field 1. A trailing single byte belongs to no pair.
+bool AppendFieldPairs(const BinaryData& inPayload, std::int32_t inField, BinaryData& ioBytes) {
+    const std::size_t pairs = inPayload.size() / kPairSize;
+    const std::size_t before = ioBytes.size();
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+        const std::int32_t field = pair == 1 ? 2 : 1;
+        if (field == inField) {
+            const auto first = inPayload.begin() + static_cast<std::ptrdiff_t>(pair * kPairSize);
+            ioBytes.insert(ioBytes.end(), first, first + kPairSize);
+        }
+    }
+    return ioBytes.size() > before;
+}
+
+}  // namespace
+
+StreamChunkFilter::StreamChunkFilter(const Data& inData, const DecodeStream& inStream)
+    : mData(inData), mField(inStream.Get608Field()), mAssembler(inStream.Get708ServiceNumber()) {
+    if (inData.GetFormat() == Data::kDataFormat_608) {
+        mKind = Kind::k608Field;
+        mDecoder = TrackDecoder::k608;
+    } else if (inData.GetFormat() == Data::kDataFormat_708) {
+        switch (inData.Get708Flavor()) {
+            case Data::kDataFormat708Flavor_608Only:
+                mKind = Kind::k708Pairs;
+                mDecoder = TrackDecoder::k608;
+                break;
+            case Data::kDataFormat708Flavor_Both:
+                // "No particular service" asks for the 608 pairs beside the
+                // 708 data.
+                if (inStream.GetDecode708Stream() == DecodeStream::kDecode708Stream_None) {
+                    mKind = Kind::k708Pairs;
+                    mDecoder = TrackDecoder::k608;
+                    break;
+                }
+                mKind = Kind::k708Packets;
+                mDecoder = TrackDecoder::k708;
+                break;
+            case Data::kDataFormat708Flavor_708Only:
+                mKind = Kind::k708Packets;
+                mDecoder = TrackDecoder::k708;
+                break;
+            case Data::kDataFormat708Flavor_None:
+                break;
+        }
+    }
+}
+
+void StreamChunkFilter::PrimeBefore(Data::ChunkMap::const_iterator inFirst) {
+    if (mKind == Kind::k708Packets) {
+        mAssembler.PrimeBefore(mData.GetChunkMap(), inFirst);
+    }
+}
+
+bool StreamChunkFilter::Append(const DataChunk& inSource, BinaryData& ioBytes) {
+    switch (mKind) {
+        case Kind::k608Field:
+            return AppendFieldPairs(inSource.mData, mField, ioBytes);
+        case Kind::k708Pairs:
+            if (!Extract608FieldFromPayload(inSource.mData, mField, mScratch)) {
+                return false;
+            }
+            ioBytes.insert(ioBytes.end(), mScratch.begin(), mScratch.end());
+            return true;
+        case Kind::k708Packets:
+            return mAssembler.AddChunk(inSource.mData, ioBytes);
+        case Kind::kNone:
+            break;
+    }
+    return false;
+}
+
+}  // namespace krocaptioning
