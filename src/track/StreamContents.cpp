@@ -20,6 +20,7 @@ constexpr std::uint8_t kMiscFieldBit = 0x01;   // 0001 C10F: field 2
 constexpr std::int32_t kServiceCount = 6;
 
 using Mode = Caption608State::ChannelMode;
+using kromediatypes::platform::SaturatingAdd;
 
 // The 608 streams in their order: CC1-CC4, then T1-T4.
 struct Stream608Row {
