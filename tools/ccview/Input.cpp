@@ -124,17 +124,14 @@ bool FromUTF16(std::string& ioContent) {
     return true;
 }
 
-// The kind of caption file, by --kind, else by the header line (standard
-// input has no name), else by the file name.
-FileKind CaptionKind(const std::string& inPath, const std::string& inKind, const std::string& inContent) {
+// The kind a caption file is named as, for the library's import: by --kind,
+// else by the file name (standard input has none: MCC). The import itself
+// reads a file by its header line where it has one.
+FileKind CaptionKind(const std::string& inPath, const std::string& inKind) {
     const std::string kind = Lower(inKind);
     if (kind == "scc") return FileKind::kSCC;
     if (kind == "mcc") return FileKind::kMCC;
-    if (inPath == "-") {
-        const auto start = inContent.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        return inContent.compare(start, 13, "Scenarist_SCC") == 0 ? FileKind::kSCC : FileKind::kMCC;
-    }
-    return HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
+    return inPath != "-" && HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
 }
 
 // A temporary file holding a copy of the content, named for its kind, for
@@ -227,10 +224,10 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
 
     // Standard input, a pipe, a UTF-16 file or a kind other than the name says reach
     // the library's import as a temporary copy named for the kind.
-    const FileKind named = CaptionKind(inPath, inKind, content);
+    const FileKind named = CaptionKind(inPath, inKind);
     struct stat status {};
     const bool regular = inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, "", content));
+    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, ""));
     std::optional<TemporaryCopy> copy;
     if (!direct) copy.emplace(content, named);
     const std::string importPath = direct ? inPath : copy->Path();
