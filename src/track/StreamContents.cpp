@@ -3,6 +3,7 @@
 // stream filter the decode uses.
 #include "decode608/Caption608Decoder.h"
 #include "decode608/PairClassification.h"
+#include "payload/PayloadReaders.h"
 #include "platform/SaturatingTime.h"
 #include "track/StreamChunkFilter.h"
 
@@ -78,8 +79,17 @@ bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const Tic
     const Data::ChunkMap& chunks = inData.GetChunkMap();
     const auto position = chunks.find(SaturatingAdd(inTime, inData.GetTimeOffset()));
     if (position == chunks.end()) return false;
-    // A packet that ends in the chunk is completed from the chunks before it.
     StreamChunkFilter filter(inData, inStream);
+    if (filter.GetDecoder() == TrackDecoder::k708) {
+        // Only a chunk with caption channel data can complete a packet; the
+        // look back for the packet's start is spared for the others.
+        bool has708 = false;
+        bool has608 = false;
+        bool wide = false;
+        Analyze708Payload(position->second->mData, has708, has608, wide);
+        if (!has708) return false;
+    }
+    // A packet that ends in the chunk is completed from the chunks before it.
     filter.PrimeBefore(position);
     return filter.Append(*position->second, outData);
 }
