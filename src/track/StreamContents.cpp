@@ -60,18 +60,6 @@ void Mark608Modes(const BinaryData& inPairs, std::int32_t inField, bool (&ioFoun
     }
 }
 
-// True when a caption channel packet of the track holds a non-empty block of
-// the service.
-bool ServiceHasBlocks(const Data& inData, const DecodeStream& inStream) {
-    StreamChunkFilter filter(inData, inStream);
-    if (filter.GetDecoder() != TrackDecoder::k708) return false;
-    BinaryData blocks;
-    for (const auto& entry : inData.GetChunkMap()) {
-        if (filter.Append(*entry.second, blocks) && !blocks.empty()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const TickTime& inTime, BinaryData& outData) {
@@ -96,26 +84,47 @@ bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const Tic
 
 void GetStreamsWithCaptions(const Data& inData, std::vector<DecodeStream>& outStreams) {
     outStreams.clear();
-    bool found[k608StreamCount] = {};
-    BinaryData pairs;
-    for (std::int32_t field = 1; field <= 2; ++field) {
-        // The field's pairs as the decoder of its first caption stream reads them.
-        const DecodeStream stream(field == 1 ? DecodeStream::kDecode608Stream_CC1 : DecodeStream::kDecode608Stream_CC3,
-                                  DecodeStream::kDecode708Stream_None);
-        StreamChunkFilter filter(inData, stream);
-        if (filter.GetDecoder() != TrackDecoder::k608) break;
-        for (const auto& entry : inData.GetChunkMap()) {
-            pairs.clear();
-            if (filter.Append(*entry.second, pairs)) Mark608Modes(pairs, field, found);
+    // The pairs of each field as the decoder of its first caption stream reads
+    // them, and the blocks of each service; one pass over the chunks.
+    std::vector<StreamChunkFilter> fields;
+    for (const auto stream : {DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode608Stream_CC3}) {
+        fields.emplace_back(inData, DecodeStream(stream, DecodeStream::kDecode708Stream_None));
+        if (fields.back().GetDecoder() != TrackDecoder::k608) fields.pop_back();
+    }
+    std::vector<DecodeStream> serviceStreams;
+    std::vector<StreamChunkFilter> services;
+    for (std::int32_t service = 0; service < kServiceCount; ++service) {
+        const auto number = static_cast<DecodeStream::Decode708Stream>(DecodeStream::kDecode708Stream_Service1 + service);
+        serviceStreams.emplace_back(DecodeStream::kDecode608Stream_None, number);
+        services.emplace_back(inData, serviceStreams.back());
+        if (services.back().GetDecoder() != TrackDecoder::k708) services.clear();
+    }
+    bool found608[k608StreamCount] = {};
+    bool found708[kServiceCount] = {};
+    const bool is708 = inData.GetFormat() == Data::kDataFormat_708;
+    BinaryData bytes;
+    for (const auto& entry : inData.GetChunkMap()) {
+        const DataChunk& chunk = *entry.second;
+        // What the payload carries spares the readers the payloads without it.
+        bool has708 = false;
+        bool has608 = !is708;
+        bool wide = false;
+        if (is708) Analyze708Payload(chunk.mData, has708, has608, wide);
+        for (std::size_t field = 0; has608 && field < fields.size(); ++field) {
+            bytes.clear();
+            if (fields[field].Append(chunk, bytes)) Mark608Modes(bytes, static_cast<std::int32_t>(field) + 1, found608);
+        }
+        for (std::size_t service = 0; has708 && service < services.size(); ++service) {
+            if (found708[service]) continue;
+            bytes.clear();
+            found708[service] = services[service].Append(chunk, bytes) && !bytes.empty();
         }
     }
     for (std::size_t row = 0; row < k608StreamCount; ++row) {
-        if (found[row]) outStreams.emplace_back(k608Streams[row].mStream, DecodeStream::kDecode708Stream_None);
+        if (found608[row]) outStreams.emplace_back(k608Streams[row].mStream, DecodeStream::kDecode708Stream_None);
     }
-    for (std::int32_t service = 0; service < kServiceCount; ++service) {
-        const DecodeStream stream(DecodeStream::kDecode608Stream_None,
-                                  static_cast<DecodeStream::Decode708Stream>(DecodeStream::kDecode708Stream_Service1 + service));
-        if (ServiceHasBlocks(inData, stream)) outStreams.push_back(stream);
+    for (std::size_t service = 0; service < services.size(); ++service) {
+        if (found708[service]) outStreams.push_back(serviceStreams[service]);
     }
 }
 
