@@ -91,14 +91,15 @@ void GetStreamsWithCaptions(const Data& inData, std::vector<DecodeStream>& outSt
         fields.emplace_back(inData, DecodeStream(stream, DecodeStream::kDecode708Stream_None));
         if (fields.back().GetDecoder() != TrackDecoder::k608) fields.pop_back();
     }
+    // Every service goes to the 708 decoder, or none does (the track's flavour decides).
     std::vector<DecodeStream> serviceStreams;
     std::vector<StreamChunkFilter> services;
     for (std::int32_t service = 0; service < kServiceCount; ++service) {
         const auto number = static_cast<DecodeStream::Decode708Stream>(DecodeStream::kDecode708Stream_Service1 + service);
         serviceStreams.emplace_back(DecodeStream::kDecode608Stream_None, number);
         services.emplace_back(inData, serviceStreams.back());
-        if (services.back().GetDecoder() != TrackDecoder::k708) services.clear();
     }
+    if (services.front().GetDecoder() != TrackDecoder::k708) services.clear();
     bool found608[k608StreamCount] = {};
     bool found708[kServiceCount] = {};
     const bool is708 = inData.GetFormat() == Data::kDataFormat_708;
