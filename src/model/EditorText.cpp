@@ -41,12 +41,14 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
     const std::int32_t id = window->GetWindowID();
     // A pen off the slot grid (a 708 window may be 16 x 64) writes nothing but still advances.
     if (IsOnGrid(pen)) {
-        if (!window->GetRow(y)) window->CreateRow(y);
-        const CaptioningModelRowPtr row = window->GetRow(y);
-        const CaptioningModelCellPtr cell = row->GetCell(x);
+        // The window holds the row and the row the cell for the whole edit:
+        // plain pointers, no reference taken and dropped per character.
+        if (!window->mRows[static_cast<std::size_t>(y)]) window->CreateRow(y);
+        CaptioningModelRow* const row = window->mRows[static_cast<std::size_t>(y)].get();
+        CaptioningModelCell* const cell = row->mCells[static_cast<std::size_t>(x)].get();
         if (!cell) {
             row->CreateCell(x);
-            row->GetCell(x)->SetCharacter(inCharacter, inAttributes);
+            row->mCells[static_cast<std::size_t>(x)]->SetCharacter(inCharacter, inAttributes);
             window->Edited();
         } else {
             if (mModel->mDecodeNotesEnabled && mModel->mStuckPen[0] == id && mModel->mStuckPen[1] == y &&

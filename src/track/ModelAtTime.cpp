@@ -38,9 +38,10 @@ void CollectFromIndex(const StreamIndex& inIndex, const TickTime& inFirst, const
 void CollectFromChunks(const Data& inData, StreamChunkFilter& inFilter, const TickTime& inFirst,
                        const TickTime& inLast, DataChunkList& outChunks) {
     const Data::ChunkMap& map = inData.GetChunkMap();
+    // One search of the tree: the range ends at the first chunk after inLast.
     const auto first = map.lower_bound(inFirst);
-    const auto end = map.upper_bound(inLast);
-    if (inLast < inFirst || first == end) {
+    const auto stop = map.end();
+    if (inLast < inFirst || first == stop || inLast < first->first) {
         return;
     }
     inFilter.PrimeBefore(first);
@@ -48,7 +49,7 @@ void CollectFromChunks(const Data& inData, StreamChunkFilter& inFilter, const Ti
     // of a chunk must not run on into the next one, and the 608 decoder reads
     // the frames an SCC file leaves out from the gaps between chunk times.
     DataChunkPtr target;
-    for (auto position = first; position != end; ++position) {
+    for (auto position = first; position != stop && !(inLast < position->first); ++position) {
         if (!target) {
             target = new DataChunk;
         }
