@@ -38,6 +38,11 @@ public:
 
     const CaptioningModelPtr& GetModel() const { return mModel; }
 
+    // The mode a miscellaneous control code (second byte 0x20-0x2F, parity
+    // bit stripped) puts its data channel in: caption (RCL, RU2-RU4, RDC),
+    // text (TR, RTD) or none.
+    static Caption608State::ChannelMode ModeOfMiscCode(std::uint8_t inSecond);
+
 private:
     // A classified pair with the data channel bit folded out of the first byte.
     struct Code {

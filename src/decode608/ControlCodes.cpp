@@ -50,6 +50,11 @@ struct Caption608Decoder::MiscCodes {
     }
 };
 
+Caption608State::ChannelMode Caption608Decoder::ModeOfMiscCode(std::uint8_t inSecond) {
+    if (inSecond < 0x20 || inSecond > 0x2F) return Caption608State::kChannelMode_None;
+    return MiscCodes::kRows[inSecond - 0x20].mMode;
+}
+
 void Caption608Decoder::HandleMiscControl(const Code& inCode) {
     static_assert(MiscCodes::InOrder(), "the rows are indexed by second byte - 0x20");
     if (inCode.mField != mField) {

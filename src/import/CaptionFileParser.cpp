@@ -297,13 +297,18 @@ void CaptionFileParser::HandleIgnoredLine(std::basic_string_view<Char> inLine, s
     if (!inLine.empty()) mNotes.Add(ImportNote::kKind_LinesIgnored, mLineNumber);
 }
 
+bool CaptionFileParser::CountsBySeparator(const std::u16string& inTimecode) const {
+    return mIsSCC && !mTimeCodeRateRead && inTimecode.size() == kTimecodeLength;
+}
+
+TimeDisplay CaptionFileParser::DisplayOf(const std::u16string& inTimecode) const {
+    if (!CountsBySeparator(inTimecode)) return mTimeDisplay;
+    return inTimecode[8] == u';' ? kTimeDisplay_30DropTimecode : kTimeDisplay_30Timecode;
+}
+
 TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, FrameRate& outStepRate) const {
-    TimeDisplay display = mTimeDisplay;
-    outStepRate = mFrameRate;
-    if (mIsSCC && !mTimeCodeRateRead && inTimecode.size() == kTimecodeLength) {
-        display = inTimecode[8] == u';' ? kTimeDisplay_30DropTimecode : kTimeDisplay_30Timecode;
-        outStepRate = GetFrameRateForTimeDisplay(display, kFrameRate_Zero);
-    }
+    const TimeDisplay display = DisplayOf(inTimecode);
+    outStepRate = CountsBySeparator(inTimecode) ? GetFrameRateForTimeDisplay(display, kFrameRate_Zero) : mFrameRate;
     return kromediatypes::TimecodeToTime(inTimecode, outStepRate, display, kTimecodeFlags_None);
 }
 
@@ -315,6 +320,10 @@ void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, s
     // The timecode buffer keeps its 11 units from line to line.
     mTimecode.resize(kTimecodeLength);
     for (std::size_t i = 0; i < kTimecodeLength; ++i) mTimecode[i] = Unit(inLine[i]);
+    if (!mCaptionLineRead) {
+        mFirstLineDisplay = DisplayOf(mTimecode);
+        mCaptionLineRead = true;
+    }
     const std::basic_string_view<Char> payload = WithoutTrailingSpacesAndTabs(
         inLine.size() > inWordLength ? inLine.substr(inWordLength + 1) : std::basic_string_view<Char>());
     FrameRate stepRate;

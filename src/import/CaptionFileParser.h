@@ -80,6 +80,10 @@ public:
     // rate apply.
     TickTime ConvertTimecode(const std::u16string& inTimecode, FrameRate& outStepRate) const;
 
+    // The timecode the file is counted in: that of its first caption line (see
+    // ConvertTimecode); before any caption line, the parser's display code.
+    TimeDisplay GetFileTimeDisplay() const { return mCaptionLineRead ? mFirstLineDisplay : mTimeDisplay; }
+
     std::vector<CaptionFileEntry> mEntries;
     std::u16string mFileFormat;
     std::u16string mUUID;
@@ -94,6 +98,11 @@ public:
     ImportNoteCollector mNotes;
 
 private:
+    // True when an SCC line's own separator chooses its display code (no
+    // "Time Code Rate" line read yet).
+    bool CountsBySeparator(const std::u16string& inTimecode) const;
+    // The display code a caption line's timecode text is counted in.
+    TimeDisplay DisplayOf(const std::u16string& inTimecode) const;
     // One implementation for lines of UTF-16 code units and lines of bytes.
     template <class Char>
     void HandleLineOf(std::basic_string_view<Char> inLine);
@@ -124,6 +133,9 @@ private:
     // Set by the first "Time Code Rate" line; from then on the parser's display
     // code holds for SCC lines as well.
     bool mTimeCodeRateRead = false;
+    // The display code of the first caption line, once one has been read.
+    bool mCaptionLineRead = false;
+    TimeDisplay mFirstLineDisplay = kromediatypes::kTimeDisplay_24Timecode;
     // The number of the line being handled.
     std::int32_t mLineNumber = 0;
     SCCWordPlacement mPlacement;

@@ -14,7 +14,8 @@ FileData::FileData(const FileData& inOther)
       mCreationProgram(inOther.mCreationProgram),
       mCreationDate(inOther.mCreationDate),
       mCreationTime(inOther.mCreationTime),
-      mNotes(inOther.mNotes) {}
+      mNotes(inOther.mNotes),
+      mTimeDisplay(inOther.mTimeDisplay) {}
 
 FileData::~FileData() = default;
 

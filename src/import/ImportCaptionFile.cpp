@@ -109,6 +109,7 @@ bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
     outData.mCreationProgram = std::move(parser.mCreationProgram);
     outData.mCreationDate = std::move(parser.mCreationDate);
     outData.mCreationTime = std::move(parser.mCreationTime);
+    outData.mTimeDisplay = parser.GetFileTimeDisplay();
     outData.mNotes.clear();
     parser.mNotes.MergeInto(outData.mNotes);
     return true;

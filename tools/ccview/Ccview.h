@@ -4,6 +4,8 @@
 
 #include <krocaptioning/Captioning>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -104,6 +106,9 @@ std::string FormatClock(TickTime inTime, char inSeparator);
 // The frame number of the time at the file's rate: the frame the time falls
 // in, as its timecode counts it.
 std::int64_t FrameNumber(TickTime inTime, const Track& inTrack);
+// The JSON object of a time: {"timecode", "seconds", "frame"}, as every
+// command writes it.
+nlohmann::json TimeJson(TickTime inTime, const Track& inTrack);
 // inTime + inStep, held at the ends of the time range instead of overflowing.
 TickTime SaturatingAdd(TickTime inTime, TickTime inStep);
 // One frame of the file's rate.
@@ -128,26 +133,10 @@ Stream DefaultStream(const Track& inTrack);
 // Throws Failure (kExitUsage) when the track cannot carry the stream.
 void CheckStreamFits(const Stream& inStream, const Track& inTrack);
 
-// ---- the track's payloads -----------------------------------------------------
+// ---- the track's streams ------------------------------------------------------
 
-// One cc_data triplet of a 708 chunk payload.
-struct Triplet {
-    std::uint8_t mType = 0;  // cc_type 0..3
-    std::uint8_t mByte1 = 0;
-    std::uint8_t mByte2 = 0;
-};
-
-// The valid triplets of an ancillary packet carrying a CDP; false (and no
-// triplets) when the payload is not such a packet. Never reads outside it.
-bool ReadTriplets(const std::uint8_t* inBytes, std::size_t inSize, std::vector<Triplet>& outTriplets);
-
-// The 608 pairs of one field in a chunk (608 track: the pair of the field's
-// slot; 708 track: triplets of cc_type 0 or 1), appended to outPairs.
-void Field608Pairs(const Track& inTrack, const krocaptioning::BinaryData& inPayload, std::int32_t inField,
-                   krocaptioning::BinaryData& outPairs);
-
-// Which streams carry captions: CC/T names by their caption and text mode
-// codes, S names by non-empty service blocks.
+// The names of the streams that carry captions, as the library finds them
+// (CC/T by their caption and text mode codes, S by non-empty service blocks).
 std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
 
 // ---- decoding ---------------------------------------------------------------
@@ -176,7 +165,8 @@ private:
 class LineEnd {
 public:
     LineEnd(const Track& inTrack, const Stream& inStream) : mTrack(inTrack), mStream(inStream) {}
-    // The chunk at inTime changed the visible text.
+    // The chunk at inTime (whose payload the caller has at hand; the stream's
+    // pairs are asked of the library) changed the visible text.
     void Changed(TickTime inTime, const krocaptioning::BinaryData& inPayload);
     // The chunk at inTime left the visible text as it was: true when it still
     // belongs to the line whose text changed last.
@@ -185,7 +175,8 @@ public:
     enum class Kind { kAbsent, kNull, kCharacter, kDoubled, kOther };
 
 private:
-    Kind Classify(const krocaptioning::BinaryData& inPayload, std::uint16_t& outLastPair) const;
+    // The kind of the stream's pairs in the chunk at inTime, as the library reads them.
+    Kind Classify(TickTime inTime, std::uint16_t& outLastPair) const;
 
     const Track& mTrack;
     Stream mStream;
@@ -231,12 +222,12 @@ std::string NoteText(const krocaptioning::ImportNote& inNote);
 
 // ---- output helpers -----------------------------------------------------------
 
+// Values the command line maps its words to (CLI11 validates and maps them).
 enum class ColorMode { kAuto, kAlways, kNever };
-ColorMode ParseColorMode(const std::string& inText);
+enum class OutputFormat { kText, kJson };               // info, screen, check
+enum class TextFormat { kSrt, kVtt, kTxt, kJson };      // text
 // kAuto: colour when stdout is a terminal and NO_COLOR is unset or empty.
 bool UseColor(ColorMode inMode);
-// Lower-case ASCII letters of a value typed in any letter case.
-std::string LowerCase(std::string inText);
 
 std::string ToUTF8(const std::u16string& inText);
 const char* AnchorName(std::int32_t inAnchor);
@@ -247,7 +238,7 @@ const char* PaintingStyleName(std::int32_t inStyle);
 struct InfoOptions {
     std::string mFile;
     std::string mKind;
-    std::string mFormat = "text";
+    OutputFormat mFormat = OutputFormat::kText;
 };
 int RunInfo(const InfoOptions& inOptions);
 
@@ -256,8 +247,8 @@ struct ScreenOptions {
     std::string mKind;
     std::vector<std::string> mTimes;
     std::string mStream;
-    std::string mFormat = "text";
-    std::string mColor = "auto";
+    OutputFormat mFormat = OutputFormat::kText;
+    ColorMode mColor = ColorMode::kAuto;
 };
 int RunScreen(const ScreenOptions& inOptions);
 
@@ -265,7 +256,7 @@ struct TextOptions {
     std::string mFile;
     std::string mKind;
     std::string mStream;
-    std::string mFormat = "srt";
+    TextFormat mFormat = TextFormat::kSrt;
     double mLastSeconds = 3.0;  // longest time the caption still shown at the end lasts
 };
 int RunText(const TextOptions& inOptions);
@@ -293,7 +284,7 @@ struct CheckOptions {
     std::string mFile;
     std::string mKind;
     std::string mStream;
-    std::string mFormat = "text";
+    OutputFormat mFormat = OutputFormat::kText;
     double mMaxCps = 20.0;
 };
 int RunCheck(const CheckOptions& inOptions);

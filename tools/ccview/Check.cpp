@@ -42,9 +42,7 @@ void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
         nlohmann::json line = {{"time", nullptr}, {"stream", finding.mStream}, {"kind", finding.mKind},
                                {"what", finding.mWhat}};
         if (finding.mHasTime) {
-            line["time"] = {{"timecode", FormatTimecode(finding.mTime, inTrack)},
-                            {"seconds", finding.mTime.GetSeconds()},
-                            {"frame", FrameNumber(finding.mTime, inTrack)}};
+            line["time"] = TimeJson(finding.mTime, inTrack);
         }
         dump(line);
     }
@@ -56,7 +54,6 @@ void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
 }  // namespace
 
 int RunCheck(const CheckOptions& inOptions) {
-    const std::string format = LowerCase(inOptions.mFormat);
     const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
     std::vector<Stream> streams;
     if (!inOptions.mStream.empty()) {
@@ -83,7 +80,7 @@ int RunCheck(const CheckOptions& inOptions) {
                      });
     std::map<std::string, std::size_t> kinds;
     for (const Finding& finding : findings) ++kinds[finding.mKind];
-    if (format == "json") {
+    if (inOptions.mFormat == OutputFormat::kJson) {
         WriteJson(track, findings, kinds);
     } else {
         WriteText(track, findings, kinds);

@@ -47,12 +47,12 @@ int RunConvert(const ConvertOptions& inOptions) {
         }
         options.mSCCField = stream.mField;
     }
-    if (!inOptions.mRate.empty() &&
-        !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), options.mTimeDisplay)) {
-        throw Failure(kExitUsage, "--rate " + inOptions.mRate, "must be 24, 25, 30, 30DF, 50, 60 or 60DF");
-    }
     const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
-    if (inOptions.mRate.empty()) options.mTimeDisplay = DefaultDisplay(track, target);
+    // The command line accepts only rates the library knows.
+    if (inOptions.mRate.empty() ||
+        !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), options.mTimeDisplay)) {
+        options.mTimeDisplay = DefaultDisplay(track, target);
+    }
 
     std::string text;
     krocaptioning::CaptionExportReport report;

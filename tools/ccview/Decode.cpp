@@ -9,21 +9,12 @@ using krocaptioning::Data;
 
 namespace {
 
-// Padding (0x80 0x80, or without parity bits) changes nothing; two zero bytes
-// do count: a run of them is a lost signal, which the decoder acts on.
+// Padding changes nothing; two zero bytes as sent do count: a run of them is
+// a lost signal, which the decoder acts on.
 bool HasNonNullPair(const BinaryData& inPairs) {
     for (std::size_t i = 0; i + 1 < inPairs.size(); i += 2) {
-        if ((inPairs[i] & 0x7F) != 0 || (inPairs[i + 1] & 0x7F) != 0) return true;
+        if (krocaptioning::Get608PairKind(inPairs[i], inPairs[i + 1]) != krocaptioning::k608PairKind_Padding) return true;
         if (inPairs[i] == 0 && inPairs[i + 1] == 0) return true;
-    }
-    return false;
-}
-
-bool HasCaptionChannelData(const BinaryData& inPayload) {
-    thread_local std::vector<Triplet> triplets;
-    ReadTriplets(inPayload.GetData(), inPayload.size(), triplets);
-    for (const Triplet& triplet : triplets) {
-        if (triplet.mType >= 2) return true;
     }
     return false;
 }
@@ -45,13 +36,10 @@ ForwardDecoder::ForwardDecoder(const Track& inTrack, const Stream& inStream)
 bool ForwardDecoder::DecodeChunk(TickTime inTime, const BinaryData& inPayload) {
     // Chunks without caption bytes for the decoder leave the model as it is.
     bool useful = false;
-    if (mStream.mIs708) {
-        useful = HasCaptionChannelData(inPayload);
-    } else if (mThrough608) {
-        thread_local BinaryData pairs;
-        pairs.clear();
-        Field608Pairs(mTrack, inPayload, mStream.mField, pairs);
-        useful = HasNonNullPair(pairs);
+    if (mStream.mIs708 || mThrough608) {
+        thread_local BinaryData bytes;
+        const bool found = krocaptioning::GetStreamDataAt(*mTrack.mData, mStream.mDecodeStream, inTime, bytes);
+        useful = mStream.mIs708 ? found : HasNonNullPair(bytes);
     } else {
         useful = HasNonNullPair(inPayload);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <iostream>
 
 namespace ccview {
@@ -75,76 +76,117 @@ std::string Join(const std::vector<std::string>& inNames) {
     return text;
 }
 
+// What info says about a file, gathered once and written as text or JSON.
+struct InfoFacts {
+    std::string mFile;
+    const char* mKind = "";
+    const krocaptioning::FileData* mHeaders = nullptr;
+    int mFormat = 0;
+    std::int32_t mFlavor = 0;
+    FrameRate mRate;
+    const char* mTimecode = "";
+    bool mRateGuessed = false;
+    std::size_t mChunks = 0;
+    std::optional<TickTime> mFirst;
+    std::optional<TickTime> mLast;
+    std::vector<std::string> mStreams;
+    const std::vector<krocaptioning::ImportNote>* mNotes = nullptr;
+};
+
+InfoFacts GatherFacts(const Track& inTrack) {
+    const Data& data = *inTrack.mData;
+    const auto& chunks = data.GetChunkMap();
+    InfoFacts facts;
+    facts.mFile = inTrack.mPath;
+    facts.mKind = FileKindName(inTrack.mKind);
+    facts.mHeaders = &inTrack.mHeaders;
+    facts.mFormat = static_cast<int>(data.GetFormat());
+    facts.mFlavor = data.Get708Flavor();
+    facts.mRate = inTrack.mRate;
+    facts.mTimecode = DisplayName(inTrack.mDisplay);
+    facts.mRateGuessed = inTrack.mRateGuessed;
+    facts.mChunks = chunks.size();
+    if (!chunks.empty()) {
+        facts.mFirst = chunks.begin()->first - data.GetTimeOffset();
+        facts.mLast = chunks.rbegin()->first - data.GetTimeOffset();
+    }
+    if (HasCaptions(inTrack)) facts.mStreams = StreamsWithCaptions(inTrack);
+    facts.mNotes = &inTrack.mNotes;
+    return facts;
+}
+
+// info's first and last name no frame (the form its JSON has always had).
+nlohmann::json InfoTimeJson(TickTime inTime, const Track& inTrack) {
+    nlohmann::json time = TimeJson(inTime, inTrack);
+    time.erase("frame");
+    return time;
+}
+
+void WriteJson(const InfoFacts& inFacts, const Track& inTrack) {
+    nlohmann::json headers = nlohmann::json::object();
+    for (const Header& header : kHeaders) headers[header.mKey] = ToUTF8(inFacts.mHeaders->*header.mField);
+    nlohmann::json info = {
+        {"file", inFacts.mFile},
+        {"kind", inFacts.mKind},
+        {"headers", headers},
+        {"format", inFacts.mFormat},
+        {"flavor", inFacts.mFlavor},
+        {"frame_rate",
+         {{"numerator", inFacts.mRate.GetNumerator()},
+          {"denominator", inFacts.mRate.GetDenominator()},
+          {"timecode", inFacts.mTimecode},
+          {"guessed", inFacts.mRateGuessed}}},
+        {"chunks", inFacts.mChunks},
+        {"streams", inFacts.mStreams},
+        {"notes", nlohmann::json::array()},
+    };
+    for (const krocaptioning::ImportNote& note : *inFacts.mNotes) {
+        info["notes"].push_back({{"kind", NoteKindName(note)},
+                                 {"count", note.mCount},
+                                 {"first_line", note.mFirstLine},
+                                 {"largest_shift", note.mLargestShift},
+                                 {"reason", ToUTF8(note.mReason)}});
+    }
+    if (inFacts.mFirst) info["first"] = InfoTimeJson(*inFacts.mFirst, inTrack);
+    if (inFacts.mLast) info["last"] = InfoTimeJson(*inFacts.mLast, inTrack);
+    std::cout << info.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+void WriteText(const InfoFacts& inFacts, const Track& inTrack) {
+    Row("file", inFacts.mFile);
+    Row("kind", inFacts.mKind);
+    for (const Header& header : kHeaders) {
+        const std::u16string& value = inFacts.mHeaders->*header.mField;
+        if (!value.empty()) Row(header.mLabel, ToUTF8(value));
+    }
+    std::string format = std::to_string(inFacts.mFormat);
+    if (inFacts.mFormat == Data::kDataFormat_708) {
+        format += ", flavour " + std::to_string(inFacts.mFlavor) + " (" + FlavorName(inFacts.mFlavor) + ")";
+    }
+    Row("format", format);
+    char rate[96];
+    std::snprintf(rate, sizeof rate, "%.3f fps (%lld/%lld), timecode %s%s", FramesPerSecond(inFacts.mRate),
+                  static_cast<long long>(inFacts.mRate.GetNumerator()),
+                  static_cast<long long>(inFacts.mRate.GetDenominator()), inFacts.mTimecode,
+                  inFacts.mRateGuessed ? ", guessed from the chunk spacing" : "");
+    Row("frame rate", rate);
+    Row("chunks", std::to_string(inFacts.mChunks));
+    if (inFacts.mFirst) Row("first", FormatTimecode(*inFacts.mFirst, inTrack));
+    if (inFacts.mLast) Row("last", FormatTimecode(*inFacts.mLast, inTrack));
+    Row("streams", inFacts.mStreams.empty() ? std::string("none (the file holds no captions)") : Join(inFacts.mStreams));
+    for (const krocaptioning::ImportNote& note : *inFacts.mNotes) Row("note", NoteText(note));
+}
+
 }  // namespace
 
 int RunInfo(const InfoOptions& inOptions) {
-    if (inOptions.mFormat != "text" && inOptions.mFormat != "json") {
-        throw Failure(kExitUsage, "--format " + inOptions.mFormat, "must be text or json");
-    }
     const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
-    const Data& data = *track.mData;
-    const auto& chunks = data.GetChunkMap();
-    const bool any = !chunks.empty();
-    const TickTime first = any ? chunks.begin()->first - data.GetTimeOffset() : kTime_Zero;
-    const TickTime last = any ? chunks.rbegin()->first - data.GetTimeOffset() : kTime_Zero;
-    const std::vector<std::string> streams = HasCaptions(track) ? StreamsWithCaptions(track) : std::vector<std::string>();
-    char rate[96];
-    std::snprintf(rate, sizeof rate, "%.3f fps (%lld/%lld), timecode %s%s", FramesPerSecond(track.mRate),
-                  static_cast<long long>(track.mRate.GetNumerator()),
-                  static_cast<long long>(track.mRate.GetDenominator()), DisplayName(track.mDisplay),
-                  track.mRateGuessed ? ", guessed from the chunk spacing" : "");
-
-    if (inOptions.mFormat == "json") {
-        nlohmann::json headers = nlohmann::json::object();
-        for (const Header& header : kHeaders) headers[header.mKey] = ToUTF8(track.mHeaders.*header.mField);
-        nlohmann::json info = {
-            {"file", track.mPath},
-            {"kind", FileKindName(track.mKind)},
-            {"headers", headers},
-            {"format", static_cast<int>(data.GetFormat())},
-            {"flavor", static_cast<int>(data.Get708Flavor())},
-            {"frame_rate",
-             {{"numerator", track.mRate.GetNumerator()},
-              {"denominator", track.mRate.GetDenominator()},
-              {"timecode", DisplayName(track.mDisplay)},
-              {"guessed", track.mRateGuessed}}},
-            {"chunks", chunks.size()},
-            {"streams", streams},
-            {"notes", nlohmann::json::array()},
-        };
-        for (const krocaptioning::ImportNote& note : track.mNotes) {
-            info["notes"].push_back({{"kind", NoteKindName(note)},
-                                     {"count", note.mCount},
-                                     {"first_line", note.mFirstLine},
-                                     {"largest_shift", note.mLargestShift},
-                                     {"reason", ToUTF8(note.mReason)}});
-        }
-        if (any) {
-            info["first"] = {{"timecode", FormatTimecode(first, track)}, {"seconds", first.GetSeconds()}};
-            info["last"] = {{"timecode", FormatTimecode(last, track)}, {"seconds", last.GetSeconds()}};
-        }
-        std::cout << info.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        return kExitOk;
+    const InfoFacts facts = GatherFacts(track);
+    if (inOptions.mFormat == OutputFormat::kJson) {
+        WriteJson(facts, track);
+    } else {
+        WriteText(facts, track);
     }
-
-    Row("file", track.mPath);
-    Row("kind", FileKindName(track.mKind));
-    for (const Header& header : kHeaders) {
-        const std::u16string& value = track.mHeaders.*header.mField;
-        if (!value.empty()) Row(header.mLabel, ToUTF8(value));
-    }
-    std::string format = std::to_string(static_cast<int>(data.GetFormat()));
-    if (data.GetFormat() == Data::kDataFormat_708) format += ", flavour " + std::to_string(data.Get708Flavor()) +
-                                                            " (" + FlavorName(data.Get708Flavor()) + ")";
-    Row("format", format);
-    Row("frame rate", rate);
-    Row("chunks", std::to_string(chunks.size()));
-    if (any) {
-        Row("first", FormatTimecode(first, track));
-        Row("last", FormatTimecode(last, track));
-    }
-    Row("streams", streams.empty() ? std::string("none (the file holds no captions)") : Join(streams));
-    for (const krocaptioning::ImportNote& note : track.mNotes) Row("note", NoteText(note));
     return kExitOk;
 }
 

@@ -1,6 +1,6 @@
-// Opening a caption file: SCC and MCC through the library's import, a saved
-// track text through SerializeInFromString, and the timecode rate the file
-// was written in.
+// Opening a caption file: SCC and MCC through the library's import (which
+// also says the timecode the file was written in), a saved track text through
+// SerializeInFromString.
 #include "Ccview.h"
 
 #include <sys/stat.h>
@@ -24,18 +24,6 @@ using namespace kromediatypes;
 
 namespace {
 
-// "Time Code Rate" values of caption file headers and the timecode they name.
-struct RateRow {
-    const char* mValue;
-    TimeDisplay mDisplay;
-};
-constexpr RateRow kRateRows[] = {
-    {"24", kTimeDisplay_24Timecode},       {"25", kTimeDisplay_25Timecode},
-    {"30", kTimeDisplay_30Timecode},       {"30DF", kTimeDisplay_30DropTimecode},
-    {"50", kTimeDisplay_50Timecode},       {"60", kTimeDisplay_60Timecode},
-    {"60DF", kTimeDisplay_60DropTimecode},
-};
-
 // Rates a saved track text may have been made at, tried in order against the
 // spacing of its chunks.
 struct GuessRow {
@@ -55,11 +43,6 @@ std::string Lower(std::string inText) {
     return inText;
 }
 
-std::string TrimRight(const std::string& inText) {
-    const auto end = inText.find_last_not_of(" \t");
-    return end == std::string::npos ? std::string() : inText.substr(0, end + 1);
-}
-
 bool HasSccExtension(const std::string& inPath) {
     const auto slash = inPath.find_last_of('/');
     const auto dot = inPath.find_last_of('.');
@@ -74,50 +57,6 @@ bool LooksLikeTrackText(const std::string& inHead) {
     static const std::regex kTrackStart(
         R"(^[ \t\r\n]*[-+]?[0-9]+[ \t\r\n]*;[ \t\r\n]*[-+]?[0-9]+[ \t\r\n]*(;|$))");
     return std::regex_search(inHead, kTrackStart);
-}
-
-bool IsTimecodeStart(const std::string& inContent, std::size_t inStart, std::size_t inEnd) {
-    if (inEnd - inStart < 11) return false;
-    static const std::string kTimecodeCharacters = "0123456789:;";
-    for (std::size_t i = 0; i < 11; ++i) {
-        if (kTimecodeCharacters.find(inContent[inStart + i]) == std::string::npos) return false;
-    }
-    return inContent[inStart + 2] == ':' && inContent[inStart + 5] == ':' &&
-           (inEnd - inStart == 11 || inContent[inStart + 11] == ' ' || inContent[inStart + 11] == '\t');
-}
-
-// The timecode the file's caption lines are counted in, as the import reads
-// them: the last "Time Code Rate" line; else, for SCC, drop-frame when the
-// first caption line has ";" before its frames and non-drop when it has ":";
-// else 24 frames.
-TimeDisplay FileDisplay(const std::string& inContent, bool inSCC) {
-    std::optional<TimeDisplay> fromRateLine;
-    std::optional<TimeDisplay> fromFirstLine;
-    static const std::string kKey = "Time Code Rate";
-    std::size_t start = 0;
-    while (start < inContent.size()) {
-        std::size_t end = inContent.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = inContent.size();
-        if (inContent.compare(start, kKey.size(), kKey) == 0 && end - start >= kKey.size()) {
-            const std::string line = inContent.substr(start, end - start);
-            const auto equals = line.find('=');
-            const std::string value = equals == std::string::npos ? std::string() : TrimRight(line.substr(equals + 1));
-            for (const RateRow& row : kRateRows) {
-                if (Lower(value) == Lower(row.mValue)) {
-                    fromRateLine = row.mDisplay;
-                    break;
-                }
-            }
-        } else if (IsTimecodeStart(inContent, start, end)) {
-            // Header lines come before the captions.
-            fromFirstLine = inContent[start + 8] == ';' ? kTimeDisplay_30DropTimecode : kTimeDisplay_30Timecode;
-            break;
-        }
-        start = end + 1;
-    }
-    if (fromRateLine) return *fromRateLine;
-    if (inSCC) return fromFirstLine.value_or(kTimeDisplay_30DropTimecode);
-    return kTimeDisplay_24Timecode;
 }
 
 // The rate whose frame is the smallest spacing of the first chunks.
@@ -185,17 +124,14 @@ bool FromUTF16(std::string& ioContent) {
     return true;
 }
 
-// The kind of caption file, by --kind, else by the header line (standard
-// input has no name), else by the file name.
-FileKind CaptionKind(const std::string& inPath, const std::string& inKind, const std::string& inContent) {
+// The kind a caption file is named as, for the library's import: by --kind,
+// else by the file name (standard input has none: MCC). The import itself
+// reads a file by its header line where it has one.
+FileKind CaptionKind(const std::string& inPath, const std::string& inKind) {
     const std::string kind = Lower(inKind);
     if (kind == "scc") return FileKind::kSCC;
     if (kind == "mcc") return FileKind::kMCC;
-    if (inPath == "-") {
-        const auto start = inContent.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        return inContent.compare(start, 13, "Scenarist_SCC") == 0 ? FileKind::kSCC : FileKind::kMCC;
-    }
-    return HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
+    return inPath != "-" && HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
 }
 
 // A temporary file holding a copy of the content, named for its kind, for
@@ -229,9 +165,6 @@ public:
 private:
     std::string mPath;
 };
-
-// Enough of a caption file to hold its header lines and first caption line.
-constexpr std::size_t kHeadBytes = 64 * 1024;
 
 }  // namespace
 
@@ -291,10 +224,10 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
 
     // Standard input, a pipe, a UTF-16 file or a kind other than the name says reach
     // the library's import as a temporary copy named for the kind.
-    const FileKind named = CaptionKind(inPath, inKind, content);
+    const FileKind named = CaptionKind(inPath, inKind);
     struct stat status {};
     const bool regular = inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, "", content));
+    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, ""));
     std::optional<TemporaryCopy> copy;
     if (!direct) copy.emplace(content, named);
     const std::string importPath = direct ? inPath : copy->Path();
@@ -326,14 +259,15 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
         headers.mCreationDate = file->mCreationDate;
         headers.mCreationTime = file->mCreationTime;
         headers.mNotes = file->mNotes;
+        headers.mTimeDisplay = file->mTimeDisplay;
         track.mEntries = file;
         track.mSlices = std::make_shared<krocaptioning::SlicedConversion>(*file, kTime_Zero, inSliceEntries);
         track.mSlices->NextSlice(*track.mData);
     } else {
         krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
     }
-    content.resize(std::min(content.size(), kHeadBytes));
-    track.mDisplay = FileDisplay(content, track.mKind == FileKind::kSCC);
+    // The timecode the import counted the file's caption lines in.
+    track.mDisplay = track.mHeaders.mTimeDisplay;
     track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
     return track;
 }

@@ -7,42 +7,37 @@ using krocaptioning::BinaryData;
 
 namespace {
 
-// Classes of parity-stripped 608 pairs, first byte with the channel bit
-// (0000 1000) dropped, tried in order.
-struct PairRow {
-    std::uint8_t mFirst;
-    std::uint8_t mSecondLow;
-    std::uint8_t mSecondHigh;
+// What each kind of 608 pair (the library's classification) means for a
+// line being typed out: the codes broadcast doubles are kDoubled.
+struct KindRow {
+    krocaptioning::Caption608PairKind mPairKind;
     LineEnd::Kind mKind;
 };
-constexpr PairRow kPairRows[] = {
-    {0x11, 0x20, 0x2F, LineEnd::Kind::kDoubled},  // mid-row code
-    {0x11, 0x30, 0x3F, LineEnd::Kind::kDoubled},  // special character
-    {0x12, 0x20, 0x3F, LineEnd::Kind::kDoubled},  // extended character
-    {0x13, 0x20, 0x3F, LineEnd::Kind::kDoubled},  // extended character
-    {0x10, 0x20, 0x2F, LineEnd::Kind::kDoubled},  // background attribute
-    {0x17, 0x21, 0x23, LineEnd::Kind::kDoubled},  // tab offset
-    {0x17, 0x2D, 0x2F, LineEnd::Kind::kDoubled},  // transparent background, black foreground
+constexpr KindRow kKindRows[] = {
+    {krocaptioning::k608PairKind_Padding, LineEnd::Kind::kNull},
+    {krocaptioning::k608PairKind_Characters, LineEnd::Kind::kCharacter},
+    {krocaptioning::k608PairKind_SpecialCharacter, LineEnd::Kind::kDoubled},
+    {krocaptioning::k608PairKind_ExtendedCharacter, LineEnd::Kind::kDoubled},
+    {krocaptioning::k608PairKind_MidRow, LineEnd::Kind::kDoubled},
+    {krocaptioning::k608PairKind_BackgroundAttribute, LineEnd::Kind::kDoubled},
+    {krocaptioning::k608PairKind_TabOffset, LineEnd::Kind::kDoubled},
+    {krocaptioning::k608PairKind_TransparentOrBlack, LineEnd::Kind::kDoubled},
 };
 
+// Control codes that start or end lines, preamble addresses and the rest are kOther.
 LineEnd::Kind PairKind(std::uint8_t inByte1, std::uint8_t inByte2) {
-    const std::uint8_t b1 = inByte1 & 0x7F;
-    const std::uint8_t b2 = inByte2 & 0x7F;
-    if (b1 == 0 && b2 == 0) return LineEnd::Kind::kNull;
-    if (b1 >= 0x20) return LineEnd::Kind::kCharacter;
-    const std::uint8_t first = b1 & 0x77;  // 0111 0111
-    for (const PairRow& row : kPairRows) {
-        if (row.mFirst == first && b2 >= row.mSecondLow && b2 <= row.mSecondHigh) return row.mKind;
+    const krocaptioning::Caption608PairKind kind = krocaptioning::Get608PairKind(inByte1, inByte2);
+    for (const KindRow& row : kKindRows) {
+        if (row.mPairKind == kind) return row.mKind;
     }
-    return LineEnd::Kind::kOther;  // control codes that start or end lines, preamble addresses
+    return LineEnd::Kind::kOther;
 }
 
 }  // namespace
 
-LineEnd::Kind LineEnd::Classify(const BinaryData& inPayload, std::uint16_t& outLastPair) const {
+LineEnd::Kind LineEnd::Classify(TickTime inTime, std::uint16_t& outLastPair) const {
     thread_local BinaryData pairs;
-    pairs.clear();
-    Field608Pairs(mTrack, inPayload, mStream.mField, pairs);
+    krocaptioning::GetStreamDataAt(*mTrack.mData, mStream.mDecodeStream, inTime, pairs);
     if (pairs.empty()) return Kind::kAbsent;
     Kind kind = Kind::kNull;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
@@ -50,26 +45,27 @@ LineEnd::Kind LineEnd::Classify(const BinaryData& inPayload, std::uint16_t& outL
         if (pairKind == Kind::kNull) continue;
         if (pairKind == Kind::kOther) return Kind::kOther;
         kind = pairKind;
+        // The code as sent, without its parity bits, to tell a second copy.
         outLastPair = static_cast<std::uint16_t>(((pairs[i] & 0x7F) << 8) | (pairs[i + 1] & 0x7F));
     }
     return kind;
 }
 
-void LineEnd::Changed(TickTime inTime, const BinaryData& inPayload) {
+void LineEnd::Changed(TickTime inTime, const BinaryData&) {
     mOpen = false;
     if (mStream.mIs708) return;
     std::uint16_t pair = 0;
-    const Kind kind = Classify(inPayload, pair);
+    const Kind kind = Classify(inTime, pair);
     mOpen = kind == Kind::kCharacter || kind == Kind::kDoubled;
     mLastKind = kind;
     mLastPair = pair;
     mLastTime = inTime;
 }
 
-bool LineEnd::Continues(TickTime inTime, const BinaryData& inPayload) {
+bool LineEnd::Continues(TickTime inTime, const BinaryData&) {
     if (!mOpen) return false;
     std::uint16_t pair = 0;
-    const Kind kind = Classify(inPayload, pair);
+    const Kind kind = Classify(inTime, pair);
     // Frames that carry nothing of the field (608 pairs of a 708 track at
     // high frame rates alternate between the fields) neither continue nor end it.
     if (kind == Kind::kAbsent) return false;

@@ -1,4 +1,4 @@
-// Names the tool prints for library values, and the --color setting.
+// Names the tool prints for library values, and whether --color colours.
 #include "Ccview.h"
 
 #include <unistd.h>
@@ -18,16 +18,6 @@ constexpr const char* kPaintingStyleNames[] = {
     "default", "roll-up-2", "roll-up-3", "roll-up-4", "paint-on", "pop-on", "text",
 };
 
-struct ColorRow {
-    const char* mName;
-    ColorMode mMode;
-};
-constexpr ColorRow kColorRows[] = {
-    {"auto", ColorMode::kAuto},
-    {"always", ColorMode::kAlways},
-    {"never", ColorMode::kNever},
-};
-
 template <std::size_t N>
 const char* NameAt(const char* const (&inNames)[N], std::int32_t inValue) {
     return inValue >= 0 && static_cast<std::size_t>(inValue) < N ? inNames[inValue] : "unknown";
@@ -45,20 +35,6 @@ const char* AnchorName(std::int32_t inAnchor) {
 
 const char* PaintingStyleName(std::int32_t inStyle) {
     return NameAt(kPaintingStyleNames, inStyle);
-}
-
-std::string LowerCase(std::string inText) {
-    for (char& c : inText) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return inText;
-}
-
-ColorMode ParseColorMode(const std::string& inText) {
-    for (const ColorRow& row : kColorRows) {
-        if (LowerCase(inText) == row.mName) return row.mMode;
-    }
-    throw Failure(kExitUsage, "--color " + inText, "must be auto, always or never");
 }
 
 bool UseColor(ColorMode inMode) {

@@ -200,8 +200,7 @@ void WriteJson(const Track& inTrack, const Stream& inStream, TickTime inTime, co
         }
     }
     const json line = {
-        {"time", {{"timecode", FormatTimecode(inTime, inTrack)}, {"seconds", inTime.GetSeconds()},
-                  {"frame", FrameNumber(inTime, inTrack)}}},
+        {"time", TimeJson(inTime, inTrack)},
         {"stream", inStream.mName},
         {"windows", windows},
     };
@@ -228,22 +227,17 @@ void WriteScreen(const Track& inTrack, const Stream& inStream, TickTime inTime, 
 }  // namespace
 
 int RunScreen(const ScreenOptions& inOptions) {
-    const ColorMode colorMode = ParseColorMode(inOptions.mColor);
-    const std::string format = LowerCase(inOptions.mFormat);
-    if (format != "text" && format != "json") {
-        throw Failure(kExitUsage, "--format " + inOptions.mFormat, "must be text or json");
-    }
     const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     std::vector<TickTime> times;
     for (const std::string& text : inOptions.mTimes) times.push_back(ParseTime(text, track, "--at"));
-    const bool asJson = format == "json";
+    const bool asJson = inOptions.mFormat == OutputFormat::kJson;
     if (!HasCaptions(track)) {
         SayNoCaptions(track);
         return kExitOk;
     }
     CheckStreamFits(stream, track);
-    const bool color = UseColor(colorMode);
+    const bool color = UseColor(inOptions.mColor);
     bool first = true;
     for (const TickTime time : times) {
         const CaptioningModelPtr model = ModelAt(track, stream, time);

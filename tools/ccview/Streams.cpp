@@ -88,6 +88,20 @@ void CheckStreamFits(const Stream& inStream, const Track& inTrack) {
     }
 }
 
+std::vector<std::string> StreamsWithCaptions(const Track& inTrack) {
+    std::vector<DecodeStream> streams;
+    krocaptioning::GetStreamsWithCaptions(*inTrack.mData, streams);
+    std::vector<std::string> names;
+    for (const DecodeStream& stream : streams) {
+        for (const StreamRow& row : kStreamRows) {
+            if (row.m608 == stream.GetDecode608Stream() && row.m708 == stream.GetDecode708Stream()) {
+                names.push_back(row.mName);
+            }
+        }
+    }
+    return names;
+}
+
 bool WindowBelongsToStream(const Stream& inStream, std::int32_t inWindowID) {
     using namespace krocaptioning;
     if (inStream.mIs708) return true;

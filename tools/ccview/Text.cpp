@@ -27,25 +27,7 @@ namespace {
 // take a handful of frames; a new caption line comes much later.
 constexpr double kTypingPauseSeconds = 0.4;
 
-enum class Format { kSrt, kVtt, kTxt, kJson };
-
-struct FormatRow {
-    const char* mName;
-    Format mFormat;
-};
-constexpr FormatRow kFormatRows[] = {
-    {"srt", Format::kSrt},
-    {"vtt", Format::kVtt},
-    {"txt", Format::kTxt},
-    {"json", Format::kJson},
-};
-
-Format ParseFormat(const std::string& inText) {
-    for (const FormatRow& row : kFormatRows) {
-        if (LowerCase(inText) == row.mName) return row.mFormat;
-    }
-    throw Failure(kExitUsage, "--format " + inText, "must be srt, vtt, txt or json");
-}
+using Format = TextFormat;
 
 bool StartsWith(const std::string& inText, const std::string& inPrefix) {
     return inText.size() >= inPrefix.size() && inText.compare(0, inPrefix.size(), inPrefix) == 0;
@@ -114,17 +96,11 @@ private:
         for (const std::string& row : inRows) std::cout << row << "\n";
     }
 
-    nlohmann::json TimeJson(TickTime inTime) const {
-        return {{"timecode", FormatTimecode(inTime, mTrack)},
-                {"seconds", inTime.GetSeconds()},
-                {"frame", FrameNumber(inTime, mTrack)}};
-    }
-
     void WriteJson(const Cue& inCue) {
         const nlohmann::json line = {
             {"index", mCount},
-            {"start", TimeJson(inCue.mStart)},
-            {"end", TimeJson(inCue.mEnd)},
+            {"start", TimeJson(inCue.mStart, mTrack)},
+            {"end", TimeJson(inCue.mEnd, mTrack)},
             {"text", inCue.mJoined},
             {"rows", inCue.mText.mPlain},
             {"tagged", inCue.mText.mTagged},
@@ -211,7 +187,7 @@ private:
 constexpr std::size_t kTextSliceEntries = 32768;
 
 int RunText(const TextOptions& inOptions) {
-    const Format format = ParseFormat(inOptions.mFormat);
+    const Format format = inOptions.mFormat;
     // The track is read in slices of this many entries, decoded one after
     // the other with the model handed on.
     Track track = LoadTrack(inOptions.mFile, inOptions.mKind, kTextSliceEntries);

@@ -1,6 +1,8 @@
 // TIME arguments and the ways the tool writes a time.
 #include "Ccview.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -95,6 +97,12 @@ std::int64_t FrameNumber(TickTime inTime, const Track& inTrack) {
     __int128 frames = numerator / denominator;
     if (numerator % denominator != 0 && numerator < 0) --frames;
     return static_cast<std::int64_t>(frames);
+}
+
+nlohmann::json TimeJson(TickTime inTime, const Track& inTrack) {
+    return {{"timecode", FormatTimecode(inTime, inTrack)},
+            {"seconds", inTime.GetSeconds()},
+            {"frame", FrameNumber(inTime, inTrack)}};
 }
 
 TickTime SaturatingAdd(TickTime inTime, TickTime inStep) {

@@ -66,13 +66,113 @@ void AddFile(CLI::App* ioCommand, std::string& outFile, std::string& outKind) {
     ioCommand->add_option("--kind", outKind, kKindHelp)->transform(OneOf("--kind", {"scc", "mcc"}, "must be scc or mcc"));
 }
 
+// Each command's line in the help and its examples under it.
+struct CommandText {
+    const char* mName;
+    const char* mDescription;
+    const char* mExamples;
+};
+constexpr CommandText kCommandTexts[] = {
+    {"info",
+     "what the file holds: kind, headers, frame rate, chunks, first and last time, streams that carry "
+         "captions",
+     "  ccview info show.scc\n  ccview info news.mcc --format json"},
+    {"screen",
+     "the caption screen at each TIME, drawn as grids or as one JSON line per time",
+     "  ccview screen show.scc --at 00:00:12;10\n"
+         "  ccview screen news.mcc --at 62.5 --at 63 --stream S1 --format json"},
+    {"text",
+     "every caption as it was on screen, with its start and end time",
+     "  ccview text show.scc > show.srt\n"
+         "  ccview text news.mcc --stream CC1 --format vtt > news.vtt\n"
+         "  ccview text show.scc --format json --last 5"},
+    {"raw",
+     "the bytes of each frame, in hex, one line per frame",
+     "  ccview raw show.scc --from 00:00:10;00 --count 30\n  ccview raw show.scc --708 --count 5"},
+    {"save",
+     "write the track as a saved track text",
+     "  ccview save show.scc -o show.track.txt"},
+    {"check",
+     "quality control: what a viewer would miss or a broadcaster's QC would reject; exit status 1 "
+         "when something was found",
+     "  ccview check show.scc\n  ccview check news.mcc --stream CC1 --max-cps 17\n"
+         "  ccview check delivery.mcc --format json > findings.json"},
+    {"convert",
+     "write the captions as an SCC or MCC file (the kind by OUT's extension)",
+     "  ccview convert show.scc show.mcc --rate 30DF\n  ccview convert show.mcc show.scc\n"
+         "  ccview convert show.mcc cc3.scc --stream CC3"},
+};
+
+// A command on FILE (and --kind), its texts from the table.
+CLI::App* AddCommand(CLI::App& ioApp, const std::string& inName, std::string& outFile, std::string& outKind) {
+    const auto row = std::find_if(std::begin(kCommandTexts), std::end(kCommandTexts),
+                                  [&](const CommandText& inRow) { return inName == inRow.mName; });
+    CLI::App* command = ioApp.add_subcommand(inName, row->mDescription);
+    AddFile(command, outFile, outKind);
+    command->footer(std::string("Examples:\n") + row->mExamples);
+    return command;
+}
+
 CLI::Option* AddStream(CLI::App* ioCommand, std::string& outStream, const char* inHelp = kStreamHelp) {
     return ioCommand->add_option("--stream", outStream, inHelp)
         ->transform(OneOf("--stream", kStreamNames, "unknown stream (CC1-CC4, T1-T4 or S1-S6)"));
 }
 
-CLI::Validator TextOrJson() {
-    return OneOf("--format", {"text", "json"}, "must be text or json");
+// "a, b or c" of the names.
+std::string Listed(const std::vector<std::string>& inNames) {
+    std::string text;
+    for (std::size_t i = 0; i < inNames.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == inNames.size() ? " or " : ", ") + inNames[i];
+    }
+    return text;
+}
+
+// An option whose value is one of the names, in any letter case, stored as
+// the value the name stands for; help shows the names and the default's name.
+template <class T>
+CLI::Option* AddChoice(CLI::App* ioCommand, const std::string& inOption, T& ioValue,
+                       const std::vector<std::pair<std::string, T>>& inNames, const std::string& inHelp) {
+    std::vector<std::string> names;
+    std::string shownDefault;
+    for (const auto& [name, value] : inNames) {
+        names.push_back(name);
+        if (value == ioValue) shownDefault = name;
+    }
+    std::string description = "{";
+    for (const std::string& name : names) description += (description.size() > 1 ? "," : "") + name;
+    description += "}";
+    return ioCommand->add_option(inOption, ioValue, inHelp)
+        ->transform(Worded(inOption, CLI::CheckedTransformer(inNames, CLI::ignore_case), "must be " + Listed(names))
+                        .description(description))
+        ->type_name("TEXT")
+        ->default_str(shownDefault);
+}
+
+const std::vector<std::pair<std::string, OutputFormat>> kTextOrJson = {{"text", OutputFormat::kText},
+                                                                      {"json", OutputFormat::kJson}};
+
+CLI::Option* AddFormat(CLI::App* ioCommand, OutputFormat& ioFormat, const std::string& inHelp = "text or json") {
+    return AddChoice(ioCommand, "--format", ioFormat, kTextOrJson, inHelp);
+}
+
+// A number option within [inLow, inHigh], its default shown.
+CLI::Option* AddRange(CLI::App* ioCommand, const std::string& inOption, double& ioValue, const std::string& inHelp,
+                      double inLow, double inHigh, const std::string& inWhy) {
+    return ioCommand->add_option(inOption, ioValue, inHelp)
+        ->check(Worded(inOption, CLI::Range(inLow, inHigh), inWhy))
+        ->capture_default_str();
+}
+
+// --rate: the timecode names of caption files, as the library reads them.
+CLI::Validator TimeCodeRate() {
+    const CLI::Validator known(
+        [](std::string& ioValue) {
+            kromediatypes::TimeDisplay display{};
+            return krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(ioValue), display) ? std::string()
+                                                                                               : std::string("unknown");
+        },
+        "");
+    return Worded("--rate", known, "must be 24, 25, 30, 30DF, 50, 60 or 60DF");
 }
 
 // Exit status 2 when standard output could not take everything (a full disk,
@@ -104,91 +204,60 @@ int main(int argc, char** argv) {
                "64 usage, 70 internal error.");
 
     InfoOptions info;
-    CLI::App* infoCommand = app.add_subcommand("info", "what the file holds: kind, headers, frame rate, chunks, "
-                                                       "first and last time, streams that carry captions");
-    AddFile(infoCommand, info.mFile, info.mKind);
-    infoCommand->add_option("--format", info.mFormat, "text or json")->transform(TextOrJson())
-        ->capture_default_str();
-    infoCommand->footer("Examples:\n  ccview info show.scc\n  ccview info news.mcc --format json");
+    CLI::App* infoCommand = AddCommand(app, "info", info.mFile, info.mKind);
+    AddFormat(infoCommand, info.mFormat);
 
     ScreenOptions screen;
-    CLI::App* screenCommand =
-        app.add_subcommand("screen", "the caption screen at each TIME, drawn as grids or as one JSON line per time");
-    AddFile(screenCommand, screen.mFile, screen.mKind);
+    CLI::App* screenCommand = AddCommand(app, "screen", screen.mFile, screen.mKind);
     screenCommand->add_option("--at", screen.mTimes, kTimeHelp)->required()->allow_extra_args(false);
     AddStream(screenCommand, screen.mStream);
-    screenCommand->add_option("--format", screen.mFormat, "text or json")->transform(TextOrJson())
-        ->capture_default_str();
-    screenCommand->add_option("--color", screen.mColor,
-                              "auto (a terminal, unless NO_COLOR is set), always or never")
-        ->transform(OneOf("--color", {"auto", "always", "never"}, "must be auto, always or never"))
-        ->capture_default_str();
-    screenCommand->footer("Examples:\n  ccview screen show.scc --at 00:00:12;10\n"
-                          "  ccview screen news.mcc --at 62.5 --at 63 --stream S1 --format json");
+    AddFormat(screenCommand, screen.mFormat);
+    AddChoice(screenCommand, "--color", screen.mColor,
+              {{"auto", ColorMode::kAuto}, {"always", ColorMode::kAlways}, {"never", ColorMode::kNever}},
+              "auto (a terminal, unless NO_COLOR is set), always or never");
 
     TextOptions text;
-    CLI::App* textCommand =
-        app.add_subcommand("text", "every caption as it was on screen, with its start and end time");
-    AddFile(textCommand, text.mFile, text.mKind);
+    CLI::App* textCommand = AddCommand(app, "text", text.mFile, text.mKind);
     AddStream(textCommand, text.mStream);
-    textCommand->add_option("--format", text.mFormat, "srt, vtt, txt or json")
-        ->transform(OneOf("--format", {"srt", "vtt", "txt", "json"}, "must be srt, vtt, txt or json"))
-        ->capture_default_str();
-    textCommand->add_option("--last", text.mLastSeconds,
-                            "a caption still on screen when the track ends lasts to the end of the track's "
-                            "last frame, and at least this many seconds from its start (0: to the end of the track)")
-        ->check(Worded("--last", CLI::Range(0.0, 3600.0), "must be seconds from 0 to 3600"))
-        ->capture_default_str();
-    textCommand->footer("Examples:\n  ccview text show.scc > show.srt\n"
-                        "  ccview text news.mcc --stream CC1 --format vtt > news.vtt\n"
-                        "  ccview text show.scc --format json --last 5");
+    AddChoice(textCommand, "--format", text.mFormat,
+              {{"srt", TextFormat::kSrt}, {"vtt", TextFormat::kVtt}, {"txt", TextFormat::kTxt}, {"json", TextFormat::kJson}},
+              "srt, vtt, txt or json");
+    AddRange(textCommand, "--last", text.mLastSeconds,
+             "a caption still on screen when the track ends lasts to the end of the track's last frame, and at "
+             "least this many seconds from its start (0: to the end of the track)",
+             0.0, 3600.0, "must be seconds from 0 to 3600");
 
     RawOptions raw;
-    CLI::App* rawCommand = app.add_subcommand("raw", "the bytes of each frame, in hex, one line per frame");
-    AddFile(rawCommand, raw.mFile, raw.mKind);
+    CLI::App* rawCommand = AddCommand(app, "raw", raw.mFile, raw.mKind);
     CLI::Option* only608 = rawCommand->add_flag("--608", raw.m608, "608 byte pairs (both fields)");
     rawCommand->add_flag("--708", raw.m708, "708 payloads (608 tracks are wrapped)")->excludes(only608);
     rawCommand->add_option("--from", raw.mFrom, std::string("the first frame: ") + kTimeHelp);
-    rawCommand->add_option("--count", raw.mCount, "at most N frames (default: all)")->check(Worded("--count", CLI::NonNegativeNumber, "must be a number of frames, 0 or more"));
-    rawCommand->footer("Examples:\n  ccview raw show.scc --from 00:00:10;00 --count 30\n"
-                       "  ccview raw show.scc --708 --count 5");
+    rawCommand->add_option("--count", raw.mCount, "at most N frames (default: all)")
+        ->check(Worded("--count", CLI::NonNegativeNumber, "must be a number of frames, 0 or more"));
 
     SaveOptions save;
-    CLI::App* saveCommand = app.add_subcommand("save", "write the track as a saved track text");
-    AddFile(saveCommand, save.mFile, save.mKind);
+    CLI::App* saveCommand = AddCommand(app, "save", save.mFile, save.mKind);
     saveCommand->add_option("-o,--output", save.mOutput,
                             "the track text to write (never the input file; - is standard output)")
         ->required();
-    saveCommand->footer("Examples:\n  ccview save show.scc -o show.track.txt");
 
     CheckOptions check;
-    CLI::App* checkCommand = app.add_subcommand(
-        "check", "quality control: what a viewer would miss or a broadcaster's QC would reject; exit status 1 "
-                 "when something was found");
-    AddFile(checkCommand, check.mFile, check.mKind);
+    CLI::App* checkCommand = AddCommand(app, "check", check.mFile, check.mKind);
     AddStream(checkCommand, check.mStream,
               "CC1-CC4, T1-T4 or S1-S6, any letter case (default: every stream that carries captions)");
-    checkCommand->add_option("--format", check.mFormat, "text or json (one object per finding, then a summary)")
-        ->transform(TextOrJson())
-        ->capture_default_str();
-    checkCommand->add_option("--max-cps", check.mMaxCps, "highest pop-on reading speed, characters per second")
-        ->check(Worded("--max-cps", CLI::Range(1.0, 1000.0), "must be from 1 to 1000 characters per second"))
-        ->capture_default_str();
-    checkCommand->footer("Examples:\n  ccview check show.scc\n  ccview check news.mcc --stream CC1 --max-cps 17\n"
-                         "  ccview check delivery.mcc --format json > findings.json");
+    AddFormat(checkCommand, check.mFormat, "text or json (one object per finding, then a summary)");
+    AddRange(checkCommand, "--max-cps", check.mMaxCps, "highest pop-on reading speed, characters per second", 1.0,
+             1000.0, "must be from 1 to 1000 characters per second");
 
     ConvertOptions convert;
-    CLI::App* convertCommand =
-        app.add_subcommand("convert", "write the captions as an SCC or MCC file (the kind by OUT's extension)");
-    AddFile(convertCommand, convert.mFile, convert.mKind);
+    CLI::App* convertCommand = AddCommand(app, "convert", convert.mFile, convert.mKind);
     convertCommand->add_option("OUT", convert.mOutput, "the .scc or .mcc file to write (never the input file)")
         ->required();
     convertCommand->add_option("--rate", convert.mRate,
-                               "24, 25, 30, 30DF, 50, 60 or 60DF (default: the input's; SCC: 30DF or 30)");
+                               "24, 25, 30, 30DF, 50, 60 or 60DF (default: the input's; SCC: 30DF or 30)")
+        ->check(TimeCodeRate());
     AddStream(convertCommand, convert.mStream,
               "SCC only: CC1/CC2/T1/T2 write field 1 (default), CC3/CC4/T3/T4 write field 2");
-    convertCommand->footer("Examples:\n  ccview convert show.scc show.mcc --rate 30DF\n  ccview convert show.mcc show.scc"
-                           "\n  ccview convert show.mcc cc3.scc --stream CC3");
 
     const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand, rawCommand,
                                              saveCommand, checkCommand,  convertCommand};
