@@ -3,6 +3,8 @@
 #include "track/StreamChunkFilter.h"
 #include "track/StreamIndex.h"
 
+#include "decode608/Caption608Decoder.h"
+#include "decode708/Caption708Decoder.h"
 #include "platform/SaturatingTime.h"
 
 #include <krocaptioning/Caption608>
@@ -14,29 +16,28 @@ using kromediatypes::platform::SaturatingAdd;
 
 namespace {
 
-// The chunks for the decoder from the stream index: entries of track times
-// [inFirst, inLast], one chunk per frame as CollectFromChunks gives them.
-void CollectFromIndex(const StreamIndex& inIndex, const TickTime& inFirst, const TickTime& inLast,
-                      DataChunkList& outChunks) {
+// Hands inDecode the chunks for the decoder from the stream index: entries of
+// track times [inFirst, inLast], one chunk per frame. One scratch chunk serves
+// every entry: the decoders read a chunk and keep nothing of it.
+template <typename DecodeChunk>
+void DecodeFromIndex(const StreamIndex& inIndex, const TickTime& inFirst, const TickTime& inLast,
+                     DecodeChunk&& inDecode) {
     const StreamIndex::Entry* begin = nullptr;
     const StreamIndex::Entry* end = nullptr;
     inIndex.FindRange(inFirst, inLast, begin, end);
-    if (begin == end) {
-        return;
-    }
-    outChunks.reserve(static_cast<std::size_t>(end - begin));
+    DataChunk chunk;
     for (const StreamIndex::Entry* entry = begin; entry != end; ++entry) {
-        DataChunkPtr chunk(new DataChunk);
-        chunk->mTime = entry->mTime;
-        chunk->mData.assign(inIndex.BytesOf(*entry), inIndex.BytesOf(*entry) + entry->mSize);
-        outChunks.push_back(std::move(chunk));
+        chunk.mTime = entry->mTime;
+        chunk.mData.assign(inIndex.BytesOf(*entry), inIndex.BytesOf(*entry) + entry->mSize);
+        inDecode(chunk);
     }
 }
 
-// The chunks for the decoder from the track's chunks of track times
-// [inFirst, inLast], each cut down by inFilter.
-void CollectFromChunks(const Data& inData, StreamChunkFilter& inFilter, const TickTime& inFirst,
-                       const TickTime& inLast, DataChunkList& outChunks) {
+// Hands inDecode the track's chunks of track times [inFirst, inLast], each
+// cut down by inFilter, those that hold anything for the stream.
+template <typename DecodeChunk>
+void DecodeFromChunks(const Data& inData, StreamChunkFilter& inFilter, const TickTime& inFirst,
+                      const TickTime& inLast, DecodeChunk&& inDecode) {
     const Data::ChunkMap& map = inData.GetChunkMap();
     // One search of the tree: the range ends at the first chunk after inLast.
     const auto first = map.lower_bound(inFirst);
@@ -48,18 +49,13 @@ void CollectFromChunks(const Data& inData, StreamChunkFilter& inFilter, const Ti
     // One chunk per frame with its time: a 708 command cut short at the end
     // of a chunk must not run on into the next one, and the 608 decoder reads
     // the frames an SCC file leaves out from the gaps between chunk times.
-    DataChunkPtr target;
+    DataChunk target;
     for (auto position = first; position != stop && !(inLast < position->first); ++position) {
-        if (!target) {
-            target = new DataChunk;
+        if (inFilter.Append(*position->second, target.mData)) {
+            target.mTime = position->first;
+            inDecode(target);
         }
-        if (inFilter.Append(*position->second, target->mData)) {
-            target->mTime = position->first;
-            outChunks.push_back(std::move(target));
-            target.reset();
-        } else {
-            target->mData.clear();
-        }
+        target.mData.clear();
     }
 }
 
@@ -69,28 +65,29 @@ void GetModelFromData(const Data& inData, const TickTime& inStartTime, const Tic
                       const DecodeStream& inStream, CaptioningModelPtr& ioModel) {
     const TickTime start = ioModel ? inStartTime : inData.FindResetPoint(inTime, inStream);
     StreamChunkFilter filter(inData, inStream);
-    DataChunkList chunks;
-
-    if (filter.GetDecoder() != TrackDecoder::kNone && start <= inTime) {
-        const TickTime offset = inData.GetTimeOffset();
-        const TickTime first = SaturatingAdd(start, offset);
-        const TickTime last = SaturatingAdd(inTime, offset);
+    const bool decodes = filter.GetDecoder() != TrackDecoder::kNone && start <= inTime;
+    const TickTime offset = inData.GetTimeOffset();
+    const TickTime first = SaturatingAdd(start, offset);
+    const TickTime last = SaturatingAdd(inTime, offset);
+    // The stream's chunks from the reset point on, straight from the stream
+    // index where it is built, else cut down from the track's chunks.
+    const auto decodeAll = [&](auto&& inDecode) {
+        if (!decodes) return;
         if (const StreamIndex* const index = StreamIndexAccess::Find(inData, inStream)) {
-            CollectFromIndex(*index, first, last, chunks);
+            DecodeFromIndex(*index, first, last, inDecode);
         } else {
-            CollectFromChunks(inData, filter, first, last, chunks);
+            DecodeFromChunks(inData, filter, first, last, inDecode);
         }
-    }
+    };
 
-    switch (filter.GetDecoder()) {
-        case TrackDecoder::k608:
-            Decode608Data(chunks, inStream, ioModel);
-            break;
-        case TrackDecoder::k708:
-            Decode708Data(chunks, ioModel);
-            break;
-        case TrackDecoder::kNone:
-            break;
+    if (filter.GetDecoder() == TrackDecoder::k608) {
+        if (!ioModel) ioModel = Create608Model();
+        Caption608Decoder decoder(ioModel, inStream);
+        decodeAll([&decoder](const DataChunk& inChunk) { decoder.DecodeChunk(inChunk); });
+    } else if (filter.GetDecoder() == TrackDecoder::k708) {
+        Caption708Decoder decoder(ioModel ? ioModel : CaptioningModelPtr(new CaptioningModel()));
+        decodeAll([&decoder](const DataChunk& inChunk) { decoder.DecodeChunk(inChunk); });
+        ioModel = decoder.GetModel();
     }
     if (ioModel) {
         ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());
