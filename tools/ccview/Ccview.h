@@ -141,21 +141,22 @@ std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
 
 // ---- decoding ---------------------------------------------------------------
 
-// Decodes one stream of a track forward, chunk by chunk, handing the model
-// back to the library each time.
+// Decodes one stream of a track forward with the library's forward decode,
+// the model handed on from one slice of the track to the next.
 class ForwardDecoder {
 public:
     ForwardDecoder(const Track& inTrack, const Stream& inStream);
-    // Decodes the chunk at inTime (a chunk time of the track) on top of the
-    // model. False when the chunk cannot change the model (nothing decoded).
-    bool DecodeChunk(TickTime inTime, const krocaptioning::BinaryData& inPayload);
+    // Decodes the chunks of the track's present data (mData) from track time
+    // inFirst on, on top of the model, and calls inVisit for each of them
+    // with its caller time, its chunk and whether the decoder took bytes of
+    // the stream from it (only then can the model have changed).
+    void Run(TickTime inFirst, const krocaptioning::ForwardDecodeVisitor& inVisit);
     const CaptioningModelPtr& Model() const { return mModel; }
 
 private:
     const Track& mTrack;
     Stream mStream;
     CaptioningModelPtr mModel;
-    bool mThrough608 = false;  // 608 pairs of a 708 track
 };
 
 // Where a 608 line typed out character by character (roll-up, paint-on,

@@ -72,17 +72,15 @@ public:
     void Run() {
         ForwardDecoder decoder(mTrack, mStream);
         decoder.Model()->SetDecodeNotesEnabled(true);
-        const Data& data = *mTrack.mData;
         mHash = VisibleHash(*decoder.Model(), mStream);
         TickTime last;
-        for (const auto& entry : data.GetChunkMap()) {
-            const TickTime time = entry.first - data.GetTimeOffset();
-            last = time;
-            if (!decoder.DecodeChunk(time, entry.second->mData)) continue;
+        decoder.Run(kromediatypes::kTime_Min, [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+            last = inTime;
+            if (!inDecoded) return;
             CaptioningModel& model = *decoder.Model();
-            TakeNotes(time, model);
-            Look(time, model);
-        }
+            TakeNotes(inTime, model);
+            Look(inTime, model);
+        });
         FlushLost();
         Codes();
         if (mStream.mIs708) EndOf708(last, *decoder.Model());

@@ -1,31 +1,10 @@
-// Decoding a stream: forward chunk by chunk with the model handed back, and
+// Decoding a stream: forward over the track with the model handed on, and
 // the model at one time.
 #include "Ccview.h"
 
 namespace ccview {
 
-using krocaptioning::BinaryData;
-using krocaptioning::Data;
-
-namespace {
-
-// Padding changes nothing; two zero bytes as sent do count: a run of them is
-// a lost signal, which the decoder acts on.
-bool HasNonNullPair(const BinaryData& inPairs) {
-    for (std::size_t i = 0; i + 1 < inPairs.size(); i += 2) {
-        if (krocaptioning::Get608PairKind(inPairs[i], inPairs[i + 1]) != krocaptioning::k608PairKind_Padding) return true;
-        if (inPairs[i] == 0 && inPairs[i + 1] == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-ForwardDecoder::ForwardDecoder(const Track& inTrack, const Stream& inStream)
-    : mTrack(inTrack), mStream(inStream) {
-    // 608 pairs of a 708 track: the library decodes the stream's field from
-    // the pairs when the 708 stream is "none", which every CC and T stream is.
-    mThrough608 = !inStream.mIs708 && inTrack.mData->GetFormat() == Data::kDataFormat_708;
+ForwardDecoder::ForwardDecoder(const Track& inTrack, const Stream& inStream) : mTrack(inTrack), mStream(inStream) {
     if (inStream.mIs708) {
         mModel = new krocaptioning::CaptioningModel();
     } else {
@@ -33,19 +12,11 @@ ForwardDecoder::ForwardDecoder(const Track& inTrack, const Stream& inStream)
     }
 }
 
-bool ForwardDecoder::DecodeChunk(TickTime inTime, const BinaryData& inPayload) {
-    // Chunks without caption bytes for the decoder leave the model as it is.
-    bool useful = false;
-    if (mStream.mIs708 || mThrough608) {
-        thread_local BinaryData bytes;
-        const bool found = krocaptioning::GetStreamDataAt(*mTrack.mData, mStream.mDecodeStream, inTime, bytes);
-        useful = mStream.mIs708 ? found : HasNonNullPair(bytes);
-    } else {
-        useful = HasNonNullPair(inPayload);
-    }
-    if (!useful) return false;
-    krocaptioning::GetModelFromData(*mTrack.mData, inTime, inTime, mStream.mDecodeStream, mModel);
-    return true;
+void ForwardDecoder::Run(TickTime inFirst, const krocaptioning::ForwardDecodeVisitor& inVisit) {
+    const krocaptioning::Data& data = *mTrack.mData;
+    // Track time to caller time, held at the ends of the time range.
+    const TickTime first = SaturatingAdd(inFirst, kromediatypes::kTime_Zero - data.GetTimeOffset());
+    krocaptioning::DecodeModelForward(data, first, kromediatypes::kTime_Max, mStream.mDecodeStream, mModel, inVisit);
 }
 
 CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTime inTime) {

@@ -209,16 +209,12 @@ int RunText(const TextOptions& inOptions) {
     TickTime last = kromediatypes::kTime_Zero;
     LineEnd lineEnd(track, stream);
     do {
-        const Data& data = *track.mData;
-        const Data::ChunkMap& chunks = data.GetChunkMap();
         // A slice begins with chunks of the slice before, for the decoder.
-        for (auto entry = chunks.lower_bound(track.SliceStart()); entry != chunks.end(); ++entry) {
-            const TickTime time = entry->first - data.GetTimeOffset();
-            const BinaryData& payload = entry->second->mData;
-            last = time;
+        decoder.Run(track.SliceStart(), [&](const TickTime& inTime, const DataChunk& inChunk, bool inDecoded) {
+            last = inTime;
             bool changed = false;
             // Only a change of what the model shows can change its text.
-            if (decoder.DecodeChunk(time, payload)) {
+            if (inDecoded) {
                 const std::uint64_t now = decoder.Model()->GetRevision();
                 if (now != revision) {
                     revision = now;
@@ -228,12 +224,12 @@ int RunText(const TextOptions& inOptions) {
             }
             if (changed) {
                 shown = text;
-                builder.Change(time, shown);
-                lineEnd.Changed(time, payload);
-            } else if (lineEnd.Continues(time, payload)) {
-                builder.Complete(time);
+                builder.Change(inTime, shown);
+                lineEnd.Changed(inTime, inChunk.mData);
+            } else if (lineEnd.Continues(inTime, inChunk.mData)) {
+                builder.Complete(inTime);
             }
-        }
+        });
     } while (track.NextSlice());
     builder.Finish(SaturatingAdd(last, OneFrame(track)), TickTime::SecondsToTime(inOptions.mLastSeconds));
     if (writer.Count() == 0) std::cerr << DisplayName(track) << ": no captions on " << stream.mName << "\n";

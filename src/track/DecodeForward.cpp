@@ -1,0 +1,141 @@
+// Decoding a stream forward over a range of a track: one decoder, one walk
+// over the chunks, each chunk reported to the caller after the decoder saw it.
+#include "track/StreamChunkFilter.h"
+#include "track/StreamIndex.h"
+
+#include "decode608/Caption608Decoder.h"
+#include "decode708/Caption708Decoder.h"
+#include "platform/SaturatingTime.h"
+
+#include <krocaptioning/Caption608>
+
+#include <algorithm>
+
+namespace krocaptioning {
+
+using kromediatypes::platform::SaturatingAdd;
+
+namespace {
+
+// What one walk needs: the track, its offset, the visitor and the first
+// track time that is visited.
+struct Walk {
+    const Data& mData;
+    TickTime mOffset;
+    TickTime mVisitFirst;
+    const ForwardDecodeVisitor& mVisit;
+    CaptioningModelPtr& mModel;
+
+    // The decoder's model is the caller's (a 708 reset replaces it), with the
+    // track's wide flag and time offset, as GetModelFromData leaves it.
+    template <typename Decoder>
+    void Adopt(const Decoder& inDecoder) {
+        if (inDecoder.GetModel() == mModel) return;
+        mModel = inDecoder.GetModel();
+        mModel->SetWideAspectRatio(mData.GetWideAspectRatio());
+        mModel->SetTimeOffset(mOffset);
+    }
+
+    void Visit(const Data::ChunkMap::value_type& inEntry, bool inDecoded) const {
+        if (!(inEntry.first < mVisitFirst)) mVisit(inEntry.first - mOffset, *inEntry.second, inDecoded);
+    }
+};
+
+// The chunks of track times [inFirst, inLast] beside the index entries of the
+// same range: a chunk is decoded from its entry's bytes when it has one. One
+// scratch chunk serves every entry: the decoders keep nothing of a chunk.
+template <typename Decoder>
+void WalkWithIndex(Walk& ioWalk, Decoder& ioDecoder, const StreamIndex& inIndex, const TickTime& inFirst,
+                   const TickTime& inLast) {
+    const StreamIndex::Entry* entry = nullptr;
+    const StreamIndex::Entry* end = nullptr;
+    inIndex.FindRange(inFirst, inLast, entry, end);
+    const Data::ChunkMap& map = ioWalk.mData.GetChunkMap();
+    DataChunk chunk;
+    for (auto position = map.lower_bound(inFirst); position != map.end() && !(inLast < position->first);
+         ++position) {
+        const bool decoded = entry != end && entry->mTime == position->first;
+        if (decoded) {
+            chunk.mTime = entry->mTime;
+            chunk.mData.assign(inIndex.BytesOf(*entry), inIndex.BytesOf(*entry) + entry->mSize);
+            ioDecoder.DecodeChunk(chunk);
+            ioWalk.Adopt(ioDecoder);
+            ++entry;
+        }
+        ioWalk.Visit(*position, decoded);
+    }
+}
+
+// The chunks of track times [inFirst, inLast], each cut down to the stream by
+// one filter as the walk goes. One chunk per frame with its time: a 708
+// command cut short at the end of a chunk must not run on into the next one,
+// and the 608 decoder reads the frames an SCC file leaves out from the gaps.
+template <typename Decoder>
+void WalkChunks(Walk& ioWalk, Decoder& ioDecoder, StreamChunkFilter& ioFilter, const TickTime& inFirst,
+                const TickTime& inLast) {
+    const Data::ChunkMap& map = ioWalk.mData.GetChunkMap();
+    const auto first = map.lower_bound(inFirst);
+    if (first == map.end() || inLast < first->first) return;
+    ioFilter.PrimeBefore(first);
+    DataChunk target;
+    for (auto position = first; position != map.end() && !(inLast < position->first); ++position) {
+        target.mData.clear();
+        const bool decoded = ioFilter.Append(*position->second, target.mData);
+        if (decoded) {
+            target.mTime = position->first;
+            ioDecoder.DecodeChunk(target);
+            ioWalk.Adopt(ioDecoder);
+        }
+        ioWalk.Visit(*position, decoded);
+    }
+}
+
+// The stream's bytes straight from its index where it is built (the walk
+// then builds nothing), else cut down from the chunks.
+template <typename Decoder>
+void WalkStream(Walk& ioWalk, Decoder& ioDecoder, StreamChunkFilter& ioFilter, const DecodeStream& inStream,
+                const TickTime& inFirst, const TickTime& inLast) {
+    if (const StreamIndex* const index = StreamIndexAccess::Find(ioWalk.mData, inStream)) {
+        WalkWithIndex(ioWalk, ioDecoder, *index, inFirst, inLast);
+    } else {
+        WalkChunks(ioWalk, ioDecoder, ioFilter, inFirst, inLast);
+    }
+}
+
+}  // namespace
+
+void DecodeModelForward(const Data& inData, const TickTime& inFirst, const TickTime& inLast,
+                        const DecodeStream& inStream, CaptioningModelPtr& ioModel, const ForwardDecodeVisitor& inVisit) {
+    if (inLast < inFirst) return;
+    const TickTime offset = inData.GetTimeOffset();
+    Walk walk{inData, offset, SaturatingAdd(inFirst, offset), inVisit, ioModel};
+    const TickTime last = SaturatingAdd(inLast, offset);
+    StreamChunkFilter filter(inData, inStream);
+    if (filter.GetDecoder() == TrackDecoder::kNone) {
+        const Data::ChunkMap& map = inData.GetChunkMap();
+        for (auto position = map.lower_bound(walk.mVisitFirst); position != map.end() && !(last < position->first);
+             ++position) {
+            walk.Visit(*position, false);
+        }
+        return;
+    }
+    // A model handed in goes on from inFirst; a new one starts at the reset
+    // point, whose chunks up to inFirst are decoded without a visit.
+    const TickTime start = ioModel ? inFirst : std::min(inFirst, inData.FindResetPoint(inFirst, inStream));
+    const TickTime first = SaturatingAdd(start, offset);
+    if (filter.GetDecoder() == TrackDecoder::k608) {
+        if (!ioModel) ioModel = Create608Model();
+        ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());
+        ioModel->SetTimeOffset(offset);
+        Caption608Decoder decoder(ioModel, inStream);
+        WalkStream(walk, decoder, filter, inStream, first, last);
+    } else {
+        if (!ioModel) ioModel = new CaptioningModel();
+        ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());
+        ioModel->SetTimeOffset(offset);
+        Caption708Decoder decoder(ioModel);
+        WalkStream(walk, decoder, filter, inStream, first, last);
+    }
+}
+
+}  // namespace krocaptioning
