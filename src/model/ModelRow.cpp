@@ -20,6 +20,10 @@ CaptioningModelCellPtr CaptioningModelRow::GetCell(std::int32_t inColumn) const 
     return mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)];
 }
 
+const CaptioningModelCell* CaptioningModelRow::PeekCell(std::int32_t inColumn) const {
+    return mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)].get();
+}
+
 void CaptioningModelRow::DeleteCell(std::int32_t inColumn) {
     mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)].reset();
 }

@@ -50,6 +50,10 @@ CaptioningModelRowPtr CaptioningModelWindow::GetRow(std::int32_t inRow) const {
     return mRows[modelslots::Index(inRow, kRowSlots, kBadRow)];
 }
 
+const CaptioningModelRow* CaptioningModelWindow::PeekRow(std::int32_t inRow) const {
+    return mRows[modelslots::Index(inRow, kRowSlots, kBadRow)].get();
+}
+
 void CaptioningModelWindow::GetRows(std::vector<CaptioningModelRowPtr>& outRows) const { outRows = mRows; }
 
 void CaptioningModelWindow::RollUpRows(std::int32_t inCount, std::int32_t inBaseRow) {

@@ -51,6 +51,23 @@ TEST(ModelRowTest, SlotsAndOutOfRange) {
     for (const auto& cell : cells) EXPECT_FALSE(cell);
 }
 
+// The peeking accessors see the held objects themselves, take no reference,
+// and check the slot as the handle accessors do.
+TEST(ModelRowTest, PeekCellAndPeekRowSeeTheHeldObjects) {
+    const auto window = NewWindow();
+    window->CreateRow(3);
+    EXPECT_EQ(window->PeekRow(3), window->GetRow(3).get());
+    EXPECT_EQ(window->PeekRow(4), nullptr);
+    const CaptioningModelRowPtr row = window->GetRow(3);
+    row->CreateCell(5);
+    const CaptioningModelCell* const peeked = row->PeekCell(5);
+    EXPECT_EQ(peeked, row->GetCell(5).get());
+    EXPECT_EQ(peeked->GetReferenceCount(), 1) << "held by the row alone";
+    EXPECT_EQ(row->PeekCell(6), nullptr);
+    for (int bad : {-1, 42}) EXPECT_THROW(row->PeekCell(bad), std::out_of_range) << bad;
+    for (int bad : {-1, 15}) EXPECT_THROW(window->PeekRow(bad), std::out_of_range) << bad;
+}
+
 TEST(ModelWindowTest, DefaultsAndValidatedSetters) {
     const auto window = NewWindow();
     EXPECT_EQ(window->GetWindowID(), -1);

@@ -15,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -395,6 +399,225 @@ TEST(DecodeEquivalence, IndexedDecodeMatchesChunkWalkOnSampleFiles) {
         ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
         ExpectIndexedMatchesWalked(data, DecodeStream(), seed++, 60);
     }
+}
+
+
+// ---- the forward decode --------------------------------------------------------
+
+// What a decoder makes for a null handle on the stream: the 608 pairs of a
+// track with 708 data too go to the 608 decoder.
+CaptioningModelPtr EmptyModelFor(const Data& inData, const DecodeStream& inStream) {
+    const bool pairs = inData.Get708Flavor() == Data::kDataFormat708Flavor_Both &&
+                       inStream.GetDecode708Stream() == DecodeStream::kDecode708Stream_None;
+    return pairs ? Create608Model() : EmptyModelFor(inData);
+}
+
+// What one DecodeModelForward run reports: every visited chunk's time, its
+// decoded flag, and the model state at the chunks asked for.
+struct ForwardRun {
+    std::vector<TickTime> mTimes;
+    std::vector<bool> mDecoded;
+    std::map<std::int64_t, std::string> mStates;  // ticks -> ModelState
+};
+
+// Decodes [inFirst, inLast] in inCuts + 1 consecutive ranges, the model
+// handed on, recording the states at the times in inSampled.
+void RunForward(const Data& inData, const DecodeStream& inStream, const TickTime& inFirst, const TickTime& inLast,
+                const std::vector<TickTime>& inCuts, const std::set<std::int64_t>& inSampled,
+                CaptioningModelPtr& ioModel, ForwardRun& outRun) {
+    std::vector<TickTime> bounds = {inFirst};
+    bounds.insert(bounds.end(), inCuts.begin(), inCuts.end());
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        const TickTime last = i + 1 < bounds.size() ? bounds[i + 1] - Ticks(1) : inLast;
+        DecodeModelForward(inData, bounds[i], last, inStream, ioModel,
+                           [&](const TickTime& inTime, const DataChunk& inChunk, bool inDecoded) {
+                               // The stored chunk of that caller time.
+                               DataChunkPtr stored;
+                               EXPECT_TRUE(inData.GetDataChunk(inTime, stored) && stored.get() == &inChunk);
+                               outRun.mTimes.push_back(inTime);
+                               outRun.mDecoded.push_back(inDecoded);
+                               if (inSampled.count(inTime.GetTicks())) outRun.mStates[inTime.GetTicks()] = ModelState(ioModel);
+                           });
+    }
+}
+
+// The forward decode against GetModelFromData: it visits every chunk of the
+// range in order, says "decoded" exactly for the chunks that hold bytes of the
+// stream, and its model at a sampled chunk is the one GetModelFromData gives
+// from the same start on a fresh model; cut into random slices, or run on a
+// track whose stream index is built, it gives the same states. From a null
+// model it starts at the reset point, as GetModelFromData does.
+void ExpectForwardMatchesModelAtTime(const Data& inMaster, const DecodeStream& inStream, std::uint32_t inSeed,
+                                     std::int32_t inSamples) {
+    SCOPED_TRACE(::testing::Message() << "seed " << inSeed);
+    const Data::ChunkMap& chunks = inMaster.GetChunkMap();
+    ASSERT_GT(chunks.size(), 4u);
+    // Caller time is track time less 2 s; the indexed copy has its index built.
+    const TickTime offset = Seconds(2);
+    DataPtr walked(new Data(inMaster));
+    DataPtr indexed(new Data(inMaster));
+    walked->SetTimeOffset(offset);
+    indexed->SetTimeOffset(offset);
+    indexed->FindResetPoint(kTime_Zero, inStream);
+    ASSERT_TRUE(StreamIndexAccess::Find(*indexed, inStream));
+
+    std::mt19937_64 random(inSeed);
+    std::vector<TickTime> times;
+    for (const auto& entry : chunks) times.push_back(entry.first - offset);
+    std::set<std::int64_t> sampled;
+    for (std::int32_t i = 0; i < inSamples; ++i) sampled.insert(times[random() % times.size()].GetTicks());
+    sampled.insert(times.back().GetTicks());
+    // The range starts at a chunk or between chunks.
+    const TickTime first = times[random() % (times.size() / 4)] - Ticks(static_cast<std::int64_t>(random() % 2));
+    const TickTime last = times.back() + Seconds(1);
+    std::vector<TickTime> cuts;
+    for (std::int32_t i = 0; i < 6; ++i) cuts.push_back(first + Ticks(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>((last - first).GetTicks()))));
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    ForwardRun whole;
+    CaptioningModelPtr wholeModel = EmptyModelFor(inMaster, inStream);
+    RunForward(*walked, inStream, first, last, {}, sampled, wholeModel, whole);
+    ASSERT_FALSE(whole.mTimes.empty());
+
+    // Every chunk of the range, in order, flagged as the stream's bytes say.
+    std::vector<TickTime> expectedTimes;
+    for (const TickTime& time : times) {
+        if (!(time < first)) expectedTimes.push_back(time);
+    }
+    EXPECT_EQ(whole.mTimes, expectedTimes);
+    std::int32_t flagMismatches = 0;
+    std::int32_t decodedCount = 0;
+    for (std::size_t i = 0; i < whole.mTimes.size() && i < whole.mDecoded.size(); ++i) {
+        BinaryData bytes;
+        const bool has = GetStreamDataAt(*walked, inStream, whole.mTimes[i], bytes);
+        decodedCount += whole.mDecoded[i] ? 1 : 0;
+        if (has != whole.mDecoded[i] && ++flagMismatches <= 3) {
+            ADD_FAILURE() << "decoded flag at ticks " << whole.mTimes[i].GetTicks();
+        }
+    }
+    EXPECT_EQ(flagMismatches, 0);
+    EXPECT_GT(decodedCount, 2);
+
+    // The model at each sampled chunk, as GetModelFromData gives it.
+    std::int32_t mismatches = 0;
+    std::int32_t nonEmpty = 0;
+    for (const auto& [ticks, state] : whole.mStates) {
+        CaptioningModelPtr reference = EmptyModelFor(inMaster, inStream);
+        GetModelFromData(*walked, first, Ticks(ticks), inStream, reference);
+        nonEmpty += VisibleText(reference).empty() ? 0 : 1;
+        if (ModelState(reference) != state && ++mismatches <= 3) {
+            ADD_FAILURE() << "at ticks " << ticks << "\nreference:\n" << VisibleContent(reference);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(nonEmpty, 0);
+
+    // Slices with the model handed on, on either copy, give the same run.
+    for (const DataPtr& data : {walked, indexed}) {
+        ForwardRun sliced;
+        CaptioningModelPtr model = EmptyModelFor(inMaster, inStream);
+        RunForward(*data, inStream, first, last, cuts, sampled, model, sliced);
+        EXPECT_EQ(sliced.mTimes, whole.mTimes);
+        EXPECT_EQ(sliced.mDecoded, whole.mDecoded);
+        EXPECT_EQ(sliced.mStates, whole.mStates) << (data == indexed ? "indexed" : "walked");
+        EXPECT_EQ(ModelState(model), ModelState(wholeModel));
+    }
+
+    // A null model starts at the reset point of the range's first time.
+    const TickTime middle = times[times.size() / 2];
+    ForwardRun fromNull;
+    CaptioningModelPtr nullModel;
+    RunForward(*indexed, inStream, middle, last, {}, sampled, nullModel, fromNull);
+    ASSERT_TRUE(nullModel);
+    ASSERT_FALSE(fromNull.mTimes.empty());
+    EXPECT_EQ(fromNull.mTimes.front(), middle);
+    const TickTime reset = indexed->FindResetPoint(middle, inStream);
+    for (const auto& [ticks, state] : fromNull.mStates) {
+        CaptioningModelPtr reference = EmptyModelFor(inMaster, inStream);
+        GetModelFromData(*indexed, reset, Ticks(ticks), inStream, reference);
+        EXPECT_EQ(ModelState(reference), state) << "from null at ticks " << ticks;
+    }
+}
+
+TEST_F(GeneratedFile, ForwardDecodeMatchesModelAtTimeOn608Tracks) {
+    const DataPtr popon = Generate("scc --minutes 3 --mode popon --channel CC1 --seed 11", "fpopon.scc");
+    const DataPtr mixed = Generate("scc --minutes 3 --mode mixed --channel CC4 --seed 12", "fmixed4.scc");
+    const DataPtr pairs =
+        Generate("mcc --minutes 3 --rate 30DF --content 608 --cc608 CC1,CC3 --mode mixed --seed 13", "fpairs.mcc");
+    ASSERT_TRUE(popon && mixed && pairs);
+    ExpectForwardMatchesModelAtTime(*popon, DecodeStream(), 21, 60);
+    ExpectForwardMatchesModelAtTime(*mixed, kCC4, 22, 60);
+    ExpectForwardMatchesModelAtTime(*pairs, DecodeStream(), 23, 60);
+    ExpectForwardMatchesModelAtTime(*pairs, kCC3, 24, 60);
+}
+
+TEST_F(GeneratedFile, ForwardDecodeMatchesModelAtTimeOn708Tracks) {
+    const DataPtr both = Generate("mcc --minutes 3 --rate 60DF --content both --services 1,2 --style708 alternate "
+                                  "--seed 14",
+                                  "fboth60.mcc");
+    ASSERT_TRUE(both);
+    ExpectForwardMatchesModelAtTime(*both, DecodeStream(), 25, 60);
+    ExpectForwardMatchesModelAtTime(*both, kService2, 26, 60);
+    // The 608 pairs beside the 708 data.
+    ExpectForwardMatchesModelAtTime(*both, DecodeStream(DecodeStream::kDecode608Stream_CC1,
+                                                        DecodeStream::kDecode708Stream_None),
+                                    27, 60);
+    ExpectForwardMatchesModelAtTime(*MakeRandom708Track(4, 3 * 60 * 30), DecodeStream(), 28, 60);
+}
+
+TEST(DecodeEquivalence, ForwardDecodeMatchesModelAtTimeOnCorpusAndSamples) {
+    std::vector<std::string> paths;
+    for (const char* name : {"pop-on.scc", "roll-up.scc", "paint-on.scc", "two-windows.mcc"}) {
+        paths.push_back(kro_test::SamplePath(name));
+    }
+    const std::filesystem::path corpus = kro_test::SharedPath("corpus");
+    if (std::filesystem::exists(corpus)) {
+        for (const char* name : {"gst-plugins-rs/608-all-features.scc", "cea608.js/rollup.scc", "ttconv/paint-on.scc",
+                                 "gst-plugins-rs/dn2018-1217.scc", "pycaption/example.scc",
+                                 "subtitleConverter/sccTest.scc"}) {
+            paths.push_back((corpus / name).string());
+        }
+    }
+    std::uint32_t seed = 30;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        FileData fileData;
+        ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(path), fileData));
+        Data data;
+        ConvertFileDataToCaptionData(fileData, data, kTime_Zero);
+        ExpectForwardMatchesModelAtTime(data, DecodeStream(), seed++, 40);
+    }
+    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no " << corpus.string() << " (samples checked)";
+}
+
+// A track no decoder reads visits every chunk, undecoded, and leaves the
+// model alone; a range that ends before it starts visits nothing.
+TEST(DecodeEquivalence, ForwardDecodeWithoutDecoderAndEmptyRange) {
+    DataPtr data(new Data);
+    DataChunkList list;
+    for (std::int64_t frame = 0; frame < 5; ++frame) list.push_back(MakeChunk(Frame(frame), BinaryData{0x94, 0x20}));
+    data->SetData(static_cast<Data::DataFormat>(0), list);
+    CaptioningModelPtr model;
+    std::vector<TickTime> times;
+    bool anyDecoded = false;
+    DecodeModelForward(*data, Frame(1), Frame(3), DecodeStream(), model,
+                       [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+                           times.push_back(inTime);
+                           anyDecoded = anyDecoded || inDecoded;
+                       });
+    EXPECT_EQ(times, (std::vector<TickTime>{Frame(1), Frame(2), Frame(3)}));
+    EXPECT_FALSE(anyDecoded);
+    EXPECT_FALSE(model);
+
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, BinaryData{0x94, 0x20}}, {1, BinaryData{0xC1, 0xC2}}});
+    CaptioningModelPtr kept = Create608Model();
+    const std::string before = ModelState(kept);
+    times.clear();
+    DecodeModelForward(*track, Frame(1), Frame(0), DecodeStream(), kept,
+                       [&](const TickTime& inTime, const DataChunk&, bool) { times.push_back(inTime); });
+    EXPECT_TRUE(times.empty());
+    EXPECT_EQ(ModelState(kept), before);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void AddRow(const CaptioningModelRow& inRow, bool inEscape, CaptionText& ioText)
     std::int32_t first = -1;
     std::int32_t last = -1;
     for (std::int32_t column = 0; column < kCellSlots; ++column) {
-        const CaptioningModelCellPtr cell = inRow.GetCell(column);
+        const CaptioningModelCell* const cell = inRow.PeekCell(column);
         if (!cell) continue;
         const TextAttributes attributes = cell->GetTextAttributes();
         TextCell& out = cells[static_cast<std::size_t>(column)];
@@ -119,8 +119,7 @@ void VisibleText(const CaptioningModel& inModel, const Stream& inStream, bool in
         const CaptioningModelWindowPtr window = inModel.GetWindow(id);
         if (!window || !window->GetVisible() || !WindowBelongsToStream(inStream, id)) continue;
         for (std::int32_t row = 0; row < kRowSlots; ++row) {
-            const CaptioningModelRowPtr rowPtr = window->GetRow(row);
-            if (rowPtr) AddRow(*rowPtr, inEscapeMarkup, outText);
+            if (const CaptioningModelRow* const rowPtr = window->PeekRow(row)) AddRow(*rowPtr, inEscapeMarkup, outText);
         }
     }
 }
