@@ -146,6 +146,32 @@ void BM_Play(benchmark::State& state, const std::string& inName) {
     state.counters["us_per_frame"] = frames > 0 ? totalMicros / frames : 0.0;
 }
 
+// DecodeModelForward over the whole track, the revision read after every
+// chunk the decoder took, as a whole-file reader does.
+void BM_DecodeForward(benchmark::State& state, const std::string& inName) {
+    const Data& track = CachedTrack(inName);
+    const DecodeStream stream = DefaultStream();
+    const auto span = TrackSpan(track);
+    double totalMicros = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CaptioningModelPtr model;
+        std::uint64_t changes = 0;
+        std::uint64_t revision = 0;
+        DecodeModelForward(track, span.first, span.second, stream, model,
+                           [&](const TickTime&, const DataChunk&, bool inDecoded) {
+                               if (!inDecoded) return;
+                               const std::uint64_t now = model->GetRevision();
+                               changes += now != revision ? 1 : 0;
+                               revision = now;
+                           });
+        benchmark::DoNotOptimize(changes);
+        totalMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double frames = static_cast<double>(track.GetChunkCount()) * static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = frames > 0 ? totalMicros / frames : 0.0;
+}
+
 void BM_SerializeOut(benchmark::State& state, const std::string& inName) {
     const Data& track = CachedTrack(inName);
     std::u16string text;
@@ -174,6 +200,7 @@ void RegisterAll(int inScrubCalls) {
         benchmark::RegisterBenchmark(("ResetMapBuild/" + name).c_str(), BM_ResetMapBuild, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Scrub/" + name).c_str(), BM_Scrub, name)->Arg(inScrubCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Play/" + name).c_str(), BM_Play, name)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("DecodeForward/" + name).c_str(), BM_DecodeForward, name)->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SerializeOut/" + name).c_str(), BM_SerializeOut, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SerializeIn/" + name).c_str(), BM_SerializeIn, name)->Unit(benchmark::kMillisecond);
     }
