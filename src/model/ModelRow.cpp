@@ -13,7 +13,9 @@ CaptioningModelRow::CaptioningModelRow(const CaptioningModelRow& inOther) = defa
 CaptioningModelRow::~CaptioningModelRow() = default;
 
 void CaptioningModelRow::CreateCell(std::int32_t inColumn) {
-    mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)] = CaptioningModelCellPtr(new CaptioningModelCell);
+    CaptioningModelCellPtr& slot = mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)];
+    if (!slot) ++mCellCount;
+    slot = CaptioningModelCellPtr(new CaptioningModelCell);
 }
 
 CaptioningModelCellPtr CaptioningModelRow::GetCell(std::int32_t inColumn) const {
@@ -25,18 +27,15 @@ const CaptioningModelCell* CaptioningModelRow::PeekCell(std::int32_t inColumn) c
 }
 
 void CaptioningModelRow::DeleteCell(std::int32_t inColumn) {
-    mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)].reset();
+    CaptioningModelCellPtr& slot = mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)];
+    if (slot) --mCellCount;
+    slot.reset();
 }
 
 void CaptioningModelRow::DeleteAllCells() {
+    if (mCellCount == 0) return;
     for (auto& cell : mCells) cell.reset();
-}
-
-bool CaptioningModelRow::HasCells() const {
-    for (const auto& cell : mCells) {
-        if (cell) return true;
-    }
-    return false;
+    mCellCount = 0;
 }
 
 void CaptioningModelRow::GetCells(std::vector<CaptioningModelCellPtr>& outCells) const { outCells = mCells; }
@@ -47,6 +46,7 @@ CaptioningModelRowPtr CaptioningModelRow::Clone() const {
     for (std::size_t i = 0; i < mCells.size(); ++i) {
         if (mCells[i]) clone->mCells[i] = mCells[i]->Clone();
     }
+    clone->mCellCount = mCellCount;
     return clone;
 }
 

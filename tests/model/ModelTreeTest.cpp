@@ -64,6 +64,9 @@ TEST(ModelRowTest, PeekCellAndPeekRowSeeTheHeldObjects) {
     EXPECT_EQ(peeked, row->GetCell(5).get());
     EXPECT_EQ(peeked->GetReferenceCount(), 1) << "held by the row alone";
     EXPECT_EQ(row->PeekCell(6), nullptr);
+    EXPECT_TRUE(row->HasCells());
+    row->DeleteCell(5);
+    EXPECT_FALSE(row->HasCells());
     for (int bad : {-1, 42}) EXPECT_THROW(row->PeekCell(bad), std::out_of_range) << bad;
     for (int bad : {-1, 15}) EXPECT_THROW(window->PeekRow(bad), std::out_of_range) << bad;
 }

@@ -119,7 +119,9 @@ void VisibleText(const CaptioningModel& inModel, const Stream& inStream, bool in
         const CaptioningModelWindowPtr window = inModel.GetWindow(id);
         if (!window || !window->GetVisible() || !WindowBelongsToStream(inStream, id)) continue;
         for (std::int32_t row = 0; row < kRowSlots; ++row) {
-            if (const CaptioningModelRow* const rowPtr = window->PeekRow(row)) AddRow(*rowPtr, inEscapeMarkup, outText);
+            const CaptioningModelRow* const rowPtr = window->PeekRow(row);
+            // Rows stay in place when a caption is erased: most hold no cell.
+            if (rowPtr && rowPtr->HasCells()) AddRow(*rowPtr, inEscapeMarkup, outText);
         }
     }
 }

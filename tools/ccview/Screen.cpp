@@ -62,11 +62,8 @@ void GridSize(const CaptioningModelWindow& inWindow, std::int32_t& outRows, std:
 
 bool HasCells(const CaptioningModelWindow& inWindow) {
     for (std::int32_t row = 0; row < kRowSlots; ++row) {
-        const CaptioningModelRowPtr rowPtr = inWindow.GetRow(row);
-        if (!rowPtr) continue;
-        for (std::int32_t column = 0; column < kCellSlots; ++column) {
-            if (rowPtr->GetCell(column)) return true;
-        }
+        const CaptioningModelRow* const rowPtr = inWindow.PeekRow(row);
+        if (rowPtr && rowPtr->HasCells()) return true;
     }
     return false;
 }
