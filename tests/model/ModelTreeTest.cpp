@@ -51,6 +51,34 @@ TEST(ModelRowTest, SlotsAndOutOfRange) {
     for (const auto& cell : cells) EXPECT_FALSE(cell);
 }
 
+// HasCells follows every way a slot fills or empties: replacing a cell,
+// deleting an empty slot, deleting all, copies and clones.
+TEST(ModelRowTest, HasCellsFollowsEverySlotChange) {
+    CaptioningModelRow row;
+    EXPECT_FALSE(row.HasCells());
+    row.DeleteCell(3);  // an empty slot stays empty
+    EXPECT_FALSE(row.HasCells());
+    row.CreateCell(3);
+    row.CreateCell(3);  // replaced, still one cell
+    row.CreateCell(9);
+    row.DeleteCell(3);
+    EXPECT_TRUE(row.HasCells());
+    const CaptioningModelRowPtr clone = row.Clone();
+    const CaptioningModelRow copy(row);
+    row.DeleteCell(9);
+    EXPECT_FALSE(row.HasCells());
+    EXPECT_TRUE(clone->HasCells());
+    EXPECT_TRUE(copy.HasCells());
+    clone->DeleteCell(9);
+    EXPECT_FALSE(clone->HasCells());
+    row.CreateCell(0);
+    row.CreateCell(41);
+    row.DeleteAllCells();
+    EXPECT_FALSE(row.HasCells());
+    row.CreateCell(5);
+    EXPECT_TRUE(row.HasCells());
+}
+
 // The peeking accessors see the held objects themselves, take no reference,
 // and check the slot as the handle accessors do.
 TEST(ModelRowTest, PeekCellAndPeekRowSeeTheHeldObjects) {
