@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -235,6 +236,28 @@ std::vector<DecodeStream> EveryStream() {
         streams.emplace_back(DecodeStream::kDecode608Stream_None, static_cast<DecodeStream::Decode708Stream>(s708));
     }
     return streams;
+}
+
+// Forward decodes of one fresh track on many threads at once, each from a
+// null model (the first builds the stream's caches while the others wait or
+// walk the chunks): each sees what a single thread sees.
+TEST(Threads, ForwardDecodesOfAFreshTrackAtOnce) {
+    const auto decode = [](const Data& inTrack, std::vector<std::string>& outTexts) {
+        CaptioningModelPtr model;
+        DecodeModelForward(inTrack, kTime_Zero, kromediatypes::kTime_Max, DecodeStream(), model,
+                           [&](const TickTime&, const DataChunk&, bool inDecoded) {
+                               if (inDecoded) outTexts.push_back(kro_test::VisibleText(model));
+                           });
+    };
+    std::vector<std::string> expected;
+    decode(*MakePopOnTrack(40), expected);
+    ASSERT_NE(expected.back().find("AB"), std::string::npos);
+    const DataPtr track = MakePopOnTrack(40);
+    std::vector<std::vector<std::string>> texts(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { decode(*track, texts[t]); });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(texts[t], expected) << "thread " << t;
 }
 
 // The first calls on a fresh track come from many threads at once, two per
