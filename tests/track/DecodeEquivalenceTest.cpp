@@ -464,14 +464,21 @@ void ExpectForwardMatchesModelAtTime(const Data& inMaster, const DecodeStream& i
     std::mt19937_64 random(inSeed);
     std::vector<TickTime> times;
     for (const auto& entry : chunks) times.push_back(entry.first - offset);
+    // Every chunk of a short track, else random ones and the last.
     std::set<std::int64_t> sampled;
-    for (std::int32_t i = 0; i < inSamples; ++i) sampled.insert(times[random() % times.size()].GetTicks());
+    const bool sampleAll = times.size() <= 4 * static_cast<std::size_t>(inSamples);
+    for (std::size_t i = 0; i < times.size() && sampleAll; ++i) sampled.insert(times[i].GetTicks());
+    for (std::int32_t i = 0; i < inSamples && !sampleAll; ++i) sampled.insert(times[random() % times.size()].GetTicks());
     sampled.insert(times.back().GetTicks());
-    // The range starts at a chunk or between chunks.
-    const TickTime first = times[random() % (times.size() / 4)] - Ticks(static_cast<std::int64_t>(random() % 2));
+    // The range starts at a chunk or just before one, in the first quarter of
+    // a long track, at the first chunk of a short one.
+    const std::size_t firstIndex = times.size() < 40 ? 0 : random() % (times.size() / 4);
+    const std::int64_t before = static_cast<std::int64_t>(random() % 2);
+    const TickTime first = times[firstIndex] - Ticks(before);
     const TickTime last = times.back() + Seconds(1);
     std::vector<TickTime> cuts;
-    for (std::int32_t i = 0; i < 6; ++i) cuts.push_back(first + Ticks(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>((last - first).GetTicks()))));
+    const auto span = static_cast<std::uint64_t>((last - first).GetTicks());
+    for (std::int32_t i = 0; i < 6; ++i) cuts.push_back(first + Ticks(static_cast<std::int64_t>(random() % span)));
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
