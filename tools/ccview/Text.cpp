@@ -182,9 +182,10 @@ private:
 
 }  // namespace
 
-// Entries per slice of the track: small enough that a slice costs a few
-// megabytes, large enough that building its caches is cheap.
-constexpr std::size_t kTextSliceEntries = 32768;
+// Entries per slice of the track: small enough that a slice (about half a
+// megabyte of chunks and map nodes) stays in the processor's caches while it
+// is built and decoded, large enough that the per-slice costs do not count.
+constexpr std::size_t kTextSliceEntries = 4096;
 
 int RunText(const TextOptions& inOptions) {
     const Format format = inOptions.mFormat;
