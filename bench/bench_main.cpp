@@ -57,11 +57,19 @@ std::pair<TickTime, TickTime> TrackSpan(const Data& inTrack) {
     return {chunks.begin()->first - inTrack.GetTimeOffset(), chunks.rbegin()->first - inTrack.GetTimeOffset()};
 }
 
+// Import and conversion as a host does it in one go: straight into the track.
+DataPtr ImportTrack(const std::string& inPath) {
+    FileData headers;
+    DataPtr track(new Data);
+    ImportCaptionFileToTrack(krocore::UTF8to16(inPath), kTime_Zero, headers, *track);
+    return track;
+}
+
 void BM_ImportConvert(benchmark::State& state, const std::string& inName) {
     const std::string& path = gInputs[inName];
     const std::uint64_t bytes = FileSize(path);
     for (auto _ : state) {
-        DataPtr track = LoadTrack(path);
+        DataPtr track = ImportTrack(path);
         benchmark::DoNotOptimize(track->GetChunkCount());
         // A host keeps the track it imported, so dropping it is not timed.
         state.PauseTiming();

@@ -1,4 +1,4 @@
-// Imports and converts one caption file, then exits. Run under `time -v` to
+// Imports one caption file straight into a track, then exits. Run under `time -v` to
 // read the peak resident size of an import.
 #include <krocaptioning/Captioning>
 
@@ -10,14 +10,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kro_import_peak FILE\n");
         return 64;
     }
-    FileDataPtr fileData(new FileData);
-    if (!ImportCaptionFile(krocore::UTF8to16(argv[1]), *fileData)) {
+    FileDataPtr headers(new FileData);
+    DataPtr track(new Data);
+    if (!ImportCaptionFileToTrack(krocore::UTF8to16(argv[1]), kromediatypes::kTime_Zero, *headers, *track)) {
         std::fprintf(stderr, "kro_import_peak: %s: cannot open\n", argv[1]);
         return 2;
     }
-    DataPtr track(new Data);
-    ConvertFileDataToCaptionData(*fileData, *track, kromediatypes::kTime_Zero);
-    fileData.reset();
     std::printf("%zu chunks\n", track->GetChunkCount());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <krocaptioning/CaptionImport>
 
+#include "import/EntryConversion.h"
 #include "import/ImportNotes.h"
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
@@ -59,22 +60,23 @@ void DecodeEntry(Data::DataFormat inFileFormat, const CaptionFileEntry& inEntry,
     }
 }
 
-Data::DataFormat TrackFormat(const FileData& inFileData) {
-    return inFileData.mFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708;
+}  // namespace
+
+Data::DataFormat TrackFormatOf(Data::DataFormat inFileFormat) {
+    return inFileFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708;
 }
 
-// Converts the entries [inBegin, inEnd) into ioData; with ioNotes, what it
-// finds is counted there. ioState is the 608 clean-up state, carried on from
-// entries converted before. Returns whether SetData was called.
-bool ConvertEntries(const FileData& inFileData, std::size_t inBegin, std::size_t inEnd, Data& ioData,
-                    const TickTime& inStartTime, ImportNoteCollector* ioNotes, Pass608State& ioState) {
-    const Data::DataFormat format = TrackFormat(inFileData);
-    const std::vector<CaptionFileEntry>& entries = inFileData.mEntries;
+bool ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
+                    std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
+                    ImportNoteCollector* ioNotes, Pass608State& ioState, bool inDeferCleanUp) {
+    const Data::DataFormat format = TrackFormatOf(inFileFormat);
     // 708 chunks are handed over in batches, which stores them exactly as one
     // call would and keeps the handle list small; the 608 clean-up pass runs
-    // over the chunks of one call in time order, so 608 chunks go in one call.
+    // over the chunks of one call in time order, so 608 chunks go in one call
+    // unless the pass runs later over the whole track.
     const std::size_t count = inEnd - inBegin;
-    const std::size_t batchSize = format == Data::kDataFormat_608 ? count : k708Batch;
+    const bool batched = format == Data::kDataFormat_708 || inDeferCleanUp;
+    const std::size_t batchSize = batched ? k708Batch : count;
     DataChunkList chunks;
     chunks.reserve(std::min(batchSize, count));
     // The file line of each chunk of the batch, kept only for the notes.
@@ -82,24 +84,28 @@ bool ConvertEntries(const FileData& inFileData, std::size_t inBegin, std::size_t
     bool handedOver = false;
     const auto handOver = [&]() {
         const std::size_t countBefore = ioData.GetChunkCount();
-        TrackSliceAccess::SetData(ioData, format, chunks, ioState);
+        if (format == Data::kDataFormat_608 && inDeferCleanUp) {
+            TrackSliceAccess::StoreChunks(ioData, format, chunks);
+        } else {
+            TrackSliceAccess::SetData(ioData, format, chunks, ioState);
+        }
         handedOver = true;
         if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);
         chunks.clear();
         lines.clear();
     };
     for (std::size_t i = inBegin; i < inEnd; ++i) {
-        const CaptionFileEntry& entry = entries[i];
+        const CaptionFileEntry& entry = inEntries[i];
         // An empty entry (a caption line without words) stores no chunk.
         if (entry.mText.empty()) continue;
-        // The texts lie scattered on the heap: the next one is fetched while
-        // this one is decoded.
-        if (i + 1 < inEnd) __builtin_prefetch(entries[i + 1].mText.data());
+        // Texts too long to be held inside their entry lie scattered on the
+        // heap: the next one is fetched while this one is decoded.
+        if (i + 1 < inEnd) __builtin_prefetch(inEntries[i + 1].mText.data());
         DataChunkPtr chunk(new DataChunk());
         chunk->mTime = SaturatingSubtract(entry.mTime, inStartTime);
         // Each payload is decoded straight into its chunk; the decoders size
         // the buffer before writing, so no chunk buffer grows.
-        DecodeEntry(inFileData.mFormat, entry, chunk->mData);
+        DecodeEntry(inFileFormat, entry, chunk->mData);
         if (ioNotes != nullptr) {
             if (format == Data::kDataFormat_708) NoteChecksum(chunk->mData, entry.mLine, *ioNotes);
             lines.push_back(entry.mLine);
@@ -111,12 +117,15 @@ bool ConvertEntries(const FileData& inFileData, std::size_t inBegin, std::size_t
     return handedOver;
 }
 
+namespace {
+
 // The conversion; with ioNotes, what it finds is counted there.
 void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTime, ImportNoteCollector* ioNotes) {
     Pass608State fresh;
     // The one call that sets the format of a file without chunks.
-    if (!ConvertEntries(inFileData, 0, inFileData.mEntries.size(), ioData, inStartTime, ioNotes, fresh)) {
-        ioData.SetData(TrackFormat(inFileData), DataChunkList());
+    if (!ConvertEntries(inFileData.mFormat, inFileData.mEntries, 0, inFileData.mEntries.size(), ioData, inStartTime,
+                        ioNotes, fresh, false)) {
+        ioData.SetData(TrackFormatOf(inFileData.mFormat), DataChunkList());
     }
 }
 
@@ -133,121 +142,139 @@ void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, cons
     notes.MergeInto(ioNotes);
 }
 
-// ---- the sliced conversion ----
+// ---- slices ----
 
-struct SlicedConversion::State {
-    const FileData& mFileData;
-    TickTime mStartTime;
-    std::size_t mSliceEntries;
-    // Entries converted so far, and whether a slice was handed out.
-    std::size_t mNext = 0;
-    bool mStarted = false;
-    // The latest time among them.
-    TickTime mLatest;
-    // For each block of mSliceEntries entries, the earliest time from the
-    // block's first entry to the end of the file: a slice may end before a
-    // block that begins after every earlier entry.
-    std::vector<TickTime> mEarliestFrom;
-    Data::DataFormat708Flavor mFlavor = Data::kDataFormat708Flavor_None;
-    bool mWide = false;
-    Pass608State m608State;
-    // The last chunks of the slice before (708 tracks only).
-    DataChunkList mTail;
-    TickTime mFirstTime;
-    ImportNoteCollector mNotes;
+SliceIndex::SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inBlockEntries)
+    : mFileFormat(inFileFormat), mStartTime(inStartTime), mBlockEntries(std::max<std::size_t>(inBlockEntries, 1)) {}
 
-    State(const FileData& inFileData, const TickTime& inStartTime, std::size_t inSliceEntries)
-        : mFileData(inFileData), mStartTime(inStartTime), mSliceEntries(std::max<std::size_t>(inSliceEntries, 1)) {}
-
-    TickTime TimeOf(std::size_t inEntry) const {
-        return SaturatingSubtract(mFileData.mEntries[inEntry].mTime, mStartTime);
+void SliceIndex::Add(const CaptionFileEntry& inEntry) {
+    const TickTime time = SaturatingSubtract(inEntry.mTime, mStartTime);
+    if (mCount % mBlockEntries == 0) {
+        mEarliestFrom.push_back(time);
+    } else {
+        mEarliestFrom.back() = std::min(mEarliestFrom.back(), time);
     }
-};
-
-SlicedConversion::SlicedConversion(const FileData& inFileData, const TickTime& inStartTime,
-                                   std::size_t inSliceEntries)
-    : mState(new State(inFileData, inStartTime, inSliceEntries)) {
-    State& state = *mState;
-    const std::vector<CaptionFileEntry>& entries = inFileData.mEntries;
-    const std::size_t blocks = (entries.size() + state.mSliceEntries - 1) / state.mSliceEntries;
-    state.mEarliestFrom.resize(blocks);
-    for (std::size_t block = blocks; block-- > 0;) {
-        TickTime earliest =
-            block + 1 < blocks ? state.mEarliestFrom[block + 1] : state.TimeOf(entries.size() - 1);
-        const std::size_t end = std::min(entries.size(), (block + 1) * state.mSliceEntries);
-        for (std::size_t i = block * state.mSliceEntries; i < end; ++i) earliest = std::min(earliest, state.TimeOf(i));
-        state.mEarliestFrom[block] = earliest;
-    }
-    if (TrackFormat(inFileData) != Data::kDataFormat_708) return;
+    ++mCount;
     // Every slice gets the flavour and wide flag of the whole track, which
     // decide how its chunks are decoded.
-    BinaryData bytes;
-    for (const CaptionFileEntry& entry : entries) {
-        if (state.mFlavor == Data::kDataFormat708Flavor_Both && state.mWide) break;
-        if (entry.mText.empty()) continue;
-        bytes.clear();
-        DecodeEntry(inFileData.mFormat, entry, bytes);
-        bool has708 = false;
-        bool has608 = false;
-        bool wide = false;
-        if (state.mFlavor == Data::kDataFormat708Flavor_Both) {
-            Analyze708PayloadWide(bytes, wide);
-        } else {
-            Analyze708Payload(bytes, has708, has608, wide);
-            state.mFlavor = static_cast<Data::DataFormat708Flavor>(
-                state.mFlavor | (has608 ? Data::kDataFormat708Flavor_608Only : 0) |
-                (has708 ? Data::kDataFormat708Flavor_708Only : 0));
-        }
-        if (wide) state.mWide = true;
+    if (TrackFormatOf(mFileFormat) != Data::kDataFormat_708) return;
+    if ((mFlavor == Data::kDataFormat708Flavor_Both && mWide) || inEntry.mText.empty()) return;
+    mBytes.clear();
+    DecodeEntry(mFileFormat, inEntry, mBytes);
+    bool has708 = false;
+    bool has608 = false;
+    bool wide = false;
+    if (mFlavor == Data::kDataFormat708Flavor_Both) {
+        Analyze708PayloadWide(mBytes, wide);
+    } else {
+        Analyze708Payload(mBytes, has708, has608, wide);
+        mFlavor = static_cast<Data::DataFormat708Flavor>(mFlavor |
+                                                         (has608 ? Data::kDataFormat708Flavor_608Only : 0) |
+                                                         (has708 ? Data::kDataFormat708Flavor_708Only : 0));
+    }
+    if (wide) mWide = true;
+}
+
+void SliceIndex::Finish() {
+    // From each block's own earliest time to the earliest from it on.
+    for (std::size_t block = mEarliestFrom.size(); block-- > 1;) {
+        mEarliestFrom[block - 1] = std::min(mEarliestFrom[block - 1], mEarliestFrom[block]);
     }
 }
 
-SlicedConversion::~SlicedConversion() { delete mState; }
+TickTime SliceCutter::TimeOf(const CaptionFileEntry& inEntry) const {
+    return SaturatingSubtract(inEntry.mTime, mIndex.mStartTime);
+}
 
-bool SlicedConversion::NextSlice(Data& outData) {
-    State& state = *mState;
-    const std::size_t count = state.mFileData.mEntries.size();
+bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
+    const std::size_t count = mIndex.mCount;
+    const std::size_t blockEntries = mIndex.mBlockEntries;
     // A file without entries gives one empty slice, which has the format.
-    if (state.mStarted && state.mNext >= count) return false;
-    state.mStarted = true;
-    const Data::DataFormat format = TrackFormat(state.mFileData);
+    if (mStarted && mNext >= count) return false;
+    mStarted = true;
+    const Data::DataFormat format = TrackFormatOf(mIndex.mFileFormat);
     if (format == Data::kDataFormat_708) {
-        TrackSliceAccess::SetFlavor(outData, state.mFlavor, state.mWide);
-        TrackSliceAccess::SetData(outData, format, state.mTail, state.m608State);
+        TrackSliceAccess::SetFlavor(outData, mIndex.mFlavor, mIndex.mWide);
+        TrackSliceAccess::SetData(outData, format, mTail, m608State);
     }
     const std::size_t held = outData.GetChunkCount();
     bool handedOver = false;
     // Whole blocks until the slice holds a chunk of its own and the next
     // block begins after every entry so far.
-    while (state.mNext < count) {
-        const std::size_t end = std::min(count, (state.mNext / state.mSliceEntries + 1) * state.mSliceEntries);
-        for (std::size_t i = state.mNext; i < end; ++i) {
-            if (i == 0 || state.mLatest < state.TimeOf(i)) state.mLatest = state.TimeOf(i);
+    while (mNext < count) {
+        const std::size_t end = std::min(count, (mNext / blockEntries + 1) * blockEntries);
+        std::size_t offset = 0;
+        const std::vector<CaptionFileEntry>& entries = ioSource.Fetch(mNext, end, offset);
+        // A source that gives fewer entries than it had (a file changed
+        // between its readings) ends the slices there.
+        if (entries.size() < offset || entries.size() - offset < end - mNext) {
+            mNext = count;
+            break;
         }
-        handedOver = ConvertEntries(state.mFileData, state.mNext, end, outData, state.mStartTime, &state.mNotes,
-                                    state.m608State) ||
+        for (std::size_t i = mNext; i < end; ++i) {
+            const TickTime time = TimeOf(entries[i - mNext + offset]);
+            if (i == 0 || mLatest < time) mLatest = time;
+        }
+        handedOver = ConvertEntries(mIndex.mFileFormat, entries, offset, offset + (end - mNext), outData,
+                                    mIndex.mStartTime, &mNotes, m608State, false) ||
                      handedOver;
-        state.mNext = end;
-        if (end < count && outData.GetChunkCount() > held &&
-            state.mLatest < state.mEarliestFrom[end / state.mSliceEntries]) {
+        ioSource.Release(end);
+        mNext = end;
+        if (end < count && outData.GetChunkCount() > held && mLatest < mIndex.mEarliestFrom[end / blockEntries]) {
             break;
         }
     }
     if (!handedOver && held == 0) outData.SetData(format, DataChunkList());
     const Data::ChunkMap& map = outData.GetChunkMap();
-    const auto own = state.mTail.empty() ? map.begin() : map.upper_bound(state.mTail.back()->mTime);
-    state.mFirstTime = own == map.end() ? state.mLatest : own->first;
-    state.mTail.clear();
+    const auto own = mTail.empty() ? map.begin() : map.upper_bound(mTail.back()->mTime);
+    mFirstTime = own == map.end() ? mLatest : own->first;
+    mTail.clear();
     if (format == Data::kDataFormat_708) {
         auto position = map.end();
         for (std::int32_t i = 0; i < kPacketLookBackChunks && position != map.begin(); ++i) --position;
-        for (; position != map.end(); ++position) state.mTail.push_back(position->second);
+        for (; position != map.end(); ++position) mTail.push_back(position->second);
     }
     return true;
 }
 
-TickTime SlicedConversion::GetFirstTime() const { return mState->mFirstTime; }
+// ---- the sliced conversion ----
 
-void SlicedConversion::AddNotes(std::vector<ImportNote>& ioNotes) const { mState->mNotes.MergeInto(ioNotes); }
+namespace {
+
+// The entries of a FileData, all at hand.
+struct FileDataEntries final : SliceCutter::EntrySource {
+    explicit FileDataEntries(const FileData& inFileData) : mFileData(inFileData) {}
+    const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t, std::size_t& outOffset) override {
+        outOffset = inBegin;
+        return mFileData.mEntries;
+    }
+    void Release(std::size_t) override {}
+    const FileData& mFileData;
+};
+
+}  // namespace
+
+struct SlicedConversion::State {
+    State(const FileData& inFileData, const TickTime& inStartTime, std::size_t inSliceEntries)
+        : mSource(inFileData), mIndex(inFileData.mFormat, inStartTime, inSliceEntries), mCutter(mIndex) {}
+    FileDataEntries mSource;
+    SliceIndex mIndex;
+    SliceCutter mCutter;
+};
+
+SlicedConversion::SlicedConversion(const FileData& inFileData, const TickTime& inStartTime,
+                                   std::size_t inSliceEntries)
+    : mState(new State(inFileData, inStartTime, inSliceEntries)) {
+    for (const CaptionFileEntry& entry : inFileData.mEntries) mState->mIndex.Add(entry);
+    mState->mIndex.Finish();
+}
+
+SlicedConversion::~SlicedConversion() { delete mState; }
+
+bool SlicedConversion::NextSlice(Data& outData) { return mState->mCutter.NextSlice(outData, mState->mSource); }
+
+TickTime SlicedConversion::GetFirstTime() const { return mState->mCutter.GetFirstTime(); }
+
+void SlicedConversion::AddNotes(std::vector<ImportNote>& ioNotes) const { mState->mCutter.AddNotes(ioNotes); }
 
 }  // namespace krocaptioning

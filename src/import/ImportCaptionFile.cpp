@@ -1,9 +1,10 @@
 #include <krocaptioning/CaptionImport>
 
-#include "import/CaptionFileParser.h"
-#include "import/CaptionFileReader.h"
+#include "import/CaptionFileImport.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -66,52 +67,73 @@ std::size_t EstimateEntryCount(std::uint64_t inFileSize, bool inSCC) {
 
 }  // namespace
 
-bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
-    CaptionFileReader reader;
-    if (!reader.Open(krocore::UTF16to8(inPath))) return false;
+bool CaptionFileImport::Open(const std::u16string& inPath, bool inWholeFile) {
+    if (!mReader.Open(krocore::UTF16to8(inPath))) return false;
+    mNamedSCC = HasSCCExtension(inPath);
+    mWholeFile = inWholeFile;
+    return true;
+}
 
-    CaptionFileParser parser;
-    const bool namedSCC = HasSCCExtension(inPath);
-    bool kindDecided = false;
-
+bool CaptionFileImport::ReadUntil(std::size_t inEntries) {
     // Every line of the file is read, however many there are. Lines are
     // parsed as bytes, mostly in place in the reader's block; one scratch
     // buffer serves the others.
-    std::string scratch;
     std::string_view line;
-    for (bool reading = true; reading;) {
-        switch (ReadCaptionFileLine(reader, scratch, line)) {
+    while (!mAtEnd && mParser.mEntries.size() <= inEntries) {
+        switch (ReadCaptionFileLine(mReader, mScratch, line)) {
             case kLineReadStatus_Line:
-                if (!kindDecided && !line.empty()) {
+                if (!mKindDecided && !line.empty()) {
                     line = WithoutByteOrderMark(line);
-                    DecideKind(line, reader.GetLineNumber(), namedSCC, parser);
-                    parser.mEntries.reserve(EstimateEntryCount(reader.GetFileSize(), parser.mIsSCC));
-                    kindDecided = true;
+                    DecideKind(line, mReader.GetLineNumber(), mNamedSCC, mParser);
+                    if (mWholeFile) {
+                        mParser.mEntries.reserve(EstimateEntryCount(mReader.GetFileSize(), mParser.mIsSCC));
+                    }
+                    mKindDecided = true;
                 }
-                reading = parser.HandleLine(line, reader.GetLineNumber());
+                mParser.HandleLine(line, mReader.GetLineNumber());
                 break;
             case kLineReadStatus_Empty:
                 break;
             case kLineReadStatus_EndOfFile:
             case kLineReadStatus_ReadError:
-                reading = false;
+                mAtEnd = true;
+                // A file without a non-blank line is sorted by its name alone.
+                if (!mKindDecided && mNamedSCC) mParser.SetSCCMode();
+                mKindDecided = true;
                 break;
         }
     }
+    return !mAtEnd;
+}
 
-    // A file without a non-blank line is sorted by its name alone.
-    if (!kindDecided && namedSCC) parser.SetSCCMode();
+std::size_t CaptionFileImport::SettledCount() const {
+    const std::size_t count = mParser.mEntries.size();
+    return mAtEnd || count == 0 ? count : count - 1;
+}
 
-    outData.mFormat = parser.mIsSCC ? Data::kDataFormat_608 : Data::kDataFormat_708;
-    outData.mEntries = std::move(parser.mEntries);
-    outData.mFileFormat = std::move(parser.mFileFormat);
-    outData.mUUID = std::move(parser.mUUID);
-    outData.mCreationProgram = std::move(parser.mCreationProgram);
-    outData.mCreationDate = std::move(parser.mCreationDate);
-    outData.mCreationTime = std::move(parser.mCreationTime);
-    outData.mTimeDisplay = parser.GetFileTimeDisplay();
+void CaptionFileImport::DropEntries(std::size_t inCount) {
+    std::vector<CaptionFileEntry>& entries = mParser.mEntries;
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(inCount));
+}
+
+void CaptionFileImport::TakeHeaders(FileData& outData) {
+    outData.mFormat = mParser.mIsSCC ? Data::kDataFormat_608 : Data::kDataFormat_708;
+    outData.mFileFormat = std::move(mParser.mFileFormat);
+    outData.mUUID = std::move(mParser.mUUID);
+    outData.mCreationProgram = std::move(mParser.mCreationProgram);
+    outData.mCreationDate = std::move(mParser.mCreationDate);
+    outData.mCreationTime = std::move(mParser.mCreationTime);
+    outData.mTimeDisplay = mParser.GetFileTimeDisplay();
     outData.mNotes.clear();
-    parser.mNotes.MergeInto(outData.mNotes);
+    mParser.mNotes.MergeInto(outData.mNotes);
+}
+
+bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
+    CaptionFileImport import;
+    if (!import.Open(inPath, true)) return false;
+    import.ReadUntil(std::numeric_limits<std::size_t>::max());
+    import.TakeEntries(outData.mEntries);
+    import.TakeHeaders(outData);
     return true;
 }
 

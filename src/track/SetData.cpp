@@ -85,37 +85,64 @@ void TrackSliceAccess::SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavo
     ioData.mWideAspectRatio = inWide;
 }
 
-void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
-                               Pass608State& ioState) {
-    ioData.mFormat = inFormat;
-    // Only the 608 pass needs to know which chunks were stored.
-    const bool keepStored = ioData.mFormat == Data::kDataFormat_608;
+namespace {
+
+// Stores the chunks (the first at each time stays), grows the 708 flavour and
+// wide flag, and with ioStored lists the chunks stored. True when any was.
+bool Store(Data::DataFormat inFormat, const DataChunkList& inChunks, Data::ChunkMap& ioChunks,
+           Data::DataFormat708Flavor& ioFlavor, bool& ioWide,
+           std::vector<Data::ChunkMap::const_iterator>* ioStored) {
     bool anyStored = false;
-    std::vector<Data::ChunkMap::const_iterator> stored;
-    if (keepStored) stored.reserve(inChunks.size());
     for (const DataChunkPtr& chunk : inChunks) {
         if (!chunk) continue;
-        if (ioData.mFormat == Data::kDataFormat_708 && !(ioData.mFlavor == Data::kDataFormat708Flavor_Both && ioData.mWideAspectRatio)) {
+        if (inFormat == Data::kDataFormat_708 && !(ioFlavor == Data::kDataFormat708Flavor_Both && ioWide)) {
             bool wide = false;
-            if (ioData.mFlavor == Data::kDataFormat708Flavor_Both) {
+            if (ioFlavor == Data::kDataFormat708Flavor_Both) {
                 // Both kinds already seen: only the wide flag can still grow.
                 Analyze708PayloadWide(chunk->mData, wide);
             } else {
                 bool has708 = false;
                 bool has608 = false;
                 Analyze708Payload(chunk->mData, has708, has608, wide);
-                ioData.mFlavor = GrowFlavor(ioData.mFlavor, has708, has608);
+                ioFlavor = GrowFlavor(ioFlavor, has708, has608);
             }
-            if (wide) ioData.mWideAspectRatio = true;
+            if (wide) ioWide = true;
         }
         // Chunks usually come in time order, so the end is the likely place.
-        const std::size_t before = ioData.mChunks.size();
-        const auto position = ioData.mChunks.emplace_hint(ioData.mChunks.end(), chunk->mTime, chunk);
-        if (ioData.mChunks.size() == before) continue;
+        const std::size_t before = ioChunks.size();
+        const auto position = ioChunks.emplace_hint(ioChunks.end(), chunk->mTime, chunk);
+        if (ioChunks.size() == before) continue;
         anyStored = true;
-        if (keepStored) stored.push_back(position);
+        if (ioStored != nullptr) ioStored->push_back(position);
     }
-    if (!anyStored) return;
+    return anyStored;
+}
+
+}  // namespace
+
+void TrackSliceAccess::StoreChunks(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks) {
+    ioData.mFormat = inFormat;
+    // Reset points describe the chunks they were built from.
+    if (Store(inFormat, inChunks, ioData.mChunks, ioData.mFlavor, ioData.mWideAspectRatio, nullptr)) {
+        ioData.DropStreamCaches();
+    }
+}
+
+void TrackSliceAccess::CleanUp608Chunks(Data& ioData, Pass608State& ioState) {
+    for (auto& entry : ioData.mChunks) CleanUp608Chunk(entry.first, entry.second->mData, ioState);
+}
+
+void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
+                               Pass608State& ioState) {
+    ioData.mFormat = inFormat;
+    // Only the 608 pass needs to know which chunks were stored.
+    const bool keepStored = ioData.mFormat == Data::kDataFormat_608;
+    std::vector<Data::ChunkMap::const_iterator> stored;
+    if (keepStored) stored.reserve(inChunks.size());
+    if (!Store(inFormat, inChunks, ioData.mChunks, ioData.mFlavor, ioData.mWideAspectRatio,
+               keepStored ? &stored : nullptr)) {
+        return;
+    }
     // Reset points describe the chunks they were built from.
     ioData.DropStreamCaches();
     if (keepStored) {

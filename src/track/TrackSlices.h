@@ -24,6 +24,13 @@ public:
     // it ended.
     static void SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
                         Pass608State& ioState);
+    // Stores the chunks as Data::SetData does, without the 608 clean-up
+    // pass: an import that hands a track its chunks in runs calls
+    // CleanUp608Chunks once the last run is in.
+    static void StoreChunks(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks);
+    // The 608 clean-up pass over every chunk of the track, in time order, from
+    // ioState.
+    static void CleanUp608Chunks(Data& ioData, Pass608State& ioState);
     // Gives a slice the flavour and wide flag of the whole track before its
     // chunks are stored (SetData only adds to them).
     static void SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide);

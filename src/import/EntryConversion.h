@@ -1,0 +1,88 @@
+// Turning file entries into track chunks, shared by the conversion of a
+// FileData, the imports straight into a track and the slices of either.
+#pragma once
+
+#include <krocaptioning/CaptionImport>
+
+#include "import/ImportNotes.h"
+#include "track/TrackSlices.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace krocaptioning {
+
+// The format of the track a file's entries make: 608 for SCC data, 708 for
+// anything else.
+Data::DataFormat TrackFormatOf(Data::DataFormat inFileFormat);
+
+// Converts inEntries [inBegin, inEnd), of a file of inFileFormat, into
+// chunks at their time minus inStartTime and stores them in ioData; with
+// ioNotes, what it finds is counted there. 708 chunks are stored in batches,
+// exactly as one SetData call would store them. 608 chunks are stored
+// without the clean-up pass when inDeferCleanUp (the caller runs it over the
+// whole track once every chunk is in), else with it, from ioState. Returns
+// whether any chunk was handed to the track.
+bool ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
+                    std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
+                    ImportNoteCollector* ioNotes, Pass608State& ioState, bool inDeferCleanUp);
+
+// What cutting a file's entries into slices needs to know of all of them
+// before the first slice: for each block of entries, the earliest time from
+// that block to the end, and the 708 flavour and wide flag of the whole
+// track. Fed every entry once, in order.
+class SliceIndex {
+public:
+    SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inBlockEntries);
+
+    void Add(const CaptionFileEntry& inEntry);
+    // Called once after the last Add.
+    void Finish();
+
+    Data::DataFormat mFileFormat;
+    TickTime mStartTime;
+    std::size_t mBlockEntries;
+    std::size_t mCount = 0;
+    std::vector<TickTime> mEarliestFrom;
+    Data::DataFormat708Flavor mFlavor = Data::kDataFormat708Flavor_None;
+    bool mWide = false;
+
+private:
+    BinaryData mBytes;
+};
+
+// Hands out the slices of a file's entries, one after the other (see
+// SlicedConversion in the public header). The entries come from a source
+// that hands out any run [begin, end) after the runs before it.
+class SliceCutter {
+public:
+    // Gives access to the entries [inBegin, inEnd): the list that holds them,
+    // with the index of entry inBegin in it.
+    struct EntrySource {
+        virtual ~EntrySource() = default;
+        virtual const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t inEnd,
+                                                           std::size_t& outOffset) = 0;
+        // The run handed out last is converted and no longer needed.
+        virtual void Release(std::size_t inEnd) = 0;
+    };
+
+    explicit SliceCutter(const SliceIndex& inIndex) : mIndex(inIndex) {}
+
+    bool NextSlice(Data& outData, EntrySource& ioSource);
+    TickTime GetFirstTime() const { return mFirstTime; }
+    void AddNotes(std::vector<ImportNote>& ioNotes) const { mNotes.MergeInto(ioNotes); }
+
+private:
+    TickTime TimeOf(const CaptionFileEntry& inEntry) const;
+
+    const SliceIndex& mIndex;
+    std::size_t mNext = 0;
+    bool mStarted = false;
+    TickTime mLatest;
+    Pass608State m608State;
+    DataChunkList mTail;
+    TickTime mFirstTime;
+    ImportNoteCollector mNotes;
+};
+
+}  // namespace krocaptioning

@@ -1,0 +1,101 @@
+// The sliced conversion read straight from a file: a first reading learns
+// where slices may end, the second hands the entries to the slices as they
+// are read.
+#include <krocaptioning/CaptionImport>
+
+#include "import/CaptionFileImport.h"
+#include "import/EntryConversion.h"
+
+#include <memory>
+
+namespace krocaptioning {
+
+namespace {
+
+// Entries read at a time in the first reading.
+constexpr std::size_t kRunEntries = 4096;
+
+// The entries of the second reading, read as far as a slice asks.
+struct FileEntries final : SliceCutter::EntrySource {
+    const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t inEnd,
+                                               std::size_t& outOffset) override {
+        while (mImport.SettledCount() + mDropped < inEnd && mImport.ReadUntil(inEnd - mDropped)) {
+        }
+        outOffset = inBegin - mDropped;
+        return mImport.Entries();
+    }
+    void Release(std::size_t inEnd) override {
+        const std::size_t drop = std::min(inEnd - mDropped, mImport.Entries().size());
+        mImport.DropEntries(drop);
+        mDropped += drop;
+    }
+    CaptionFileImport mImport;
+    // Entries taken away before the first one held.
+    std::size_t mDropped = 0;
+};
+
+}  // namespace
+
+struct SlicedImport::State {
+    State(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inSliceEntries)
+        : mIndex(inFileFormat, inStartTime, inSliceEntries), mCutter(mIndex) {}
+    FileData mHeaders;
+    SliceIndex mIndex;
+    SliceCutter mCutter;
+    FileEntries mSource;
+};
+
+SlicedImport::SlicedImport() : mState(nullptr) {}
+
+SlicedImport::~SlicedImport() { delete mState; }
+
+bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTime, std::size_t inSliceEntries) {
+    CaptionFileImport first;
+    if (!first.Open(inPath, false)) return false;
+    std::unique_ptr<SliceIndex> index;
+    const auto indexFor = [&]() -> SliceIndex& {
+        if (!index) {
+            index = std::make_unique<SliceIndex>(first.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708,
+                                                 inStartTime, inSliceEntries);
+        }
+        return *index;
+    };
+    for (bool more = true; more;) {
+        more = first.ReadUntil(kRunEntries);
+        const std::size_t settled = first.SettledCount();
+        for (std::size_t i = 0; i < settled; ++i) indexFor().Add(first.Entries()[i]);
+        first.DropEntries(settled);
+    }
+    auto state = std::make_unique<State>(first.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708, inStartTime,
+                                         inSliceEntries);
+    first.TakeHeaders(state->mHeaders);
+    if (index) {
+        state->mIndex.mCount = index->mCount;
+        state->mIndex.mEarliestFrom = std::move(index->mEarliestFrom);
+        state->mIndex.mFlavor = index->mFlavor;
+        state->mIndex.mWide = index->mWide;
+    }
+    state->mIndex.Finish();
+    // A file that cannot be opened again gives the slices of no entries.
+    if (!state->mSource.mImport.Open(inPath, false)) state->mIndex.mCount = 0;
+    delete mState;
+    mState = state.release();
+    return true;
+}
+
+const FileData& SlicedImport::GetHeaders() const {
+    static const FileData kNone;
+    return mState != nullptr ? mState->mHeaders : kNone;
+}
+
+bool SlicedImport::NextSlice(Data& outData) {
+    return mState != nullptr && mState->mCutter.NextSlice(outData, mState->mSource);
+}
+
+TickTime SlicedImport::GetFirstTime() const { return mState != nullptr ? mState->mCutter.GetFirstTime() : TickTime(); }
+
+void SlicedImport::AddNotes(std::vector<ImportNote>& ioNotes) const {
+    if (mState != nullptr) mState->mCutter.AddNotes(ioNotes);
+}
+
+}  // namespace krocaptioning

@@ -1,0 +1,62 @@
+// A caption file read straight into a track: the file's entries are
+// converted a run at a time as the lines are read, so that only a run of
+// them is ever held.
+#include <krocaptioning/CaptionImport>
+
+#include "import/CaptionFileImport.h"
+#include "import/EntryConversion.h"
+
+namespace krocaptioning {
+
+namespace {
+
+// Entries read before they are converted; small enough to stay in cache.
+constexpr std::size_t kRunEntries = 4096;
+
+}  // namespace
+
+bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inStartTime, FileData& outHeaders,
+                              Data& outData) {
+    if (outData.GetChunkCount() != 0) {
+        // The 608 clean-up pass must not reach the chunks already held: the
+        // plain conversion runs it over the file's chunks alone.
+        if (!ImportCaptionFile(inPath, outHeaders)) return false;
+        std::vector<ImportNote> notes = outHeaders.mNotes;
+        ConvertFileDataToCaptionData(outHeaders, outData, inStartTime, notes);
+        outHeaders.mEntries.clear();
+        outHeaders.mEntries.shrink_to_fit();
+        outHeaders.mNotes = std::move(notes);
+        return true;
+    }
+    CaptionFileImport import;
+    if (!import.Open(inPath, false)) return false;
+    ImportNoteCollector notes;
+    Pass608State unused;
+    bool handedOver = false;
+    for (bool more = true; more;) {
+        more = import.ReadUntil(kRunEntries);
+        // The kind is decided by the first non-blank line, before any entry.
+        const Data::DataFormat fileFormat = import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708;
+        const std::size_t settled = import.SettledCount();
+        if (settled == 0) continue;
+        handedOver = ConvertEntries(fileFormat, import.Entries(), 0, settled, outData, inStartTime, &notes, unused,
+                                    true) ||
+                     handedOver;
+        import.DropEntries(settled);
+    }
+    const Data::DataFormat format = TrackFormatOf(import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708);
+    if (!handedOver) {
+        // The one call that sets the format of a file without chunks.
+        outData.SetData(format, DataChunkList());
+    } else if (format == Data::kDataFormat_608) {
+        // The whole track is the file's: the pass runs over it in time order.
+        Pass608State fresh;
+        TrackSliceAccess::CleanUp608Chunks(outData, fresh);
+    }
+    import.TakeHeaders(outHeaders);
+    outHeaders.mEntries.clear();
+    notes.MergeInto(outHeaders.mNotes);
+    return true;
+}
+
+}  // namespace krocaptioning
