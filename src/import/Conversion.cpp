@@ -216,7 +216,7 @@ bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
             if (i == 0 || mLatest < time) mLatest = time;
         }
         handedOver = ConvertEntries(mIndex.mFileFormat, entries, offset, offset + (end - mNext), outData,
-                                    mIndex.mStartTime, &mNotes, m608State, false) ||
+                                    mIndex.mStartTime, &mNotes, m608State, true) ||
                      handedOver;
         ioSource.Release(end);
         mNext = end;
@@ -225,6 +225,9 @@ bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
         }
     }
     if (!handedOver && held == 0) outData.SetData(format, DataChunkList());
+    // A slice's 608 chunks are cleaned up once all are in, in time order: a
+    // later block of the slice may hold chunks before those of an earlier one.
+    if (handedOver && format == Data::kDataFormat_608) TrackSliceAccess::CleanUp608Chunks(outData, m608State);
     const Data::ChunkMap& map = outData.GetChunkMap();
     const auto own = mTail.empty() ? map.begin() : map.upper_bound(mTail.back()->mTime);
     mFirstTime = own == map.end() ? mLatest : own->first;

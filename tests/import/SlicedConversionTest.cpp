@@ -1,4 +1,5 @@
-// The sliced conversion gives the whole track, slice after slice: the slices'
+// The sliced conversion and the sliced import give the whole track, slice
+// after slice, and the import straight into a track gives it at once: the slices'
 // own chunks are the whole track's chunks (bytes after the 608 clean-up
 // included), every slice has the whole track's format and flavour, the notes
 // are the same, and decoding the slices one after the other with the model
@@ -58,7 +59,80 @@ CaptioningModelPtr FreshModel(const Data& inData, const DecodeStream& inStream) 
     return is608 ? Create608Model() : CaptioningModelPtr(new CaptioningModel());
 }
 
-void ExpectSlicesMatchWhole(const std::filesystem::path& inFile) {
+void ExpectSameNotes(const std::vector<ImportNote>& inNotes, const std::vector<ImportNote>& inExpected,
+                     const std::string& inWhat) {
+    ASSERT_EQ(inNotes.size(), inExpected.size()) << inWhat;
+    for (std::size_t i = 0; i < inNotes.size(); ++i) {
+        EXPECT_EQ(inNotes[i].mKind, inExpected[i].mKind) << inWhat;
+        EXPECT_EQ(inNotes[i].mCount, inExpected[i].mCount) << inWhat;
+        EXPECT_EQ(inNotes[i].mFirstLine, inExpected[i].mFirstLine) << inWhat;
+        EXPECT_EQ(inNotes[i].mLargestShift, inExpected[i].mLargestShift) << inWhat;
+        EXPECT_EQ(inNotes[i].mReason, inExpected[i].mReason) << inWhat;
+    }
+}
+
+// Everything of a FileData but its entries.
+void ExpectSameHeaders(const FileData& inHeaders, const FileData& inExpected, const std::string& inWhat) {
+    EXPECT_EQ(inHeaders.mFormat, inExpected.mFormat) << inWhat;
+    EXPECT_EQ(inHeaders.mFileFormat, inExpected.mFileFormat) << inWhat;
+    EXPECT_EQ(inHeaders.mUUID, inExpected.mUUID) << inWhat;
+    EXPECT_EQ(inHeaders.mCreationProgram, inExpected.mCreationProgram) << inWhat;
+    EXPECT_EQ(inHeaders.mCreationDate, inExpected.mCreationDate) << inWhat;
+    EXPECT_EQ(inHeaders.mCreationTime, inExpected.mCreationTime) << inWhat;
+    EXPECT_EQ(inHeaders.mTimeDisplay, inExpected.mTimeDisplay) << inWhat;
+    EXPECT_TRUE(inHeaders.mEntries.empty()) << inWhat;
+}
+
+// Same times, same bytes.
+bool SameChunks(const Data& inData, const Data& inExpected) {
+    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const Data::ChunkMap& expected = inExpected.GetChunkMap();
+    if (chunks.size() != expected.size()) return false;
+    for (auto a = chunks.begin(), b = expected.begin(); a != chunks.end(); ++a, ++b) {
+        if (a->first != b->first || !(a->second->mData == b->second->mData)) return false;
+    }
+    return true;
+}
+
+// The import straight into a track gives the whole conversion's track,
+// headers and notes (the import's, then the conversion's).
+void ExpectTrackImportMatchesWhole(const std::filesystem::path& inFile, const TickTime& inStart) {
+    const std::string what = inFile.filename().string() + ", into a track from " + std::to_string(inStart.GetTicks());
+    const std::u16string path = krocore::UTF8to16(inFile.string());
+    FileData file;
+    ASSERT_TRUE(ImportCaptionFile(path, file)) << what;
+    Data whole;
+    std::vector<ImportNote> wholeNotes = file.mNotes;
+    ConvertFileDataToCaptionData(file, whole, inStart, wholeNotes);
+    FileData headers;
+    Data track;
+    ASSERT_TRUE(ImportCaptionFileToTrack(path, inStart, headers, track)) << what;
+    EXPECT_EQ(track.GetFormat(), whole.GetFormat()) << what;
+    EXPECT_EQ(track.Get708Flavor(), whole.Get708Flavor()) << what;
+    EXPECT_EQ(track.GetWideAspectRatio(), whole.GetWideAspectRatio()) << what;
+    EXPECT_TRUE(SameChunks(track, whole)) << what;
+    ExpectSameHeaders(headers, file, what);
+    ExpectSameNotes(headers.mNotes, wholeNotes, what);
+}
+
+// Slices from a FileData and slices read straight from the file.
+struct FileDataSlicer {
+    FileDataSlicer(const FileData& inFile, const std::filesystem::path&, std::size_t inSize)
+        : mSlices(inFile, kTime_Zero, inSize) {}
+    SlicedConversion mSlices;
+};
+struct FileSlicer {
+    FileSlicer(const FileData& inFile, const std::filesystem::path& inPath, std::size_t inSize) {
+        EXPECT_TRUE(mSlices.Open(krocore::UTF8to16(inPath.string()), kTime_Zero, inSize));
+        const std::string what = inPath.filename().string() + ", sliced import";
+        ExpectSameHeaders(mSlices.GetHeaders(), inFile, what);
+        ExpectSameNotes(mSlices.GetHeaders().mNotes, inFile.mNotes, what);
+    }
+    SlicedImport mSlices;
+};
+
+template <class Slicer>
+void ExpectSlicesMatchWholeBy(const std::filesystem::path& inFile, const char* inHow) {
     FileData file;
     ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(inFile.string()), file)) << inFile;
     Data whole;
@@ -71,8 +145,9 @@ void ExpectSlicesMatchWhole(const std::filesystem::path& inFile) {
         DecodeForward(whole, TickTime::TicksToTime(-1), streams[s], model, wholeHashes[s]);
     }
     for (const std::size_t size : {std::size_t(1), std::size_t(3), std::size_t(64), std::size_t(1000)}) {
-        const std::string what = inFile.filename().string() + ", slices of " + std::to_string(size);
-        SlicedConversion slices(file, kTime_Zero, size);
+        const std::string what = inFile.filename().string() + ", " + inHow + ", slices of " + std::to_string(size);
+        Slicer slicer(file, inFile, size);
+        auto& slices = slicer.mSlices;
         std::vector<CaptioningModelPtr> models;
         for (const DecodeStream& stream : streams) models.push_back(FreshModel(whole, stream));
         std::vector<std::vector<std::string>> hashes(streams.size());
@@ -111,13 +186,16 @@ void ExpectSlicesMatchWhole(const std::filesystem::path& inFile) {
         }
         std::vector<ImportNote> notes;
         slices.AddNotes(notes);
-        ASSERT_EQ(notes.size(), wholeNotes.size()) << what;
-        for (std::size_t i = 0; i < notes.size(); ++i) {
-            EXPECT_EQ(notes[i].mKind, wholeNotes[i].mKind) << what;
-            EXPECT_EQ(notes[i].mCount, wholeNotes[i].mCount) << what;
-            EXPECT_EQ(notes[i].mFirstLine, wholeNotes[i].mFirstLine) << what;
-        }
+        ExpectSameNotes(notes, wholeNotes, what);
     }
+}
+
+void ExpectSlicesMatchWhole(const std::filesystem::path& inFile) {
+    ExpectSlicesMatchWholeBy<FileDataSlicer>(inFile, "sliced conversion");
+    ExpectSlicesMatchWholeBy<FileSlicer>(inFile, "sliced import");
+    ExpectTrackImportMatchesWhole(inFile, kTime_Zero);
+    // Times before the start saturate alike.
+    ExpectTrackImportMatchesWhole(inFile, TickTime::TicksToTime(3 * TickTime::kTicksPerSecond));
 }
 
 // A 708 file whose caption packets each span four frames, so that a slice
@@ -212,6 +290,95 @@ TEST(Sliced, CutsOnlyWhereTimesRise) {
         sizes.push_back(slice->GetChunkCount());
     }
     EXPECT_EQ(sizes, (std::vector<std::size_t>{6, 2, 2}));
+}
+
+// Files whose lines go back in time: SCC lines placed 10 s or more back
+// (their words skip frames already taken) and less (delayed), MCC lines out of
+// order and at a time already held.
+struct BackwardsFile {
+    const char* mName;
+    const char* mText;
+};
+
+const BackwardsFile kBackwardsFiles[] = {
+    {"back.scc",
+     "Scenarist_SCC V1.0\n\n"
+     "00:00:20:00\t9420 9420 94ae 94ae 9452 9452 97a1 97a1 c1c2 c3c4 942f 942f\n\n"
+     "00:00:20:05\t9420 9420 9452 9452 c1c1 942f 942f\n\n"
+     "00:00:02:00\t9420 9420 94ae 94ae 9452 9452 c4c5 942f 942f\n\n"
+     "00:00:19:28\t9420 9420 94ae 94ae 9470 9470 4142 942f 942f\n\n"
+     "00:00:40:00\t942c 942c\n\n"
+     "00:00:21:00\t9420 9420 9452 9452 c7c8 942f 942f\n\n"
+     "00:00:22:00\t942c 942c\n"},
+    {"back.mcc",
+     "File Format=MacCaption_MCC V1.0\r\n\r\nUUID=1234\r\nTime Code Rate=30DF\r\n\r\n"
+     "00:00:05;00\tT5303FFCE9420FC9420FC94AEFC94AEFC9452FC9452FCC1C2FC942FFC942F\r\n"
+     "00:00:01;00\tT5303FFCE9420FC9420FC94AEFC94AEFC9452FC9452FCC1C2FC942FFC942F\r\n"
+     "00:00:05;00\tT5303FFCE9420FC9420FC94AEFC94AEFC9452FC9452FCC1C2FC942FFC942F\r\n"
+     "00:00:03;00\tT5303FFCE9420FC9420FC94AEFC94AEFC9452FC9452FCC1C2FC942FFC942F\r\n"
+     "00:00:07;00\tT5303FFCE942CFC942CFC\r\n"},
+};
+
+TEST(Sliced, FilesGoingBackInTimeImportAsWhole) {
+    const kro_test::TemporaryDirectory directory;
+    for (const BackwardsFile& row : kBackwardsFiles) {
+        directory.Write(row.mName, row.mText);
+        const std::filesystem::path file = directory.File(row.mName);
+        FileData data;
+        ASSERT_TRUE(ImportCaptionFile(krocore::UTF8to16(file.string()), data));
+        // The file does go back and does need notes (the import's for the
+        // SCC lines, the conversion's for the MCC time already held).
+        std::vector<ImportNote> notes = data.mNotes;
+        Data whole;
+        ConvertFileDataToCaptionData(data, whole, kTime_Zero, notes);
+        ASSERT_FALSE(notes.empty()) << row.mName;
+        bool rising = true;
+        for (std::size_t i = 1; i < data.mEntries.size(); ++i) rising = rising && data.mEntries[i - 1].mTime < data.mEntries[i].mTime;
+        EXPECT_FALSE(rising) << row.mName;
+        ExpectSlicesMatchWhole(file);
+    }
+}
+
+// Into a track that already holds chunks, the import adds as the conversion
+// adds: the clean-up pass does not reach the chunks held before.
+TEST(TrackImport, AddsToAFilledTrackAsTheConversion) {
+    const kro_test::TemporaryDirectory directory;
+    directory.Write("a.scc", "Scenarist_SCC V1.0\n\n00:00:01:00\t9420 9420 c1c2 942f 942f\n");
+    const std::u16string path = krocore::UTF8to16(directory.File("a.scc"));
+    const auto filled = []() {
+        DataPtr data(new Data);
+        data->SetData(Data::kDataFormat_608,
+                      {DataChunkPtr(new DataChunk(TickTime::TicksToTime(900900 * 29), BinaryData{0x94, 0x20})),
+                       DataChunkPtr(new DataChunk(TickTime::TicksToTime(900900 * 31), BinaryData{0x94, 0x20}))});
+        return data;
+    };
+    FileData file;
+    ASSERT_TRUE(ImportCaptionFile(path, file));
+    DataPtr expected = filled();
+    std::vector<ImportNote> expectedNotes = file.mNotes;
+    ConvertFileDataToCaptionData(file, *expected, kTime_Zero, expectedNotes);
+    DataPtr track = filled();
+    FileData headers;
+    ASSERT_TRUE(ImportCaptionFileToTrack(path, kTime_Zero, headers, *track));
+    EXPECT_TRUE(SameChunks(*track, *expected));
+    ExpectSameNotes(headers.mNotes, expectedNotes, "filled track");
+    ASSERT_FALSE(expectedNotes.empty());
+    EXPECT_EQ(expectedNotes[0].mKind, ImportNote::kKind_TimesAlreadyHeld);
+}
+
+TEST(TrackImport, AMissingFileLeavesBothUnchanged) {
+    const kro_test::TemporaryDirectory directory;
+    FileData headers;
+    headers.mUUID = u"kept";
+    Data track;
+    EXPECT_FALSE(ImportCaptionFileToTrack(krocore::UTF8to16(directory.File("none.scc")), kTime_Zero,
+                                          headers, track));
+    EXPECT_EQ(headers.mUUID, u"kept");
+    EXPECT_EQ(track.GetChunkCount(), 0u);
+    SlicedImport slices;
+    EXPECT_FALSE(slices.Open(krocore::UTF8to16(directory.File("none.scc")), kTime_Zero, 10));
+    Data slice;
+    EXPECT_FALSE(slices.NextSlice(slice));
 }
 
 }  // namespace
