@@ -59,11 +59,10 @@ struct Track {
     // What the import and the conversion had to do (file notes first, then
     // the conversion's); empty for a clean file and for a track text.
     std::vector<krocaptioning::ImportNote> mNotes;
-    // A track read in slices: the file's entries and the conversion that
-    // gives the track one slice after another; mData is then the current
-    // slice. Both null when mData is the whole track.
-    krocaptioning::FileDataPtr mEntries;
-    std::shared_ptr<krocaptioning::SlicedConversion> mSlices;
+    // A track read in slices: the import that reads the file one slice of
+    // the track after another; mData is then the current slice, and
+    // mHeaders holds no entries. Null when mData is the whole track.
+    std::shared_ptr<krocaptioning::SlicedImport> mSlices;
 
     // Makes mData the next slice; false when the track is whole or its last
     // slice was read.

@@ -11,11 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <limits>
-#include <optional>
 #include <regex>
 
 namespace ccview {
@@ -90,29 +88,57 @@ void GuessRate(Track& ioTrack) {
     }
 }
 
-// The whole file; "-" is standard input.
+// The whole file; "-" is standard input. Read in large blocks.
 std::string ReadFile(const std::string& inPath) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
+    std::FILE* in = stdin;
     if (inPath != "-") {
-        file.open(inPath, std::ios::binary);
-        if (!file) throw Failure(kExitFile, inPath, std::strerror(errno));
-        in = &file;
+        in = std::fopen(inPath.c_str(), "rb");
+        if (in == nullptr) throw Failure(kExitFile, inPath, std::strerror(errno));
     }
-    std::string content(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>{});
-    if (in->bad()) throw Failure(kExitFile, inPath == "-" ? "standard input" : inPath, "read error");
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string content;
+    std::size_t count = 0;
+    do {
+        content.resize(content.size() + kBlock);
+        count = std::fread(&content[content.size() - kBlock], 1, kBlock, in);
+        content.resize(content.size() - kBlock + count);
+    } while (count == kBlock);
+    const bool failed = std::ferror(in) != 0;
+    if (in != stdin) std::fclose(in);
+    if (failed) throw Failure(kExitFile, inPath == "-" ? "standard input" : inPath, "read error");
     return content;
+}
+
+// The first bytes of a regular file, enough to tell a track text or a
+// UTF-16 text from a caption file.
+std::string ReadHead(const std::string& inPath) {
+    constexpr std::size_t kHeadSize = 4096;
+    std::FILE* in = std::fopen(inPath.c_str(), "rb");
+    if (in == nullptr) throw Failure(kExitFile, inPath, std::strerror(errno));
+    std::string head(kHeadSize, '\0');
+    head.resize(std::fread(&head[0], 1, kHeadSize, in));
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) throw Failure(kExitFile, inPath, "read error");
+    return head;
+}
+
+bool HasUTF16ByteOrderMark(const std::string& inContent) {
+    if (inContent.size() < 2) return false;
+    const auto first = static_cast<unsigned char>(inContent[0]);
+    const auto second = static_cast<unsigned char>(inContent[1]);
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
+std::size_t UTF8ByteOrderMarkSize(const std::string& inContent) {
+    return inContent.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 }
 
 // A text with a UTF-16 byte-order mark, as UTF-8 (without the mark); any
 // other text unchanged. True when it was converted.
 bool FromUTF16(std::string& ioContent) {
-    if (ioContent.size() < 2) return false;
-    const auto first = static_cast<unsigned char>(ioContent[0]);
-    const auto second = static_cast<unsigned char>(ioContent[1]);
-    const bool little = first == 0xFF && second == 0xFE;
-    const bool big = first == 0xFE && second == 0xFF;
-    if (!little && !big) return false;
+    if (!HasUTF16ByteOrderMark(ioContent)) return false;
+    const bool little = static_cast<unsigned char>(ioContent[0]) == 0xFF;
     std::u16string units;
     units.reserve(ioContent.size() / 2);
     for (std::size_t i = 2; i + 1 < ioContent.size(); i += 2) {
@@ -166,6 +192,71 @@ private:
     std::string mPath;
 };
 
+bool IsRegularFile(const std::string& inPath) {
+    struct stat status {};
+    return inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The library's sliced import, with the temporary copy it reads kept as long
+// as the slices are read.
+struct CopySlices {
+    std::shared_ptr<TemporaryCopy> mCopy;
+    krocaptioning::SlicedImport mSlices;
+};
+
+// Everything of a FileData but the entries.
+void CopyHeaders(const krocaptioning::FileData& inFrom, krocaptioning::FileData& outTo) {
+    outTo.mFormat = inFrom.mFormat;
+    outTo.mFileFormat = inFrom.mFileFormat;
+    outTo.mUUID = inFrom.mUUID;
+    outTo.mCreationProgram = inFrom.mCreationProgram;
+    outTo.mCreationDate = inFrom.mCreationDate;
+    outTo.mCreationTime = inFrom.mCreationTime;
+    outTo.mNotes = inFrom.mNotes;
+    outTo.mTimeDisplay = inFrom.mTimeDisplay;
+}
+
+// Imports the caption file ioTrack.mPath names, or its temporary copy when
+// there is one (the kind is then the copy's name, which says nothing of the
+// user's file): whole, or in slices read from the file one after the other.
+Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, std::size_t inSliceEntries) {
+    const std::string path = track.mPath;
+    const bool direct = inCopy == nullptr;
+    const std::u16string importPath = krocore::UTF8to16(direct ? path : inCopy->Path());
+    if (inSliceEntries > 0) {
+        auto slices = std::make_shared<CopySlices>();
+        slices->mCopy = inCopy;
+        if (!slices->mSlices.Open(importPath, kTime_Zero, inSliceEntries)) {
+            throw Failure(kExitFile, path, "cannot be opened");
+        }
+        CopyHeaders(slices->mSlices.GetHeaders(), track.mHeaders);
+        track.mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
+    } else if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) {
+        throw Failure(kExitFile, path, "cannot be opened");
+    }
+    // The library decides the kind (by the header line, else the extension).
+    track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
+    track.mNotes = track.mHeaders.mNotes;
+    if (!direct) {
+        // The temporary copy's name is ours, not the user's: a kind read by
+        // the header instead of that name is no news.
+        const auto byHeader = [](const krocaptioning::ImportNote& inNote) {
+            return inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsSCCByHeader ||
+                   inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsMCCByHeader;
+        };
+        track.mNotes.erase(std::remove_if(track.mNotes.begin(), track.mNotes.end(), byHeader), track.mNotes.end());
+    }
+    if (inSliceEntries > 0) {
+        track.mSlices->NextSlice(*track.mData);
+    } else {
+        krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
+    }
+    // The timecode the import counted the file's caption lines in.
+    track.mDisplay = track.mHeaders.mTimeDisplay;
+    track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
+    return track;
+}
+
 }  // namespace
 
 const char* FileKindName(FileKind inKind) {
@@ -198,6 +289,19 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind, std::size_
         if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
             throw Failure(kExitFile, inPath, "is not a regular file");
         }
+        // A regular caption file read as the kind its name says goes to the
+        // library's import as it is: only its head is read here.
+        if (S_ISREG(status.st_mode)) {
+            const std::string head = ReadHead(inPath);
+            const bool trackText = inKind.empty() && LooksLikeTrackText(head.substr(UTF8ByteOrderMarkSize(head), 256));
+            const bool renamed = !inKind.empty() && CaptionKind(inPath, inKind) != CaptionKind(inPath, "");
+            if (!trackText && !renamed && !HasUTF16ByteOrderMark(head)) {
+                Track track;
+                track.mPath = inPath;
+                track.mData = new krocaptioning::Data();
+                return CaptionTrack(std::move(track), nullptr, inSliceEntries);
+            }
+        }
     }
     return TrackFromContent(inPath, inKind, ReadFile(inPath), inSliceEntries);
 }
@@ -208,7 +312,7 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
     const bool wasUTF16 = FromUTF16(content);
-    const std::size_t bom = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const std::size_t bom = UTF8ByteOrderMarkSize(content);
 
     if (inKind.empty() && LooksLikeTrackText(content.substr(bom, 256))) {
         track.mKind = FileKind::kTrackText;
@@ -225,51 +329,12 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
     // Standard input, a pipe, a UTF-16 file or a kind other than the name says reach
     // the library's import as a temporary copy named for the kind.
     const FileKind named = CaptionKind(inPath, inKind);
-    struct stat status {};
-    const bool regular = inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    const bool direct = regular && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, ""));
-    std::optional<TemporaryCopy> copy;
-    if (!direct) copy.emplace(content, named);
-    const std::string importPath = direct ? inPath : copy->Path();
-    // A sliced track keeps the entries apart from the headers, where the
-    // conversion reads them.
-    krocaptioning::FileDataPtr file(new krocaptioning::FileData());
-    krocaptioning::FileData& read = inSliceEntries > 0 ? *file : track.mHeaders;
-    if (!krocaptioning::ImportCaptionFile(krocore::UTF8to16(importPath), read)) {
-        throw Failure(kExitFile, inPath, "cannot be opened");
-    }
-    // The library decides the kind (by the header line, else the extension).
-    track.mKind = read.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
-    track.mNotes = read.mNotes;
-    if (!direct) {
-        // The temporary copy's name is ours, not the user's: a kind read by
-        // the header instead of that name is no news.
-        const auto byHeader = [](const krocaptioning::ImportNote& inNote) {
-            return inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsSCCByHeader ||
-                   inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsMCCByHeader;
-        };
-        track.mNotes.erase(std::remove_if(track.mNotes.begin(), track.mNotes.end(), byHeader), track.mNotes.end());
-    }
-    if (inSliceEntries > 0) {
-        krocaptioning::FileData& headers = track.mHeaders;
-        headers.mFormat = file->mFormat;
-        headers.mFileFormat = file->mFileFormat;
-        headers.mUUID = file->mUUID;
-        headers.mCreationProgram = file->mCreationProgram;
-        headers.mCreationDate = file->mCreationDate;
-        headers.mCreationTime = file->mCreationTime;
-        headers.mNotes = file->mNotes;
-        headers.mTimeDisplay = file->mTimeDisplay;
-        track.mEntries = file;
-        track.mSlices = std::make_shared<krocaptioning::SlicedConversion>(*file, kTime_Zero, inSliceEntries);
-        track.mSlices->NextSlice(*track.mData);
-    } else {
-        krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
-    }
-    // The timecode the import counted the file's caption lines in.
-    track.mDisplay = track.mHeaders.mTimeDisplay;
-    track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
-    return track;
+    const bool direct = IsRegularFile(inPath) && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, ""));
+    std::shared_ptr<TemporaryCopy> copy;
+    if (!direct) copy = std::make_shared<TemporaryCopy>(content, named);
+    content.clear();
+    content.shrink_to_fit();
+    return CaptionTrack(std::move(track), copy, inSliceEntries);
 }
 
 bool HasCaptions(const Track& inTrack) {
