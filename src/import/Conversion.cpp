@@ -18,7 +18,6 @@ namespace {
 // A stored 608 chunk holds the field-1 and the field-2 pair once SetData has
 // laid it out, so its buffer is made that large at once.
 constexpr std::size_t k608StoredPayloadSize = 4;
-constexpr std::size_t k708Batch = 4096;
 
 // Counts the chunks of a batch that SetData did not store: the track holds
 // another chunk at their time. inCountBefore is the track's chunk count
@@ -66,34 +65,50 @@ Data::DataFormat TrackFormatOf(Data::DataFormat inFileFormat) {
     return inFileFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708;
 }
 
-bool ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
-                    std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
-                    ImportNoteCollector* ioNotes, Pass608State& ioState, bool inDeferCleanUp) {
+namespace {
+
+// The 608 clean-up pass after every chunk: chunks go in a list, handed to
+// SetData in one call, whose pass runs over them in time order.
+bool ConvertEntriesAtOnce(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
+                          std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
+                          ImportNoteCollector* ioNotes, Pass608State& ioState) {
     const Data::DataFormat format = TrackFormatOf(inFileFormat);
-    // 708 chunks are handed over in batches, which stores them exactly as one
-    // call would and keeps the handle list small; the 608 clean-up pass runs
-    // over the chunks of one call in time order, so 608 chunks go in one call
-    // unless the pass runs later over the whole track.
-    const std::size_t count = inEnd - inBegin;
-    const bool batched = format == Data::kDataFormat_708 || inDeferCleanUp;
-    const std::size_t batchSize = batched ? k708Batch : count;
     DataChunkList chunks;
-    chunks.reserve(std::min(batchSize, count));
-    // The file line of each chunk of the batch, kept only for the notes.
+    chunks.reserve(inEnd - inBegin);
+    // The file line of each chunk, kept only for the notes.
     std::vector<std::int32_t> lines;
-    bool handedOver = false;
-    const auto handOver = [&]() {
-        const std::size_t countBefore = ioData.GetChunkCount();
-        if (format == Data::kDataFormat_608 && inDeferCleanUp) {
-            TrackSliceAccess::StoreChunks(ioData, format, chunks);
-        } else {
-            TrackSliceAccess::SetData(ioData, format, chunks, ioState);
-        }
-        handedOver = true;
-        if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);
-        chunks.clear();
-        lines.clear();
-    };
+    for (std::size_t i = inBegin; i < inEnd; ++i) {
+        const CaptionFileEntry& entry = inEntries[i];
+        // An empty entry (a caption line without words) stores no chunk.
+        if (entry.mText.empty()) continue;
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = SaturatingSubtract(entry.mTime, inStartTime);
+        DecodeEntry(inFileFormat, entry, chunk->mData);
+        if (ioNotes != nullptr) lines.push_back(entry.mLine);
+        chunks.push_back(std::move(chunk));
+    }
+    if (chunks.empty()) return false;
+    const std::size_t countBefore = ioData.GetChunkCount();
+    TrackSliceAccess::SetData(ioData, format, chunks, ioState);
+    if (ioNotes != nullptr) NoteChunksNotStored(ioData, countBefore, chunks, lines, *ioNotes);
+    return true;
+}
+
+}  // namespace
+
+ConvertedEntries ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
+                                std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
+                                ImportNoteCollector* ioNotes, Pass608State& ioState, CleanUp608 inCleanUp) {
+    const Data::DataFormat format = TrackFormatOf(inFileFormat);
+    ConvertedEntries result;
+    if (format == Data::kDataFormat_608 && inCleanUp == CleanUp608::kPerCall) {
+        result.mHandedOver =
+            ConvertEntriesAtOnce(inFileFormat, inEntries, inBegin, inEnd, ioData, inStartTime, ioNotes, ioState);
+        return result;
+    }
+    const bool cleanAsStored = format == Data::kDataFormat_608 && inCleanUp == CleanUp608::kAsStored;
+    // Each chunk goes straight into the track, its handle moved there.
+    bool anyStored = false;
     for (std::size_t i = inBegin; i < inEnd; ++i) {
         const CaptionFileEntry& entry = inEntries[i];
         // An empty entry (a caption line without words) stores no chunk.
@@ -106,15 +121,29 @@ bool ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFile
         // Each payload is decoded straight into its chunk; the decoders size
         // the buffer before writing, so no chunk buffer grows.
         DecodeEntry(inFileFormat, entry, chunk->mData);
-        if (ioNotes != nullptr) {
-            if (format == Data::kDataFormat_708) NoteChecksum(chunk->mData, entry.mLine, *ioNotes);
-            lines.push_back(entry.mLine);
+        if (ioNotes != nullptr && format == Data::kDataFormat_708) NoteChecksum(chunk->mData, entry.mLine, *ioNotes);
+        result.mHandedOver = true;
+        DataChunk& stored = *chunk;
+        switch (TrackSliceAccess::AddChunk(ioData, format, chunk)) {
+            case TrackSliceAccess::Added::kHeld:
+                if (ioNotes != nullptr) ioNotes->Add(ImportNote::kKind_TimesAlreadyHeld, entry.mLine);
+                continue;
+            case TrackSliceAccess::Added::kBefore:
+                if (cleanAsStored) {
+                    result.mOutOfOrder = true;
+                    TrackSliceAccess::ChunksAdded(ioData);
+                    return result;
+                }
+                break;
+            case TrackSliceAccess::Added::kAtTheEnd:
+                if (cleanAsStored) TrackSliceAccess::CleanUp608Chunk(stored, ioState);
+                break;
         }
-        chunks.push_back(std::move(chunk));
-        if (chunks.size() == batchSize) handOver();
+        anyStored = true;
     }
-    if (!chunks.empty()) handOver();
-    return handedOver;
+    // Reset points describe the chunks they were built from.
+    if (anyStored) TrackSliceAccess::ChunksAdded(ioData);
+    return result;
 }
 
 namespace {
@@ -122,10 +151,35 @@ namespace {
 // The conversion; with ioNotes, what it finds is counted there.
 void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTime, ImportNoteCollector* ioNotes) {
     Pass608State fresh;
-    // The one call that sets the format of a file without chunks.
-    if (!ConvertEntries(inFileData.mFormat, inFileData.mEntries, 0, inFileData.mEntries.size(), ioData, inStartTime,
-                        ioNotes, fresh, false)) {
-        ioData.SetData(TrackFormatOf(inFileData.mFormat), DataChunkList());
+    const std::vector<CaptionFileEntry>& entries = inFileData.mEntries;
+    const Data::DataFormat format = TrackFormatOf(inFileData.mFormat);
+    // Into an empty track whose chunks come in time order, each 608 chunk is
+    // cleaned up as it is stored; into an empty track otherwise, the pass
+    // runs once over the whole track after the last chunk; a track that held
+    // chunks before gets it over the file's chunks alone.
+    CleanUp608 cleanUp = CleanUp608::kPerCall;
+    if (ioData.GetChunkCount() == 0) {
+        cleanUp = CleanUp608::kAsStored;
+        bool any = false;
+        TickTime last;
+        for (const CaptionFileEntry& entry : entries) {
+            if (entry.mText.empty()) continue;
+            const TickTime time = SaturatingSubtract(entry.mTime, inStartTime);
+            if (any && !(last < time)) {
+                cleanUp = CleanUp608::kLater;
+                break;
+            }
+            any = true;
+            last = time;
+        }
+    }
+    const ConvertedEntries converted =
+        ConvertEntries(inFileData.mFormat, entries, 0, entries.size(), ioData, inStartTime, ioNotes, fresh, cleanUp);
+    if (!converted.mHandedOver) {
+        // The one call that sets the format of a file without chunks.
+        ioData.SetData(format, DataChunkList());
+    } else if (cleanUp == CleanUp608::kLater && format == Data::kDataFormat_608) {
+        TrackSliceAccess::CleanUp608Chunks(ioData, fresh);
     }
 }
 
@@ -216,7 +270,8 @@ bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
             if (i == 0 || mLatest < time) mLatest = time;
         }
         handedOver = ConvertEntries(mIndex.mFileFormat, entries, offset, offset + (end - mNext), outData,
-                                    mIndex.mStartTime, &mNotes, m608State, true) ||
+                                    mIndex.mStartTime, &mNotes, m608State, CleanUp608::kLater)
+                         .mHandedOver ||
                      handedOver;
         ioSource.Release(end);
         mNext = end;

@@ -16,16 +16,35 @@ namespace krocaptioning {
 // anything else.
 Data::DataFormat TrackFormatOf(Data::DataFormat inFileFormat);
 
+// When the 608 clean-up pass runs over the chunks a conversion stores.
+enum class CleanUp608 {
+    // Over the chunks of each SetData call (all chunks of a conversion go in
+    // one): for a track that held chunks before.
+    kPerCall,
+    // Not here: the caller runs it over the whole track once every chunk is in.
+    kLater,
+    // On each chunk as it is stored, which must be at the end of the track:
+    // the conversion stops at the first chunk that goes before the track's
+    // last, and the caller starts again another way.
+    kAsStored,
+};
+
+struct ConvertedEntries {
+    // Whether any chunk was handed to the track.
+    bool mHandedOver = false;
+    // With CleanUp608::kAsStored: a chunk went before the track's last, and
+    // the conversion stopped there.
+    bool mOutOfOrder = false;
+};
+
 // Converts inEntries [inBegin, inEnd), of a file of inFileFormat, into
 // chunks at their time minus inStartTime and stores them in ioData; with
-// ioNotes, what it finds is counted there. 708 chunks are stored in batches,
-// exactly as one SetData call would store them. 608 chunks are stored
-// without the clean-up pass when inDeferCleanUp (the caller runs it over the
-// whole track once every chunk is in), else with it, from ioState. Returns
-// whether any chunk was handed to the track.
-bool ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
-                    std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
-                    ImportNoteCollector* ioNotes, Pass608State& ioState, bool inDeferCleanUp);
+// ioNotes, what it finds is counted there. 708 chunks are stored one by one,
+// exactly as one SetData call would store them; 608 chunks are cleaned up as
+// inCleanUp says, from ioState.
+ConvertedEntries ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
+                                std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
+                                ImportNoteCollector* ioNotes, Pass608State& ioState, CleanUp608 inCleanUp);
 
 // What cutting a file's entries into slices needs to know of all of them
 // before the first slice: for each block of entries, the earliest time from

@@ -28,35 +28,50 @@ bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inSt
         outHeaders.mNotes = std::move(notes);
         return true;
     }
-    CaptionFileImport import;
-    if (!import.Open(inPath, false)) return false;
-    ImportNoteCollector notes;
-    Pass608State unused;
-    bool handedOver = false;
-    for (bool more = true; more;) {
-        more = import.ReadUntil(kRunEntries);
-        // The kind is decided by the first non-blank line, before any entry.
-        const Data::DataFormat fileFormat = import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708;
-        const std::size_t settled = import.SettledCount();
-        if (settled == 0) continue;
-        handedOver = ConvertEntries(fileFormat, import.Entries(), 0, settled, outData, inStartTime, &notes, unused,
-                                    true) ||
-                     handedOver;
-        import.DropEntries(settled);
+    // Chunks in time order are cleaned up as they are stored; a file whose
+    // chunks go back in time is read again, the pass then running over the
+    // whole track after the last chunk.
+    const Data::DataFormat formatBefore = outData.GetFormat();
+    const Data::DataFormat708Flavor flavorBefore = TrackSliceAccess::GetFlavor(outData);
+    const bool wideBefore = outData.GetWideAspectRatio();
+    for (const CleanUp608 cleanUp : {CleanUp608::kAsStored, CleanUp608::kLater}) {
+        CaptionFileImport import;
+        if (!import.Open(inPath, false)) return false;
+        ImportNoteCollector notes;
+        Pass608State state;
+        bool handedOver = false;
+        bool outOfOrder = false;
+        for (bool more = true; more && !outOfOrder;) {
+            more = import.ReadUntil(kRunEntries);
+            // The kind is decided by the first non-blank line, before any entry.
+            const Data::DataFormat fileFormat = import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708;
+            const std::size_t settled = import.SettledCount();
+            if (settled == 0) continue;
+            const ConvertedEntries converted =
+                ConvertEntries(fileFormat, import.Entries(), 0, settled, outData, inStartTime, &notes, state, cleanUp);
+            handedOver = handedOver || converted.mHandedOver;
+            outOfOrder = converted.mOutOfOrder;
+            import.DropEntries(settled);
+        }
+        if (outOfOrder) {
+            TrackSliceAccess::Reset(outData, formatBefore, flavorBefore, wideBefore);
+            continue;
+        }
+        const Data::DataFormat format = TrackFormatOf(import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708);
+        if (!handedOver) {
+            // The one call that sets the format of a file without chunks.
+            outData.SetData(format, DataChunkList());
+        } else if (format == Data::kDataFormat_608 && cleanUp == CleanUp608::kLater) {
+            // The whole track is the file's: the pass runs over it in time order.
+            Pass608State fresh;
+            TrackSliceAccess::CleanUp608Chunks(outData, fresh);
+        }
+        import.TakeHeaders(outHeaders);
+        outHeaders.mEntries.clear();
+        notes.MergeInto(outHeaders.mNotes);
+        return true;
     }
-    const Data::DataFormat format = TrackFormatOf(import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708);
-    if (!handedOver) {
-        // The one call that sets the format of a file without chunks.
-        outData.SetData(format, DataChunkList());
-    } else if (format == Data::kDataFormat_608) {
-        // The whole track is the file's: the pass runs over it in time order.
-        Pass608State fresh;
-        TrackSliceAccess::CleanUp608Chunks(outData, fresh);
-    }
-    import.TakeHeaders(outHeaders);
-    outHeaders.mEntries.clear();
-    notes.MergeInto(outHeaders.mNotes);
-    return true;
+    return false;
 }
 
 }  // namespace krocaptioning

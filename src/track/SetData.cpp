@@ -87,6 +87,22 @@ void TrackSliceAccess::SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavo
 
 namespace {
 
+// Grows the 708 flavour and wide flag by one chunk's payload.
+void Analyze708Chunk(const BinaryData& inPayload, Data::DataFormat708Flavor& ioFlavor, bool& ioWide) {
+    if (ioFlavor == Data::kDataFormat708Flavor_Both && ioWide) return;
+    bool wide = false;
+    if (ioFlavor == Data::kDataFormat708Flavor_Both) {
+        // Both kinds already seen: only the wide flag can still grow.
+        Analyze708PayloadWide(inPayload, wide);
+    } else {
+        bool has708 = false;
+        bool has608 = false;
+        Analyze708Payload(inPayload, has708, has608, wide);
+        ioFlavor = GrowFlavor(ioFlavor, has708, has608);
+    }
+    if (wide) ioWide = true;
+}
+
 // Stores the chunks (the first at each time stays), grows the 708 flavour and
 // wide flag, and with ioStored lists the chunks stored. True when any was.
 bool Store(Data::DataFormat inFormat, const DataChunkList& inChunks, Data::ChunkMap& ioChunks,
@@ -95,19 +111,7 @@ bool Store(Data::DataFormat inFormat, const DataChunkList& inChunks, Data::Chunk
     bool anyStored = false;
     for (const DataChunkPtr& chunk : inChunks) {
         if (!chunk) continue;
-        if (inFormat == Data::kDataFormat_708 && !(ioFlavor == Data::kDataFormat708Flavor_Both && ioWide)) {
-            bool wide = false;
-            if (ioFlavor == Data::kDataFormat708Flavor_Both) {
-                // Both kinds already seen: only the wide flag can still grow.
-                Analyze708PayloadWide(chunk->mData, wide);
-            } else {
-                bool has708 = false;
-                bool has608 = false;
-                Analyze708Payload(chunk->mData, has708, has608, wide);
-                ioFlavor = GrowFlavor(ioFlavor, has708, has608);
-            }
-            if (wide) ioWide = true;
-        }
+        if (inFormat == Data::kDataFormat_708) Analyze708Chunk(chunk->mData, ioFlavor, ioWide);
         // Chunks usually come in time order, so the end is the likely place.
         const std::size_t before = ioChunks.size();
         const auto position = ioChunks.emplace_hint(ioChunks.end(), chunk->mTime, chunk);
@@ -120,16 +124,39 @@ bool Store(Data::DataFormat inFormat, const DataChunkList& inChunks, Data::Chunk
 
 }  // namespace
 
-void TrackSliceAccess::StoreChunks(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks) {
+TrackSliceAccess::Added TrackSliceAccess::AddChunk(Data& ioData, Data::DataFormat inFormat, DataChunkPtr& ioChunk) {
     ioData.mFormat = inFormat;
-    // Reset points describe the chunks they were built from.
-    if (Store(inFormat, inChunks, ioData.mChunks, ioData.mFlavor, ioData.mWideAspectRatio, nullptr)) {
-        ioData.DropStreamCaches();
+    if (inFormat == Data::kDataFormat_708) Analyze708Chunk(ioChunk->mData, ioData.mFlavor, ioData.mWideAspectRatio);
+    Data::ChunkMap& chunks = ioData.mChunks;
+    const TickTime time = ioChunk->mTime;
+    // Chunks usually come in time order: then the chunk goes at the end.
+    if (chunks.empty() || chunks.rbegin()->first < time) {
+        chunks.emplace_hint(chunks.end(), time, std::move(ioChunk));
+        return Added::kAtTheEnd;
     }
+    const auto next = chunks.lower_bound(time);
+    if (next != chunks.end() && next->first == time) return Added::kHeld;
+    chunks.emplace_hint(next, time, std::move(ioChunk));
+    return Added::kBefore;
 }
 
+void TrackSliceAccess::CleanUp608Chunk(DataChunk& ioChunk, Pass608State& ioState) {
+    krocaptioning::CleanUp608Chunk(ioChunk.mTime, ioChunk.mData, ioState);
+}
+
+void TrackSliceAccess::Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor,
+                             bool inWide) {
+    ioData.mChunks.clear();
+    ioData.mFormat = inFormat;
+    ioData.mFlavor = inFlavor;
+    ioData.mWideAspectRatio = inWide;
+    ioData.DropStreamCaches();
+}
+
+void TrackSliceAccess::ChunksAdded(Data& ioData) { ioData.DropStreamCaches(); }
+
 void TrackSliceAccess::CleanUp608Chunks(Data& ioData, Pass608State& ioState) {
-    for (auto& entry : ioData.mChunks) CleanUp608Chunk(entry.first, entry.second->mData, ioState);
+    for (auto& entry : ioData.mChunks) krocaptioning::CleanUp608Chunk(entry.first, entry.second->mData, ioState);
 }
 
 void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,

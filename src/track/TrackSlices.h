@@ -24,10 +24,23 @@ public:
     // it ended.
     static void SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
                         Pass608State& ioState);
-    // Stores the chunks as Data::SetData does, without the 608 clean-up
-    // pass: an import that hands a track its chunks in runs calls
-    // CleanUp608Chunks once the last run is in.
-    static void StoreChunks(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks);
+    // Where AddChunk put a chunk.
+    enum class Added { kHeld, kAtTheEnd, kBefore };
+    // Stores one chunk as Data::SetData stores each of its chunks, without
+    // the 608 clean-up pass and without dropping the stream caches: an import
+    // that hands a track its chunks one by one calls ChunksAdded after a run
+    // of them and CleanUp608Chunks once the last is in. kAtTheEnd or kBefore
+    // (the chunk went before the track's last) when it was stored (its handle
+    // then moves into the track); kHeld, the handle untouched, when the track
+    // already holds a chunk at its time.
+    static Added AddChunk(Data& ioData, Data::DataFormat inFormat, DataChunkPtr& ioChunk);
+    // The 608 clean-up pass over one chunk stored at the end of the track.
+    static void CleanUp608Chunk(DataChunk& ioChunk, Pass608State& ioState);
+    // Makes the track empty again, with the format, flavour and wide flag given.
+    static void Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor, bool inWide);
+    static Data::DataFormat708Flavor GetFlavor(const Data& inData) { return inData.mFlavor; }
+    // Drops what the track built from the chunks it held before.
+    static void ChunksAdded(Data& ioData);
     // The 608 clean-up pass over every chunk of the track, in time order, from
     // ioState.
     static void CleanUp608Chunks(Data& ioData, Pass608State& ioState);
