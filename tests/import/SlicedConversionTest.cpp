@@ -94,6 +94,26 @@ bool SameChunks(const Data& inData, const Data& inExpected) {
     return true;
 }
 
+// The track as one plain SetData call over every entry's decoded payload
+// makes it: the reference the conversions must match.
+DataPtr ReferenceTrack(const FileData& inFile, const TickTime& inStart) {
+    DataChunkList chunks;
+    for (const CaptionFileEntry& entry : inFile.mEntries) {
+        if (entry.mText.empty()) continue;
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = entry.mTime - inStart;
+        if (inFile.mFormat == Data::kDataFormat_608) {
+            DecodeHex(entry.mText, chunk->mData);
+        } else {
+            DecodeCompressedHex(entry.mText, chunk->mData);
+        }
+        chunks.push_back(chunk);
+    }
+    DataPtr track(new Data);
+    track->SetData(inFile.mFormat == Data::kDataFormat_608 ? Data::kDataFormat_608 : Data::kDataFormat_708, chunks);
+    return track;
+}
+
 // The import straight into a track gives the whole conversion's track,
 // headers and notes (the import's, then the conversion's).
 void ExpectTrackImportMatchesWhole(const std::filesystem::path& inFile, const TickTime& inStart) {
@@ -111,6 +131,10 @@ void ExpectTrackImportMatchesWhole(const std::filesystem::path& inFile, const Ti
     EXPECT_EQ(track.Get708Flavor(), whole.Get708Flavor()) << what;
     EXPECT_EQ(track.GetWideAspectRatio(), whole.GetWideAspectRatio()) << what;
     EXPECT_TRUE(SameChunks(track, whole)) << what;
+    const DataPtr reference = ReferenceTrack(file, inStart);
+    EXPECT_TRUE(SameChunks(whole, *reference)) << what << ": not as one SetData call";
+    EXPECT_EQ(whole.Get708Flavor(), reference->Get708Flavor()) << what;
+    EXPECT_EQ(whole.GetWideAspectRatio(), reference->GetWideAspectRatio()) << what;
     ExpectSameHeaders(headers, file, what);
     ExpectSameNotes(headers.mNotes, wholeNotes, what);
 }
