@@ -20,8 +20,13 @@ public:
     // With inWholeFile the entry list is sized for the whole file at once.
     bool Open(const std::u16string& inPath, bool inWholeFile);
 
-    // Reads lines until the parser holds more than inEntries entries or the
-    // file is read to its end; false once the end is reached.
+    // Sends the words of SCC lines to inSink instead of the entry list (see
+    // CaptionFileParser::SetSCCWordSink).
+    void SetSCCWordSink(SCCWordSink* inSink) { mParser.SetSCCWordSink(inSink); }
+
+    // Reads lines until the parser holds more than inEntries entries (or has
+    // sent more than that many words to the sink in this call) or the file is
+    // read to its end; false once the end is reached.
     bool ReadUntil(std::size_t inEntries);
 
     // The entries read so far and not yet taken away.

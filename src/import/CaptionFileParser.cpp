@@ -1,6 +1,7 @@
 #include "import/CaptionFileParser.h"
 
 #include <cstddef>
+#include <type_traits>
 
 namespace krocaptioning {
 
@@ -346,6 +347,12 @@ template <class Char>
 void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime,
                                        const FrameRate& inStepRate) {
     mPlacement.StartLine(inTime, TickTime::FrameDuration(inStepRate), mLineNumber, mNotes);
+    if constexpr (std::is_same_v<Char, char>) {
+        if (mSink != nullptr) {
+            SinkSCCWords(inPayload);
+            return;
+        }
+    }
     std::size_t position = 0;
     bool exhausted = false;
     do {
@@ -366,6 +373,24 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
         // A space at the very end yields no further word.
         exhausted = position >= inPayload.size();
     } while (!exhausted);
+}
+
+// The same cut into words as above, each word placed, the words that are not
+// empty handed to the sink.
+void CaptionFileParser::SinkSCCWords(std::string_view inPayload) {
+    std::size_t position = 0;
+    while (position < inPayload.size()) {
+        const std::size_t found = FindSpace(inPayload, position);
+        const std::size_t wordEnd = found == std::string_view::npos ? inPayload.size() : found;
+        const TickTime frame = mPlacement.PlaceWord(mNotes);
+        if (wordEnd > position) {
+            mSink->Word(frame, mLineNumber, inPayload.substr(position, wordEnd - position));
+            ++mSunkWords;
+        }
+        position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
+    }
+    // A line without words still takes its frame.
+    if (inPayload.empty()) mPlacement.PlaceWord(mNotes);
 }
 
 namespace {

@@ -49,6 +49,16 @@ bool TimeCodeRateValue(TimeDisplay inDisplay, std::u16string_view& outValue);
 // Removes trailing spaces and tabs.
 void RemoveTrailingSpacesAndTabs(std::u16string& ioText);
 
+// Where the words of SCC lines go instead of the entry list, for an import
+// that turns each word into a chunk as it reads it.
+class SCCWordSink {
+public:
+    virtual ~SCCWordSink() = default;
+    // One word that is not empty, with its frame and file line; its bytes stay
+    // valid only during the call.
+    virtual void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
+};
+
 // The state of one import. A plain value, made for one file and dropped after it.
 class CaptionFileParser {
 public:
@@ -97,6 +107,13 @@ public:
     // What the lines needed beyond a plain reading.
     ImportNoteCollector mNotes;
 
+    // With a sink, the words of SCC lines handed over as bytes go to it, not
+    // into mEntries (empty words and lines without words, which make no
+    // chunk, go nowhere); the placement is the same.
+    void SetSCCWordSink(SCCWordSink* inSink) { mSink = inSink; }
+    // How many words went to the sink.
+    std::size_t GetSunkWordCount() const { return mSunkWords; }
+
 private:
     // True when an SCC line's own separator chooses its display code (no
     // "Time Code Rate" line read yet).
@@ -127,6 +144,7 @@ private:
     void AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime, const FrameRate& inStepRate);
     template <class Char>
     void AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime);
+    void SinkSCCWords(std::string_view inPayload);
     template <class Char>
     bool IsOtherAncPacket(std::basic_string_view<Char> inPayload);
 
@@ -139,6 +157,8 @@ private:
     // The number of the line being handled.
     std::int32_t mLineNumber = 0;
     SCCWordPlacement mPlacement;
+    SCCWordSink* mSink = nullptr;
+    std::size_t mSunkWords = 0;
     // Scratch text reused from line to line.
     std::u16string mTimecode;
     // Scratch for the look at an MCC payload's first bytes.

@@ -79,7 +79,8 @@ bool CaptionFileImport::ReadUntil(std::size_t inEntries) {
     // parsed as bytes, mostly in place in the reader's block; one scratch
     // buffer serves the others.
     std::string_view line;
-    while (!mAtEnd && mParser.mEntries.size() <= inEntries) {
+    const std::size_t sunkBefore = mParser.GetSunkWordCount();
+    while (!mAtEnd && mParser.mEntries.size() <= inEntries && mParser.GetSunkWordCount() - sunkBefore <= inEntries) {
         switch (ReadCaptionFileLine(mReader, mScratch, line)) {
             case kLineReadStatus_Line:
                 if (!mKindDecided && !line.empty()) {

@@ -5,13 +5,73 @@
 
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
+#include "payload/HexBytes.h"
+#include "platform/SaturatingTime.h"
+
+#include <algorithm>
 
 namespace krocaptioning {
+
+using kromediatypes::platform::SaturatingSubtract;
 
 namespace {
 
 // Entries read before they are converted; small enough to stay in cache.
 constexpr std::size_t kRunEntries = 4096;
+
+// A stored 608 chunk holds the field-1 and the field-2 pair once cleaned up.
+constexpr std::size_t k608StoredPayloadSize = 4;
+
+// Turns each SCC word into a chunk as the parser reads it, as ConvertEntries
+// turns the word's entry into one.
+class WordsToChunks final : public SCCWordSink {
+public:
+    WordsToChunks(Data& ioData, const TickTime& inStartTime, CleanUp608 inCleanUp, ImportNoteCollector& ioNotes)
+        : mData(ioData), mStartTime(inStartTime), mCleanAsStored(inCleanUp == CleanUp608::kAsStored),
+          mNotes(ioNotes) {}
+
+    void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
+        // Once a chunk went before the track's last, the reading starts again.
+        if (mOutOfOrder) return;
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = SaturatingSubtract(inTime, mStartTime);
+        chunk->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
+        DecodeHexBytes(inWord, chunk->mData);
+        mHandedOver = true;
+        DataChunk& stored = *chunk;
+        switch (TrackSliceAccess::AddChunk(mData, Data::kDataFormat_608, chunk)) {
+            case TrackSliceAccess::Added::kHeld:
+                mNotes.Add(ImportNote::kKind_TimesAlreadyHeld, inLine);
+                return;
+            case TrackSliceAccess::Added::kBefore:
+                if (mCleanAsStored) mOutOfOrder = true;
+                break;
+            case TrackSliceAccess::Added::kAtTheEnd:
+                if (mCleanAsStored) TrackSliceAccess::CleanUp608Chunk(stored, mState);
+                break;
+        }
+        mAnyStored = true;
+    }
+
+    // After a run of words: the track's caches describe chunks it held before.
+    void EndRun() {
+        if (mAnyStored) TrackSliceAccess::ChunksAdded(mData);
+        mAnyStored = false;
+    }
+
+    bool HandedOver() const { return mHandedOver; }
+    bool OutOfOrder() const { return mOutOfOrder; }
+
+private:
+    Data& mData;
+    TickTime mStartTime;
+    bool mCleanAsStored;
+    ImportNoteCollector& mNotes;
+    Pass608State mState;
+    bool mHandedOver = false;
+    bool mAnyStored = false;
+    bool mOutOfOrder = false;
+};
 
 }  // namespace
 
@@ -39,10 +99,16 @@ bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inSt
         if (!import.Open(inPath, false)) return false;
         ImportNoteCollector notes;
         Pass608State state;
+        // SCC words become chunks as they are read; MCC entries a run at a time.
+        WordsToChunks words(outData, inStartTime, cleanUp, notes);
+        import.SetSCCWordSink(&words);
         bool handedOver = false;
         bool outOfOrder = false;
         for (bool more = true; more && !outOfOrder;) {
             more = import.ReadUntil(kRunEntries);
+            words.EndRun();
+            handedOver = handedOver || words.HandedOver();
+            outOfOrder = words.OutOfOrder();
             // The kind is decided by the first non-blank line, before any entry.
             const Data::DataFormat fileFormat = import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708;
             const std::size_t settled = import.SettledCount();
@@ -50,7 +116,7 @@ bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inSt
             const ConvertedEntries converted =
                 ConvertEntries(fileFormat, import.Entries(), 0, settled, outData, inStartTime, &notes, state, cleanUp);
             handedOver = handedOver || converted.mHandedOver;
-            outOfOrder = converted.mOutOfOrder;
+            outOfOrder = outOfOrder || converted.mOutOfOrder;
             import.DropEntries(settled);
         }
         if (outOfOrder) {

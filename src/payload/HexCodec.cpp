@@ -3,6 +3,8 @@
 // identifiers, padding triplets) are written as single letters.
 #include <krocaptioning/CaptionImport>
 
+#include "payload/HexBytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -260,14 +262,30 @@ void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
     FinishText(ioText, out);
 }
 
-void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
+namespace {
+
+template <class Char>
+void DecodeHexUnits(const Char* inText, std::size_t inSize, BinaryData& ioBytes) {
     // A last character without a partner yields no byte.
-    const std::size_t pairs = inText.size() / 2;
+    const std::size_t pairs = inSize / 2;
     const std::size_t start = ioBytes.size();
     ReserveFor(ioBytes, pairs);
     ioBytes.resize(start + pairs);
     std::uint8_t* out = ioBytes.data() + start;
-    for (std::size_t i = 0; i < pairs; ++i) out[i] = ReadHexPair(inText[2 * i], inText[2 * i + 1]);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        out[i] = ReadHexPair(static_cast<char16_t>(inText[2 * i]), static_cast<char16_t>(inText[2 * i + 1]));
+    }
+}
+
+}  // namespace
+
+void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
+    DecodeHexUnits(inText.data(), inText.size(), ioBytes);
+}
+
+void DecodeHexBytes(std::string_view inText, BinaryData& ioBytes) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inText.data());
+    DecodeHexUnits(bytes, inText.size(), ioBytes);
 }
 
 void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
