@@ -268,6 +268,16 @@ template <class Char>
 void DecodeHexUnits(const Char* inText, std::size_t inSize, BinaryData& ioBytes) {
     // A last character without a partner yields no byte.
     const std::size_t pairs = inSize / 2;
+    // A short text (an SCC word) is appended byte by byte into the room made
+    // for it, without first filling the buffer with zeros.
+    constexpr std::size_t kShortPairs = 8;
+    if (pairs <= kShortPairs) {
+        ReserveFor(ioBytes, pairs);
+        for (std::size_t i = 0; i < pairs; ++i) {
+            ioBytes.push_back(ReadHexPair(static_cast<char16_t>(inText[2 * i]), static_cast<char16_t>(inText[2 * i + 1])));
+        }
+        return;
+    }
     const std::size_t start = ioBytes.size();
     ReserveFor(ioBytes, pairs);
     ioBytes.resize(start + pairs);
