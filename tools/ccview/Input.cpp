@@ -14,7 +14,6 @@
 #include <iostream>
 #include <memory>
 #include <limits>
-#include <regex>
 
 namespace ccview {
 
@@ -52,9 +51,29 @@ bool HasSccExtension(const std::string& inPath) {
 // The library's number reader skips white space before a number, so a
 // hand-edited text with blanks or line breaks around its fields reads alike.
 bool LooksLikeTrackText(const std::string& inHead) {
-    static const std::regex kTrackStart(
-        R"(^[ \t\r\n]*[-+]?[0-9]+[ \t\r\n]*;[ \t\r\n]*[-+]?[0-9]+[ \t\r\n]*(;|$))");
-    return std::regex_search(inHead, kTrackStart);
+    // Blanks, a number (sign, digits), blanks, ";", blanks, a number, blanks,
+    // then ";" or the end.
+    std::size_t i = 0;
+    const auto blanks = [&]() {
+        while (i < inHead.size() && (inHead[i] == ' ' || inHead[i] == '\t' || inHead[i] == '\r' || inHead[i] == '\n')) {
+            ++i;
+        }
+    };
+    const auto number = [&]() {
+        if (i < inHead.size() && (inHead[i] == '-' || inHead[i] == '+')) ++i;
+        const std::size_t digits = i;
+        while (i < inHead.size() && inHead[i] >= '0' && inHead[i] <= '9') ++i;
+        return i > digits;
+    };
+    blanks();
+    if (!number()) return false;
+    blanks();
+    if (i == inHead.size() || inHead[i] != ';') return false;
+    ++i;
+    blanks();
+    if (!number()) return false;
+    blanks();
+    return i == inHead.size() || inHead[i] == ';';
 }
 
 // The rate whose frame is the smallest spacing of the first chunks.
