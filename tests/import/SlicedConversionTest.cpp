@@ -317,8 +317,9 @@ TEST(Sliced, CutsOnlyWhereTimesRise) {
 }
 
 // Files whose lines go back in time: SCC lines placed 10 s or more back
-// (their words skip frames already taken) and less (delayed), MCC lines out of
-// order and at a time already held.
+// (their words skip frames already taken) and less (delayed), with empty
+// words and lines without words, MCC lines out of order and at a time
+// already held.
 struct BackwardsFile {
     const char* mName;
     const char* mText;
@@ -333,7 +334,11 @@ const BackwardsFile kBackwardsFiles[] = {
      "00:00:19:28\t9420 9420 94ae 94ae 9470 9470 4142 942f 942f\n\n"
      "00:00:40:00\t942c 942c\n\n"
      "00:00:21:00\t9420 9420 9452 9452 c7c8 942f 942f\n\n"
-     "00:00:22:00\t942c 942c\n"},
+     "00:00:22:00\t942c 942c\n\n"
+     // Empty words take their frames; a line without words makes no chunk.
+     "00:00:50:00\t9420  9420 9452\t\t9452 c1c2   942f 942f\n\n"
+     "00:00:51:00\n\n"
+     "00:00:52:00\t \n"},
     {"back.mcc",
      "File Format=MacCaption_MCC V1.0\r\n\r\nUUID=1234\r\nTime Code Rate=30DF\r\n\r\n"
      "00:00:05;00\tT5303FFCE9420FC9420FC94AEFC94AEFC9452FC9452FCC1C2FC942FFC942F\r\n"
