@@ -67,8 +67,9 @@ Data::DataFormat TrackFormatOf(Data::DataFormat inFileFormat) {
 
 namespace {
 
-// The 608 clean-up pass after every chunk: chunks go in a list, handed to
-// SetData in one call, whose pass runs over them in time order.
+// 608 entries into a track that held chunks before: the chunks go in a list,
+// handed to SetData in one call, whose clean-up pass runs over them (and no
+// chunk held before) in time order.
 bool ConvertEntriesAtOnce(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
                           std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
                           ImportNoteCollector* ioNotes, Pass608State& ioState) {
@@ -215,18 +216,7 @@ void SliceIndex::Add(const CaptionFileEntry& inEntry) {
     if ((mFlavor == Data::kDataFormat708Flavor_Both && mWide) || inEntry.mText.empty()) return;
     mBytes.clear();
     DecodeEntry(mFileFormat, inEntry, mBytes);
-    bool has708 = false;
-    bool has608 = false;
-    bool wide = false;
-    if (mFlavor == Data::kDataFormat708Flavor_Both) {
-        Analyze708PayloadWide(mBytes, wide);
-    } else {
-        Analyze708Payload(mBytes, has708, has608, wide);
-        mFlavor = static_cast<Data::DataFormat708Flavor>(mFlavor |
-                                                         (has608 ? Data::kDataFormat708Flavor_608Only : 0) |
-                                                         (has708 ? Data::kDataFormat708Flavor_708Only : 0));
-    }
-    if (wide) mWide = true;
+    TrackSliceAccess::Grow708Flavor(mBytes, mFlavor, mWide);
 }
 
 void SliceIndex::Finish() {

@@ -9,6 +9,7 @@
 #include "platform/SaturatingTime.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace krocaptioning {
 
@@ -33,10 +34,13 @@ public:
     void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
         // Once a chunk went before the track's last, the reading starts again.
         if (mOutOfOrder) return;
-        DataChunkPtr chunk(new DataChunk());
-        chunk->mTime = SaturatingSubtract(inTime, mStartTime);
-        chunk->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
-        DecodeHexBytes(inWord, chunk->mData);
+        // The chunk is filled before a handle first counts a reference to
+        // it: the count's atomic update then finds the new object's writes done.
+        std::unique_ptr<DataChunk> made(new DataChunk());
+        made->mTime = SaturatingSubtract(inTime, mStartTime);
+        made->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
+        DecodeHexBytes(inWord, made->mData);
+        DataChunkPtr chunk(made.release());
         mHandedOver = true;
         DataChunk& stored = *chunk;
         switch (TrackSliceAccess::AddChunk(mData, Data::kDataFormat_608, chunk)) {

@@ -155,6 +155,11 @@ void TrackSliceAccess::Reset(Data& ioData, Data::DataFormat inFormat, Data::Data
 
 void TrackSliceAccess::ChunksAdded(Data& ioData) { ioData.DropStreamCaches(); }
 
+void TrackSliceAccess::Grow708Flavor(const BinaryData& inPayload, Data::DataFormat708Flavor& ioFlavor,
+                                     bool& ioWide) {
+    Analyze708Chunk(inPayload, ioFlavor, ioWide);
+}
+
 void TrackSliceAccess::CleanUp608Chunks(Data& ioData, Pass608State& ioState) {
     for (auto& entry : ioData.mChunks) krocaptioning::CleanUp608Chunk(entry.first, entry.second->mData, ioState);
 }

@@ -39,6 +39,9 @@ public:
     // Makes the track empty again, with the format, flavour and wide flag given.
     static void Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor, bool inWide);
     static Data::DataFormat708Flavor GetFlavor(const Data& inData) { return inData.mFlavor; }
+    // Grows a 708 flavour and wide flag by one payload, as storing it in a
+    // track grows the track's.
+    static void Grow708Flavor(const BinaryData& inPayload, Data::DataFormat708Flavor& ioFlavor, bool& ioWide);
     // Drops what the track built from the chunks it held before.
     static void ChunksAdded(Data& ioData);
     // The 608 clean-up pass over every chunk of the track, in time order, from
