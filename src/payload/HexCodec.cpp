@@ -272,7 +272,7 @@ void DecodeHexUnits(const Char* inText, std::size_t inSize, BinaryData& ioBytes)
     // for it, without first filling the buffer with zeros.
     constexpr std::size_t kShortPairs = 8;
     if (pairs <= kShortPairs) {
-        ReserveFor(ioBytes, pairs);
+        if (ioBytes.capacity() - ioBytes.size() < pairs) ReserveFor(ioBytes, pairs);
         for (std::size_t i = 0; i < pairs; ++i) {
             ioBytes.push_back(ReadHexPair(static_cast<char16_t>(inText[2 * i]), static_cast<char16_t>(inText[2 * i + 1])));
         }
