@@ -32,7 +32,7 @@ void SCCWordPlacement::StartLine(TickTime inTime, TickTime inFrame, std::int32_t
     }
 }
 
-TickTime SCCWordPlacement::PlaceWord(ImportNoteCollector& ioNotes) {
+TickTime SCCWordPlacement::PlaceWordElsewhere(ImportNoteCollector& ioNotes) {
     const TickTime own = mNextOwn;
     mNextOwn += mFrame;
     TickTime frame = mPlacedAny && own < mCursor ? mCursor : own;

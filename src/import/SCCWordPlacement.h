@@ -16,6 +16,7 @@
 #include "import/ImportNotes.h"
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 
 namespace krocaptioning {
@@ -30,9 +31,23 @@ public:
     void StartLine(TickTime inTime, TickTime inFrame, std::int32_t inLine, ImportNoteCollector& ioNotes);
 
     // The frame of the line's next word, which is then taken.
-    TickTime PlaceWord(ImportNoteCollector& ioNotes);
+    TickTime PlaceWord(ImportNoteCollector& ioNotes) {
+        // Nearly every word goes to its own frame, which is where the words
+        // placed so far end: it lengthens the last run.
+        const TickTime own = mNextOwn;
+        if (mPlacedAny && own == mLatestEnd && !(own < mCursor)) {
+            const TickTime end = own + mFrame;
+            mNextOwn = end;
+            std::prev(mTaken.end())->second = end;
+            mLatestEnd = end;
+            mCursor = end;
+            return own;
+        }
+        return PlaceWordElsewhere(ioNotes);
+    }
 
 private:
+    TickTime PlaceWordElsewhere(ImportNoteCollector& ioNotes);
     bool IsTaken(TickTime inTime, TickTime& outFreeFrom) const;
     void Take(TickTime inTime);
 
