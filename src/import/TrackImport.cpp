@@ -6,6 +6,7 @@
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
 #include "payload/HexBytes.h"
+#include "platform/FirstReference.h"
 #include "platform/SaturatingTime.h"
 
 #include <algorithm>
@@ -34,13 +35,12 @@ public:
     void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
         // Once a chunk went before the track's last, the reading starts again.
         if (mOutOfOrder) return;
-        // The chunk is filled before a handle first counts a reference to
-        // it: the count's atomic update then finds the new object's writes done.
+        // The chunk is filled before its first handle, which needs no atomic update.
         std::unique_ptr<DataChunk> made(new DataChunk());
         made->mTime = SaturatingSubtract(inTime, mStartTime);
         made->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
         DecodeHexBytes(inWord, made->mData);
-        DataChunkPtr chunk(made.release());
+        DataChunkPtr chunk = krocore::FirstReference::Take(made.release());
         mHandedOver = true;
         DataChunk& stored = *chunk;
         switch (TrackSliceAccess::AddChunk(mData, Data::kDataFormat_608, chunk)) {

@@ -11,7 +11,9 @@
 //
 // Every thread keeps a small cache of free blocks per class and takes or
 // gives back blocks in batches, so that threads allocating at once rarely
-// meet at a class lock. A block may be disposed of on any thread: it joins
+// meet at a class lock. A batch from a page's untouched end is handed over
+// as a range, not linked block by block, so that a fresh block is first
+// written by its user. A block may be disposed of on any thread: it joins
 // that thread's cache. A thread's cache goes back to the pages when the
 // thread ends; disposals after that (static destruction on the main thread)
 // go to the pages one by one.
@@ -272,11 +274,14 @@ std::uint32_t BatchSize(std::size_t inClass) {
     return static_cast<std::uint32_t>(blocks < 16 ? 16 : (blocks > 512 ? 512 : blocks));
 }
 
-// A thread's free blocks per class. Trivially destructible, so that it stays
-// usable while the thread's other thread-local objects are destroyed.
+// A thread's free blocks per class: a list of disposed blocks, used first,
+// and a range of blocks never handed out. Trivially destructible, so that it
+// stays usable while the thread's other thread-local objects are destroyed.
 struct ThreadCache {
     FreeBlock* mHeads[kClassCount];
-    std::uint32_t mCounts[kClassCount];
+    std::uint32_t mCounts[kClassCount];  // blocks in the list
+    char* mRangeStart[kClassCount];      // the range: blocks of the class, up to mRangeEnd
+    char* mRangeEnd[kClassCount];
     bool mFlushOnExit;  // the flusher below is armed
     bool mGone;         // the thread is ending: no more caching
 };
@@ -301,11 +306,22 @@ void Flush(ThreadCache& ioCache, std::size_t inClass, std::uint32_t inCount) noe
     }
 }
 
-// Gives the thread's cache back when the thread ends.
+// Gives the thread's cache back when the thread ends: the range's blocks
+// join the list first.
 struct ThreadCacheFlusher {
     ~ThreadCacheFlusher() {
         tCache.mGone = true;
-        for (std::size_t index = 0; index < kClassCount; ++index) Flush(tCache, index, tCache.mCounts[index]);
+        for (std::size_t index = 0; index < kClassCount; ++index) {
+            const std::size_t blockSize = BlockSize(index);
+            for (char* block = tCache.mRangeStart[index]; block != tCache.mRangeEnd[index]; block += blockSize) {
+                FreeBlock* free = reinterpret_cast<FreeBlock*>(block);
+                free->mNext = tCache.mHeads[index];
+                tCache.mHeads[index] = free;
+                ++tCache.mCounts[index];
+            }
+            tCache.mRangeStart[index] = tCache.mRangeEnd[index] = nullptr;
+            Flush(tCache, index, tCache.mCounts[index]);
+        }
     }
 };
 
@@ -339,9 +355,32 @@ void* AllocateSmall(std::size_t inClass) {
         --cache.mCounts[inClass];
         return block;
     }
+    if (cache.mRangeStart[inClass] != cache.mRangeEnd[inClass]) {
+        char* const block = cache.mRangeStart[inClass];
+        cache.mRangeStart[inClass] = block + blockSize;
+        return block;
+    }
     // One block for the caller and the rest of a batch for the cache.
     const std::uint32_t batch = BatchSize(inClass);
     const LockGuard guard(sizeClass.mLock);
+    Page* page = sizeClass.mAvailable;
+    if (page == nullptr) {
+        page = NewPage();
+        Link(sizeClass, page);
+    }
+    if (page->mFreeBlocks == nullptr) {
+        // A page without disposed blocks hands over a range of its untouched end.
+        const std::size_t room = static_cast<std::size_t>(PageEnd(page) - page->mUntouched) / blockSize;
+        const std::size_t count = room < batch ? room : batch;
+        if (page->mUsed == 0) sizeClass.mHasEmptyPage = false;
+        char* const result = page->mUntouched;
+        page->mUntouched += count * blockSize;
+        page->mUsed += static_cast<std::uint32_t>(count);
+        if (IsFull(page, blockSize)) Unlink(sizeClass, page);
+        cache.mRangeStart[inClass] = result + blockSize;
+        cache.mRangeEnd[inClass] = result + count * blockSize;
+        return result;
+    }
     void* result = TakeBlock(sizeClass, blockSize);
     for (std::uint32_t i = 1; i < batch; ++i) {
         FreeBlock* block = static_cast<FreeBlock*>(TakeBlock(sizeClass, blockSize));
