@@ -269,10 +269,24 @@ void ReturnBlock(SizeClass& ioClass, void* inBlock) noexcept {
 // 16 KiB, at least 16 and at most 512 blocks. A cache holds at most two
 // batches, enough for the chunks a decode of 16 seconds makes and drops, so
 // that a thread scrubbing a track seldom takes a class lock.
-std::uint32_t BatchSize(std::size_t inClass) {
-    const std::size_t blocks = 16384 / BlockSize(inClass);
+constexpr std::uint32_t BatchOfSize(std::size_t inBlockSize) {
+    const std::size_t blocks = 16384 / inBlockSize;
     return static_cast<std::uint32_t>(blocks < 16 ? 16 : (blocks > 512 ? 512 : blocks));
 }
+
+struct BatchSizes {
+    std::uint32_t mOfClass[kClassCount];
+};
+
+constexpr BatchSizes MakeBatchSizes() {
+    BatchSizes sizes{};
+    for (std::size_t i = 0; i < kClassCount; ++i) sizes.mOfClass[i] = BatchOfSize((i + 1) * kGranule);
+    return sizes;
+}
+
+constexpr BatchSizes kBatchSizes = MakeBatchSizes();
+
+std::uint32_t BatchSize(std::size_t inClass) { return kBatchSizes.mOfClass[inClass]; }
 
 // A thread's free blocks per class: a list of disposed blocks, used first,
 // and a range of blocks never handed out. Trivially destructible, so that it
@@ -311,6 +325,7 @@ void Flush(ThreadCache& ioCache, std::size_t inClass, std::uint32_t inCount) noe
 struct ThreadCacheFlusher {
     ~ThreadCacheFlusher() {
         tCache.mGone = true;
+        tCacheOfThread = nullptr;
         for (std::size_t index = 0; index < kClassCount; ++index) {
             const std::size_t blockSize = BlockSize(index);
             for (char* block = tCache.mRangeStart[index]; block != tCache.mRangeEnd[index]; block += blockSize) {
@@ -325,41 +340,45 @@ struct ThreadCacheFlusher {
     }
 };
 
-// The thread's cache on its first use: the flusher is armed and the pointer set.
-ThreadCache& FirstUseOfCache() {
+// The thread's cache on its first use: the flusher is armed and the pointer
+// set. Null once the thread is ending: its blocks then go to the pages.
+ThreadCache* FirstUseOfCache() {
     ThreadCache& cache = tCache;
-    if (!cache.mFlushOnExit && !cache.mGone) {
+    if (cache.mGone) return nullptr;
+    if (!cache.mFlushOnExit) {
         thread_local ThreadCacheFlusher tFlusher;
         (void)tFlusher;
         cache.mFlushOnExit = true;
     }
     tCacheOfThread = &cache;
-    return cache;
+    return &cache;
 }
 
-ThreadCache& CacheOfThread() {
-    ThreadCache* const cache = tCacheOfThread;
-    return cache != nullptr ? *cache : FirstUseOfCache();
+// Takes a block from the thread's cache: from its list, then from its range.
+inline void* TakeCached(ThreadCache& ioCache, std::size_t inClass) {
+    if (FreeBlock* block = ioCache.mHeads[inClass]) {
+        ioCache.mHeads[inClass] = block->mNext;
+        --ioCache.mCounts[inClass];
+        return block;
+    }
+    char* const block = ioCache.mRangeStart[inClass];
+    if (block == ioCache.mRangeEnd[inClass]) return nullptr;
+    ioCache.mRangeStart[inClass] = block + BlockSize(inClass);
+    return block;
 }
 
-void* AllocateSmall(std::size_t inClass) {
+// An allocation the thread's cache cannot serve: the first of the thread,
+// one after its end, or one that refills the cache.
+__attribute__((noinline)) void* AllocateUncached(std::size_t inClass) {
     SizeClass& sizeClass = gClasses[inClass];
     const std::size_t blockSize = BlockSize(inClass);
-    ThreadCache& cache = CacheOfThread();
-    if (cache.mGone) {
+    ThreadCache* const cachePointer = tCacheOfThread != nullptr ? tCacheOfThread : FirstUseOfCache();
+    if (cachePointer == nullptr) {
         const LockGuard guard(sizeClass.mLock);
         return TakeBlock(sizeClass, blockSize);
     }
-    if (FreeBlock* block = cache.mHeads[inClass]) {
-        cache.mHeads[inClass] = block->mNext;
-        --cache.mCounts[inClass];
-        return block;
-    }
-    if (cache.mRangeStart[inClass] != cache.mRangeEnd[inClass]) {
-        char* const block = cache.mRangeStart[inClass];
-        cache.mRangeStart[inClass] = block + blockSize;
-        return block;
-    }
+    ThreadCache& cache = *cachePointer;
+    if (void* block = TakeCached(cache, inClass)) return block;
     // One block for the caller and the rest of a batch for the cache.
     const std::uint32_t batch = BatchSize(inClass);
     const LockGuard guard(sizeClass.mLock);
@@ -391,19 +410,41 @@ void* AllocateSmall(std::size_t inClass) {
     return result;
 }
 
-void DisposeSmall(void* inBlock, std::size_t inClass) noexcept {
-    ThreadCache& cache = CacheOfThread();
-    if (cache.mGone) {
+inline void* AllocateSmall(std::size_t inClass) {
+    if (ThreadCache* const cache = tCacheOfThread) {
+        if (void* block = TakeCached(*cache, inClass)) return block;
+    }
+    return AllocateUncached(inClass);
+}
+
+// A disposal the thread's cache does not take alone: the first of the
+// thread, one after its end, or one that spills a batch to the pages.
+__attribute__((noinline)) void DisposeUncached(void* inBlock, std::size_t inClass) noexcept {
+    ThreadCache* const cachePointer = tCacheOfThread != nullptr ? tCacheOfThread : FirstUseOfCache();
+    if (cachePointer == nullptr) {
         SizeClass& sizeClass = gClasses[inClass];
         const LockGuard guard(sizeClass.mLock);
         ReturnBlock(sizeClass, inBlock);
         return;
     }
+    ThreadCache& cache = *cachePointer;
     FreeBlock* block = static_cast<FreeBlock*>(inBlock);
     block->mNext = cache.mHeads[inClass];
     cache.mHeads[inClass] = block;
     const std::uint32_t batch = BatchSize(inClass);
     if (++cache.mCounts[inClass] > 2 * batch) Flush(cache, inClass, batch);
+}
+
+inline void DisposeSmall(void* inBlock, std::size_t inClass) noexcept {
+    ThreadCache* const cache = tCacheOfThread;
+    if (cache != nullptr && cache->mCounts[inClass] < 2 * BatchSize(inClass)) {
+        FreeBlock* block = static_cast<FreeBlock*>(inBlock);
+        block->mNext = cache->mHeads[inClass];
+        cache->mHeads[inClass] = block;
+        ++cache->mCounts[inClass];
+        return;
+    }
+    DisposeUncached(inBlock, inClass);
 }
 
 }  // namespace
