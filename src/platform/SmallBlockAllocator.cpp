@@ -177,6 +177,12 @@ void RemoveFreePage(Page* inPage) {
     if (inPage->mNext != nullptr) inPage->mNext->mPrevious = inPage->mPrevious;
 }
 
+// The page's first block, after its header (and the region's, on the first page).
+char* FirstBlock(Page* inPage) {
+    const bool first = inPage == PageAt(RegionOf(inPage), 0);
+    return reinterpret_cast<char*>(inPage) + kPageHeaderSize + (first ? kRegionHeaderSize : 0);
+}
+
 Page* NewPage() {
     Page* page = nullptr;
     {
@@ -192,11 +198,10 @@ Page* NewPage() {
         }
         ++RegionOf(page)->mPagesInUse;
     }
-    const bool first = page == PageAt(RegionOf(page), 0);
     page->mPrevious = nullptr;
     page->mNext = nullptr;
     page->mFreeBlocks = nullptr;
-    page->mUntouched = reinterpret_cast<char*>(page) + kPageHeaderSize + (first ? kRegionHeaderSize : 0);
+    page->mUntouched = FirstBlock(page);
     page->mUsed = 0;
     page->mListed = false;
     return page;
@@ -260,7 +265,11 @@ void ReturnBlock(SizeClass& ioClass, void* inBlock) noexcept {
             Unlink(ioClass, page);
             ReleasePage(page);
         } else {
+            // The kept page is as new again: its blocks go out as ranges, not
+            // by walking a list scattered over the page.
             ioClass.mHasEmptyPage = true;
+            page->mFreeBlocks = nullptr;
+            page->mUntouched = FirstBlock(page);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include <krocaptioning/Platform>
 
+#include "platform/FirstReference.h"
+
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,33 @@ TEST(RefCountedObject, HandlesReleasedOnManyThreadsDestroyOnce) {
             }
             own.clear();
         });
+    }
+    objects.clear();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(destroyed.load(), kObjects);
+}
+
+// The first handle of a new object counts one reference like any handle:
+// copies count on, and the object dies once, with its last handle, on
+// whichever thread drops it.
+TEST(RefCountedObject, FirstReferenceCountsLikeAnyHandle) {
+    constexpr int kObjects = 200;
+    constexpr int kThreads = 4;
+    std::atomic<int> destroyed{0};
+    std::vector<boost::intrusive_ptr<probe::Counted>> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(krocore::FirstReference::Take(new probe::Counted(destroyed)));
+        ASSERT_EQ(objects.back()->GetReferenceCount(), 1);
+    }
+    boost::intrusive_ptr<probe::Counted> copy = objects.front();
+    EXPECT_EQ(copy->GetReferenceCount(), 2);
+    copy.reset();
+    EXPECT_EQ(objects.front()->GetReferenceCount(), 1);
+    EXPECT_EQ(destroyed.load(), 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        std::vector<boost::intrusive_ptr<probe::Counted>> handles = objects;
+        threads.emplace_back([own = std::move(handles)]() mutable { own.clear(); });
     }
     objects.clear();
     for (std::thread& thread : threads) thread.join();
