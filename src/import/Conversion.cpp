@@ -322,6 +322,8 @@ SlicedConversion::~SlicedConversion() { delete mState; }
 
 bool SlicedConversion::NextSlice(Data& outData) { return mState->mCutter.NextSlice(outData, mState->mSource); }
 
+bool SlicedConversion::HasNextSlice() const { return mState->mCutter.HasNextSlice(); }
+
 TickTime SlicedConversion::GetFirstTime() const { return mState->mCutter.GetFirstTime(); }
 
 void SlicedConversion::AddNotes(std::vector<ImportNote>& ioNotes) const { mState->mCutter.AddNotes(ioNotes); }

@@ -88,6 +88,8 @@ public:
     explicit SliceCutter(const SliceIndex& inIndex) : mIndex(inIndex) {}
 
     bool NextSlice(Data& outData, EntrySource& ioSource);
+    // True while NextSlice has a slice to give (the first call always has one).
+    bool HasNextSlice() const { return !mStarted || mNext < mIndex.mCount; }
     TickTime GetFirstTime() const { return mFirstTime; }
     void AddNotes(std::vector<ImportNote>& ioNotes) const { mNotes.MergeInto(ioNotes); }
 

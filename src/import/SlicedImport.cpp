@@ -92,6 +92,8 @@ bool SlicedImport::NextSlice(Data& outData) {
     return mState != nullptr && mState->mCutter.NextSlice(outData, mState->mSource);
 }
 
+bool SlicedImport::HasNextSlice() const { return mState != nullptr && mState->mCutter.HasNextSlice(); }
+
 TickTime SlicedImport::GetFirstTime() const { return mState != nullptr ? mState->mCutter.GetFirstTime() : TickTime(); }
 
 void SlicedImport::AddNotes(std::vector<ImportNote>& ioNotes) const {

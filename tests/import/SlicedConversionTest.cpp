@@ -180,7 +180,11 @@ void ExpectSlicesMatchWholeBy(const std::filesystem::path& inFile, const char* i
         bool identical = true;
         for (;;) {
             DataPtr slice(new Data);
-            if (!slices.NextSlice(*slice)) break;
+            // HasNextSlice says beforehand what NextSlice will do.
+            const bool announced = slices.HasNextSlice();
+            const bool given = slices.NextSlice(*slice);
+            ASSERT_EQ(announced, given) << what << ": after slice " << count;
+            if (!given) break;
             ++count;
             ASSERT_EQ(slice->GetFormat(), whole.GetFormat()) << what;
             ASSERT_EQ(slice->Get708Flavor(), whole.Get708Flavor()) << what;
@@ -407,6 +411,7 @@ TEST(TrackImport, AMissingFileLeavesBothUnchanged) {
     SlicedImport slices;
     EXPECT_FALSE(slices.Open(krocore::UTF8to16(directory.File("none.scc")), kTime_Zero, 10));
     Data slice;
+    EXPECT_FALSE(slices.HasNextSlice());
     EXPECT_FALSE(slices.NextSlice(slice));
 }
 

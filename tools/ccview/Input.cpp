@@ -288,10 +288,12 @@ const char* FileKindName(FileKind inKind) {
 }
 
 bool Track::NextSlice() {
-    if (!mSlices) return false;
-    DataPtr next(new krocaptioning::Data());
-    if (!mSlices->NextSlice(*next)) return false;
-    mData = next;
+    if (!mSlices || !mSlices->HasNextSlice()) return false;
+    // The slice before goes first: the next one is built in the memory it
+    // leaves, still in cache.
+    mData.reset();
+    mData = new krocaptioning::Data();
+    mSlices->NextSlice(*mData);
     return true;
 }
 
