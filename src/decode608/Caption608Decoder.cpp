@@ -132,14 +132,14 @@ bool Caption608Decoder::Address(std::int32_t inChannel) {
 }
 
 bool Caption608Decoder::PaintConditionHolds() const {
-    return mEditor.GetPaintingStyleValid() && mEditor.GetCurrentWindow();
+    return mEditor.GetPaintingStyleValid() && mEditor.PeekCurrentWindow() != nullptr;
 }
 
-CaptioningModelWindowPtr Caption608Decoder::Window(std::int32_t inID) const { return mModel->GetWindow(inID); }
+CaptioningModelWindow* Caption608Decoder::Window(std::int32_t inID) const { return mModel->PeekWindow(inID); }
 
 void Caption608Decoder::HideAllWindows() {
     for (std::int32_t id = k608Window_Channel1MemoryA; id <= k608Window_Channel2Text; ++id) {
-        if (CaptioningModelWindowPtr window = Window(id)) {
+        if (CaptioningModelWindow* window = Window(id)) {
             window->SetVisible(false);
         }
     }

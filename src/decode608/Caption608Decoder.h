@@ -116,7 +116,7 @@ private:
 
     bool IsSelected(std::int32_t inChannel) const { return inChannel == mChannel; }
     bool PaintConditionHolds() const;
-    CaptioningModelWindowPtr Window(std::int32_t inID) const;
+    CaptioningModelWindow* Window(std::int32_t inID) const;
     void HideAllWindows();
     void MarkReset(Data::ResetWeight inWeight);
 

@@ -151,7 +151,7 @@ void Caption608Decoder::EnterCaptionMode(std::int32_t inChannel, PaintingStyle i
         // Entering roll-up from another mode starts from blank memories, so a
         // pop-on caption does not stay mixed into the first roll-up lines.
         for (std::int32_t id : memories) {
-            if (CaptioningModelWindowPtr window = Window(id)) {
+            if (CaptioningModelWindow* window = Window(id)) {
                 window->ClearText();
             }
         }
@@ -163,13 +163,13 @@ void Caption608Decoder::EnterCaptionMode(std::int32_t inChannel, PaintingStyle i
     // Pop-on loads the non-displayed memory; roll-up and paint-on write the displayed one.
     const bool wantedVisible = inStyle != kPaintingStyle_PopOn;
     for (std::int32_t id : memories) {
-        if (CaptioningModelWindowPtr window = Window(id)) {
+        if (CaptioningModelWindow* window = Window(id)) {
             window->SetVisible(mEditor.GetCachedWindowVisible(id));
             window->SetPaintingStyle(inStyle);
         }
     }
     for (std::int32_t id : memories) {
-        CaptioningModelWindowPtr window = Window(id);
+        CaptioningModelWindow* window = Window(id);
         if (window && window->GetVisible() == wantedVisible) {
             mEditor.SetCurrentWindow(id);
         }
@@ -190,11 +190,11 @@ void Caption608Decoder::EnterCaptionMode(std::int32_t inChannel, PaintingStyle i
 void Caption608Decoder::EnterTextMode(std::int32_t inChannel) {
     HideAllWindows();
     const std::int32_t id = TextWindow(inChannel);
-    if (CaptioningModelWindowPtr window = Window(id)) {
+    if (CaptioningModelWindow* window = Window(id)) {
         window->SetVisible(mEditor.GetCachedWindowVisible(id));
     }
     mEditor.SetCurrentWindow(id);
-    if (CaptioningModelWindowPtr window = Window(id)) {
+    if (CaptioningModelWindow* window = Window(id)) {
         window->SetPaintingStyle(kPaintingStyle_Text);
     }
     // Text has no preamble address codes: it starts plain, not in the caption's last style.
@@ -205,7 +205,7 @@ void Caption608Decoder::EraseMemory(std::int32_t inChannel, bool inDisplayed) {
     // The displayed memory is the one the visibility cache marks, whether or
     // not the channel is on screen in this stream.
     for (std::int32_t id : {MemoryAWindow(inChannel), MemoryBWindow(inChannel)}) {
-        CaptioningModelWindowPtr window = Window(id);
+        CaptioningModelWindow* window = Window(id);
         if (window && mEditor.GetCachedWindowVisible(id) == inDisplayed) {
             window->ClearText();
         }
@@ -213,7 +213,7 @@ void Caption608Decoder::EraseMemory(std::int32_t inChannel, bool inDisplayed) {
 }
 
 void Caption608Decoder::EndOfCaption(std::int32_t inChannel, bool inServes) {
-    const CaptioningModelWindowPtr current = mEditor.GetCurrentWindow();
+    const CaptioningModelWindow* current = mEditor.PeekCurrentWindow();
     const std::int32_t ids[2] = {MemoryAWindow(inChannel), MemoryBWindow(inChannel)};
     const bool loadingPopOn = inServes && current && current->GetPaintingStyle() == kPaintingStyle_PopOn &&
                               (current->GetWindowID() == ids[0] || current->GetWindowID() == ids[1]);
@@ -223,7 +223,7 @@ void Caption608Decoder::EndOfCaption(std::int32_t inChannel, bool inServes) {
     const std::int32_t penX = mEditor.GetPenXLocation();
     const std::int32_t penY = mEditor.GetPenYLocation();
     for (std::int32_t id : ids) {
-        if (CaptioningModelWindowPtr window = Window(id)) {
+        if (CaptioningModelWindow* window = Window(id)) {
             const bool displayed = !mEditor.GetCachedWindowVisible(id);
             mEditor.SetCachedWindowVisible(id, displayed);
             if (onScreen) {
@@ -249,7 +249,7 @@ void Caption608Decoder::CarriageReturn() {
     if (!PaintConditionHolds()) {
         return;
     }
-    const PaintingStyle style = mEditor.GetCurrentWindow()->GetPaintingStyle();
+    const PaintingStyle style = mEditor.PeekCurrentWindow()->GetPaintingStyle();
     if (RollUpDepth(style) > 0 || style == kPaintingStyle_Text) {
         StartPlainRow();
     }

@@ -4,12 +4,11 @@
 #include "decode608/Caption608Decoder.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace krocaptioning {
 
 std::int32_t Caption608Decoder::CurrentRollUpDepth(std::int32_t inChannel) const {
-    const CaptioningModelWindowPtr window = mEditor.GetCurrentWindow();
+    const CaptioningModelWindow* window = mEditor.PeekCurrentWindow();
     if (!window) {
         return 0;
     }
@@ -22,22 +21,14 @@ std::int32_t Caption608Decoder::CurrentRollUpDepth(std::int32_t inChannel) const
 
 bool Caption608Decoder::DisplayedMemoryIsEmpty(std::int32_t inChannel) const {
     for (std::int32_t id : {MemoryAWindow(inChannel), MemoryBWindow(inChannel)}) {
-        const CaptioningModelWindowPtr window = Window(id);
+        const CaptioningModelWindow* window = Window(id);
         if (!window || !mEditor.GetCachedWindowVisible(id)) {
             continue;
         }
-        std::vector<CaptioningModelRowPtr> rows;
-        window->GetRows(rows);
-        std::vector<CaptioningModelCellPtr> cells;
-        for (const CaptioningModelRowPtr& row : rows) {
-            if (!row) {
-                continue;
-            }
-            row->GetCells(cells);
-            for (const CaptioningModelCellPtr& cell : cells) {
-                if (cell) {
-                    return false;
-                }
+        for (std::int32_t row = 0; row < kRowSlots; ++row) {
+            const CaptioningModelRow* const rowPtr = window->PeekRow(row);
+            if (rowPtr && rowPtr->HasCells()) {
+                return false;
             }
         }
     }
@@ -55,7 +46,7 @@ void Caption608Decoder::MoveRollUpBlock(std::int32_t inDepth, std::int32_t inNew
     if (base != newBase && base >= 0 && base < kRowSlots) {
         const std::int32_t first = std::max(0, base - inDepth + 1);
         const std::int32_t count = base - first + 1;
-        mEditor.GetCurrentWindow()->MoveRows(first, count, newBase - count + 1);
+        mEditor.PeekCurrentWindow()->MoveRows(first, count, newBase - count + 1);
     }
     mEditor.SetPenYLocation(newBase);
 }

@@ -19,10 +19,12 @@ CaptioningModelRow* CaptioningModelEditor::GetRowAtPen() const {
     if (!window) return nullptr;
     const std::int32_t y = window->GetPen().GetYPosition();
     if (!modelslots::IsInside(y, kRowSlots)) return nullptr;
-    return window->GetRow(y).get();
+    return window->mRows[static_cast<std::size_t>(y)].get();
 }
 
 CaptioningModelWindowPtr CaptioningModelEditor::GetCurrentWindow() const { return mModel->mCurrentWindow; }
+
+CaptioningModelWindow* CaptioningModelEditor::PeekCurrentWindow() const { return mModel->mCurrentWindow.get(); }
 
 TextAttributes& CaptioningModelEditor::GetTextAttributes() { return mModel->mCurrentTextAttributes; }
 

@@ -109,8 +109,8 @@ void CaptioningModelEditor::BackSpace() {
     DecrementPenXLocation(false);
     const std::int32_t x = window->GetPenState().GetXPosition();
     CaptioningModelRow* row = GetRowAtPen();
-    if (row && modelslots::IsInside(x, kCellSlots) && row->GetCell(x)) {
-        mark.mCell = row->GetCell(x);
+    if (row && modelslots::IsInside(x, kCellSlots) && row->PeekCell(x)) {
+        mark.mCell = row->mCells[static_cast<std::size_t>(x)];
         row->DeleteCell(x);
         window->Edited();
     }
@@ -125,7 +125,7 @@ void CaptioningModelEditor::DeleteToEndOfRow() {
     if (!row) return;
     // Columns left of the grid hold nothing; the rest of the row is cleared.
     for (std::int32_t x = std::max(window->GetPenState().GetXPosition(), 0); x < kCellSlots; ++x) {
-        if (!row->GetCell(x)) continue;
+        if (!row->PeekCell(x)) continue;
         row->DeleteCell(x);
         window->Edited();
     }

@@ -9,7 +9,10 @@ namespace {
 constexpr std::int32_t kCurrentWindowID = -2;  // ClearWindow: the current window
 }
 
-void CaptioningModelEditor::SetCurrentWindow(std::int32_t inID) { mModel->mCurrentWindow = mModel->GetWindow(inID); }
+void CaptioningModelEditor::SetCurrentWindow(std::int32_t inID) {
+    CaptioningModelWindow* const window = mModel->PeekWindow(inID);
+    if (mModel->mCurrentWindow.get() != window) mModel->mCurrentWindow = window;
+}
 
 void CaptioningModelEditor::DeleteWindow(std::int32_t inID) {
     mModel->DeleteWindow(inID);
@@ -17,7 +20,8 @@ void CaptioningModelEditor::DeleteWindow(std::int32_t inID) {
 }
 
 void CaptioningModelEditor::ClearWindow(std::int32_t inID) {
-    const CaptioningModelWindowPtr window = inID == kCurrentWindowID ? mModel->mCurrentWindow : mModel->GetWindow(inID);
+    CaptioningModelWindow* const window =
+        inID == kCurrentWindowID ? mModel->mCurrentWindow.get() : mModel->PeekWindow(inID);
     if (window) window->ClearText();
 }
 

@@ -28,6 +28,14 @@ CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
     return mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)];
 }
 
+CaptioningModelWindow* CaptioningModel::PeekWindow(std::int32_t inID) {
+    return mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)].get();
+}
+
+const CaptioningModelWindow* CaptioningModel::PeekWindow(std::int32_t inID) const {
+    return mWindows[modelslots::Index(inID, kWindowSlots, kBadWindow)].get();
+}
+
 void CaptioningModel::DeleteWindow(std::int32_t inID) {
     const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
     Retire(slot);

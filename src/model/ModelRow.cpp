@@ -9,13 +9,34 @@ constexpr const char* kBadColumn = "CaptioningModelRow: column outside 0 to 41";
 }
 
 CaptioningModelRow::CaptioningModelRow() : mCells(kCellSlots) {}
-CaptioningModelRow::CaptioningModelRow(const CaptioningModelRow& inOther) = default;
+CaptioningModelRow::CaptioningModelRow(const CaptioningModelRow& inOther)
+    : krocore::RefCountedObject(inOther), mCells(inOther.mCells), mCellCount(inOther.mCellCount) {}
 CaptioningModelRow::~CaptioningModelRow() = default;
 
 void CaptioningModelRow::CreateCell(std::int32_t inColumn) {
     CaptioningModelCellPtr& slot = mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)];
-    if (!slot) ++mCellCount;
-    slot = CaptioningModelCellPtr(new CaptioningModelCell);
+    if (slot) {
+        Release(slot);
+    } else {
+        ++mCellCount;
+    }
+    if (mSpareCells.empty()) {
+        slot = CaptioningModelCellPtr(new CaptioningModelCell);
+        return;
+    }
+    // A spare cell is held by nothing else: made a default cell again, it is
+    // what a new one would be.
+    slot = std::move(mSpareCells.back());
+    mSpareCells.pop_back();
+    slot->SetCharacter(u' ', TextAttributes());
+}
+
+void CaptioningModelRow::Release(CaptioningModelCellPtr& ioSlot) {
+    if (ioSlot->GetReferenceCount() == 1) {
+        mSpareCells.push_back(std::move(ioSlot));
+    } else {
+        ioSlot.reset();
+    }
 }
 
 CaptioningModelCellPtr CaptioningModelRow::GetCell(std::int32_t inColumn) const {
@@ -28,13 +49,16 @@ const CaptioningModelCell* CaptioningModelRow::PeekCell(std::int32_t inColumn) c
 
 void CaptioningModelRow::DeleteCell(std::int32_t inColumn) {
     CaptioningModelCellPtr& slot = mCells[modelslots::Index(inColumn, kCellSlots, kBadColumn)];
-    if (slot) --mCellCount;
-    slot.reset();
+    if (!slot) return;
+    --mCellCount;
+    Release(slot);
 }
 
 void CaptioningModelRow::DeleteAllCells() {
     if (mCellCount == 0) return;
-    for (auto& cell : mCells) cell.reset();
+    for (auto& cell : mCells) {
+        if (cell) Release(cell);
+    }
     mCellCount = 0;
 }
 
