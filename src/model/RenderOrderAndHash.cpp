@@ -2,19 +2,30 @@
 
 #include "model/HashBytes.h"
 
-#include <map>
+#include <cstddef>
 
 namespace krocaptioning {
 
 void CaptioningModel::GetWindowRenderOrder(std::vector<std::int32_t>& outOrder) const {
     outOrder.clear();
-    // A multimap keeps equal priorities in insertion (slot) order; walking it
-    // backwards gives high priority numbers first, equal ones by id high to low.
-    std::multimap<std::int32_t, std::int32_t> byPriority;
-    for (const auto& window : mWindows) {
-        if (window) byPriority.emplace(window->GetWindowPriority(), window->GetWindowID());
+    // High priority numbers first, equal ones by id high to low: slots walked
+    // from the highest down, each placed after every window of a priority at
+    // least its own (an insertion sort over at most eight entries).
+    std::int32_t priorities[kWindowSlots];
+    std::size_t count = 0;
+    for (std::size_t slot = mWindows.size(); slot-- > 0;) {
+        const CaptioningModelWindow* const window = mWindows[slot].get();
+        if (!window) continue;
+        const std::int32_t priority = window->GetWindowPriority();
+        std::size_t place = count;
+        while (place > 0 && priorities[place - 1] < priority) {
+            priorities[place] = priorities[place - 1];
+            --place;
+        }
+        priorities[place] = priority;
+        ++count;
+        outOrder.insert(outOrder.begin() + static_cast<std::ptrdiff_t>(place), window->GetWindowID());
     }
-    for (auto entry = byPriority.rbegin(); entry != byPriority.rend(); ++entry) outOrder.push_back(entry->second);
 }
 
 krocore::Guid CaptioningModel::CalculateHash(const krocore::geom::RectT<long>& inRect,

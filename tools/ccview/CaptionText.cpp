@@ -33,8 +33,9 @@ void AppendEscaped(std::u16string& ioText, char16_t inCharacter, bool inEscape) 
 // Writes the cells with <i> and <u> around the runs that have them; <u> is
 // always the inner tag. Spaces between runs stay outside the tags (a mid-row
 // code is a styled space), so tags hug the words they style.
-std::u16string Tagged(const std::vector<TextCell>& inCells, std::size_t inBegin, std::size_t inEnd, bool inEscape) {
-    std::u16string text;
+void Tagged(const TextCell* inCells, std::size_t inBegin, std::size_t inEnd, bool inEscape, std::u16string& outText) {
+    std::u16string& text = outText;
+    text.clear();
     std::size_t pendingSpaces = 0;
     bool italic = false;
     bool underline = false;
@@ -67,19 +68,43 @@ std::u16string Tagged(const std::vector<TextCell>& inCells, std::size_t inBegin,
     if (underline) text += u"</u>";
     if (italic) text += u"</i>";
     text.append(pendingSpaces, u' ');
-    return text;
 }
 
-void AddRow(const CaptioningModelRow& inRow, bool inEscape, CaptionText& ioText) {
-    thread_local std::vector<TextCell> cells;
-    cells.assign(kCellSlots, TextCell());
+// One text row as last converted: the UTF-16 forms and their UTF-8, so that
+// a row that reads as before is not converted again. Kept per thread and per
+// row position of the text; the buffers keep their capacity.
+struct ConvertedRow {
+    std::u16string mPlain16;
+    std::u16string mTagged16;
+    std::string mPlain;
+    std::string mTagged;
+};
+
+struct TextScratch {
+    std::vector<ConvertedRow> mRows;
+    std::u16string mPlain16;
+    std::u16string mTagged16;
+};
+
+// Puts inText at inIndex of ioRows, into the string already there if any.
+void PutRow(const std::string& inText, std::size_t inIndex, std::vector<std::string>& ioRows) {
+    if (inIndex < ioRows.size()) {
+        ioRows[inIndex] = inText;
+    } else {
+        ioRows.push_back(inText);
+    }
+}
+
+void AddRow(const CaptioningModelRow& inRow, bool inEscape, TextScratch& ioScratch, std::size_t& ioCount,
+            CaptionText& ioText) {
+    TextCell cells[kCellSlots];
     std::int32_t first = -1;
     std::int32_t last = -1;
     for (std::int32_t column = 0; column < kCellSlots; ++column) {
         const CaptioningModelCell* const cell = inRow.PeekCell(column);
         if (!cell) continue;
         const TextAttributes attributes = cell->GetTextAttributes();
-        TextCell& out = cells[static_cast<std::size_t>(column)];
+        TextCell& out = cells[column];
         out.mCharacter = attributes.GetTextTag() == TextAttributes::kTextTag_NotDisplayed ? u' ' : cell->GetCharacter();
         out.mItalic = attributes.IsItalic();
         out.mUnderline = attributes.IsUnderlined();
@@ -89,14 +114,26 @@ void AddRow(const CaptioningModelRow& inRow, bool inEscape, CaptionText& ioText)
         }
     }
     if (first < 0) return;
-    std::u16string plain;
+    std::u16string& plain = ioScratch.mPlain16;
+    plain.clear();
     for (std::int32_t column = first; column <= last; ++column) {
-        const char16_t character = cells[static_cast<std::size_t>(column)].mCharacter;
+        const char16_t character = cells[column].mCharacter;
         plain += character == u'\u00A0' ? u' ' : character;
     }
-    ioText.mPlain.push_back(ToUTF8(plain));
-    ioText.mTagged.push_back(
-        ToUTF8(Tagged(cells, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, inEscape)));
+    Tagged(cells, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, inEscape, ioScratch.mTagged16);
+    const std::size_t index = ioCount++;
+    if (index >= ioScratch.mRows.size()) ioScratch.mRows.resize(index + 1);
+    ConvertedRow& row = ioScratch.mRows[index];
+    if (row.mPlain16 != plain) {
+        row.mPlain16 = plain;
+        row.mPlain = ToUTF8(plain);
+    }
+    if (row.mTagged16 != ioScratch.mTagged16) {
+        row.mTagged16 = ioScratch.mTagged16;
+        row.mTagged = ToUTF8(ioScratch.mTagged16);
+    }
+    PutRow(row.mPlain, index, ioText.mPlain);
+    PutRow(row.mTagged, index, ioText.mTagged);
 }
 
 }  // namespace
@@ -111,19 +148,21 @@ std::string CaptionText::Joined() const {
 }
 
 void VisibleText(const CaptioningModel& inModel, const Stream& inStream, bool inEscapeMarkup, CaptionText& outText) {
-    outText.mPlain.clear();
-    outText.mTagged.clear();
+    thread_local TextScratch scratch;
     thread_local std::vector<std::int32_t> order;
+    std::size_t count = 0;
     inModel.GetWindowRenderOrder(order);
     for (const std::int32_t id : order) {
-        const CaptioningModelWindowPtr window = inModel.GetWindow(id);
+        const CaptioningModelWindow* const window = inModel.PeekWindow(id);
         if (!window || !window->GetVisible() || !WindowBelongsToStream(inStream, id)) continue;
         for (std::int32_t row = 0; row < kRowSlots; ++row) {
             const CaptioningModelRow* const rowPtr = window->PeekRow(row);
             // Rows stay in place when a caption is erased: most hold no cell.
-            if (rowPtr && rowPtr->HasCells()) AddRow(*rowPtr, inEscapeMarkup, outText);
+            if (rowPtr && rowPtr->HasCells()) AddRow(*rowPtr, inEscapeMarkup, scratch, count, outText);
         }
     }
+    outText.mPlain.resize(count);
+    outText.mTagged.resize(count);
 }
 
 krocore::Guid VisibleHash(const CaptioningModel& inModel, const Stream& inStream) {
