@@ -68,6 +68,7 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
         pen.GetYPosition() == window->mBackSpace.mY && mark.mCell->GetCharacter() == inCharacter &&
         mark.mCell->GetTextAttributes() == inAttributes) {
         window->mRevision = window->mBackSpace.mBefore;
+        window->RevisionMoved();
     }
     // The pen could not advance: the next character here writes over this one.
     const CaptionPen& after = window->GetPenState();

@@ -12,7 +12,11 @@ constexpr const char* kBadWindow = "CaptioningModel: window id outside 0 to 7";
 
 CaptioningModel::CaptioningModel() : mWindows(kWindowSlots) {}
 CaptioningModel::CaptioningModel(const CaptioningModel& inOther) = default;
-CaptioningModel::~CaptioningModel() = default;
+
+CaptioningModel::~CaptioningModel() {
+    // A window a host still holds must not tell a model that is gone.
+    for (std::size_t slot = 0; slot < mWindows.size(); ++slot) Retire(slot);
+}
 
 void CaptioningModel::DefineWindow(std::int32_t inID) {
     const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
@@ -22,6 +26,7 @@ void CaptioningModel::DefineWindow(std::int32_t inID) {
     window->mRevision = mSlotRevisions[slot];
     window->mLatestRevision = mSlotRevisions[slot];
     mWindows[slot] = window;
+    Own(slot);
 }
 
 CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
@@ -43,18 +48,34 @@ void CaptioningModel::DeleteWindow(std::int32_t inID) {
 }
 
 void CaptioningModel::Retire(std::size_t inSlot) {
-    if (const CaptioningModelWindow* window = mWindows[inSlot].get()) {
+    if (CaptioningModelWindow* window = mWindows[inSlot].get()) {
         mSlotRevisions[inSlot] = std::max(mSlotRevisions[inSlot], window->mLatestRevision);
+        if (window->mOwner.mModel == this) window->mOwner.mModel = nullptr;
     }
+    mRevisionCache.mKnown.store(false, std::memory_order_relaxed);
+}
+
+void CaptioningModel::Own(std::size_t inSlot) {
+    mWindows[inSlot]->mOwner.mModel = this;
+    mRevisionCache.mKnown.store(false, std::memory_order_relaxed);
 }
 
 std::uint64_t CaptioningModel::GetRevision() const {
+    if (mRevisionCache.mKnown.load(std::memory_order_acquire)) {
+        return mRevisionCache.mValue.load(std::memory_order_relaxed);
+    }
     // A hidden window and an empty slot show the same: nothing (revision 0).
     // The eight window revisions mixed into one number.
     std::uint64_t revision = 0;
+    bool owned = true;
     for (const auto& window : mWindows) {
         revision = (revision ^ (window ? window->GetRevision() : 0)) * 0x9E3779B97F4A7C15ull;
         revision ^= revision >> 29;
+        if (window && window->mOwner.mModel != this) owned = false;
+    }
+    if (owned) {
+        mRevisionCache.mValue.store(revision, std::memory_order_relaxed);
+        mRevisionCache.mKnown.store(true, std::memory_order_release);
     }
     return revision;
 }
@@ -73,8 +94,11 @@ CaptioningModelPtr CaptioningModel::Clone() const {
     // The copy takes every field, then each window is replaced by its clone and
     // the current window by the clone in the same slot.
     CaptioningModelPtr clone(new CaptioningModel(*this));
-    for (auto& window : clone->mWindows) {
-        if (window) window = window->Clone();
+    for (std::size_t slot = 0; slot < clone->mWindows.size(); ++slot) {
+        CaptioningModelWindowPtr& window = clone->mWindows[slot];
+        if (!window) continue;
+        window = window->Clone();
+        clone->Own(slot);
     }
     clone->mCurrentWindow.reset();
     if (mCurrentWindow) {
