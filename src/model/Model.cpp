@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kBadWindow = "CaptioningModel: window id outside 0 to 7";
 }
 
-CaptioningModel::CaptioningModel() : mWindows(kWindowSlots) {}
+CaptioningModel::CaptioningModel() = default;
 CaptioningModel::CaptioningModel(const CaptioningModel& inOther) = default;
 
 CaptioningModel::~CaptioningModel() {
@@ -80,7 +80,9 @@ std::uint64_t CaptioningModel::GetRevision() const {
     return revision;
 }
 
-void CaptioningModel::GetWindows(std::vector<CaptioningModelWindowPtr>& outWindows) const { outWindows = mWindows; }
+void CaptioningModel::GetWindows(std::vector<CaptioningModelWindowPtr>& outWindows) const {
+    outWindows.assign(mWindows.begin(), mWindows.end());
+}
 
 std::size_t CaptioningModel::TakeDecodeNotes(std::vector<DecodeNote>& outNotes) {
     outNotes.clear();

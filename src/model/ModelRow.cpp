@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kBadColumn = "CaptioningModelRow: column outside 0 to 41";
 }
 
-CaptioningModelRow::CaptioningModelRow() : mCells(kCellSlots) {}
+CaptioningModelRow::CaptioningModelRow() = default;
 CaptioningModelRow::CaptioningModelRow(const CaptioningModelRow& inOther)
     : krocore::RefCountedObject(inOther), mCells(inOther.mCells), mCellCount(inOther.mCellCount) {}
 CaptioningModelRow::~CaptioningModelRow() = default;
@@ -62,11 +62,12 @@ void CaptioningModelRow::DeleteAllCells() {
     mCellCount = 0;
 }
 
-void CaptioningModelRow::GetCells(std::vector<CaptioningModelCellPtr>& outCells) const { outCells = mCells; }
+void CaptioningModelRow::GetCells(std::vector<CaptioningModelCellPtr>& outCells) const {
+    outCells.assign(mCells.begin(), mCells.end());
+}
 
 CaptioningModelRowPtr CaptioningModelRow::Clone() const {
     CaptioningModelRowPtr clone(new CaptioningModelRow);
-    clone->mCells.resize(mCells.size());
     for (std::size_t i = 0; i < mCells.size(); ++i) {
         if (mCells[i]) clone->mCells[i] = mCells[i]->Clone();
     }

@@ -3,6 +3,7 @@
 #include "model/ModelSlots.h"
 
 #include <algorithm>
+#include <array>
 
 namespace krocaptioning {
 
@@ -12,7 +13,7 @@ constexpr std::int32_t kPriorityCount = 8;  // priorities 0 to 7
 constexpr std::int32_t kAnchorCount = 9;    // anchor points 0 to 8
 }  // namespace
 
-CaptioningModelWindow::CaptioningModelWindow() : mRows(kRowSlots) {}
+CaptioningModelWindow::CaptioningModelWindow() = default;
 CaptioningModelWindow::CaptioningModelWindow(const CaptioningModelWindow& inOther) = default;
 CaptioningModelWindow::~CaptioningModelWindow() = default;
 
@@ -54,12 +55,14 @@ const CaptioningModelRow* CaptioningModelWindow::PeekRow(std::int32_t inRow) con
     return mRows[modelslots::Index(inRow, kRowSlots, kBadRow)].get();
 }
 
-void CaptioningModelWindow::GetRows(std::vector<CaptioningModelRowPtr>& outRows) const { outRows = mRows; }
+void CaptioningModelWindow::GetRows(std::vector<CaptioningModelRowPtr>& outRows) const {
+    outRows.assign(mRows.begin(), mRows.end());
+}
 
 void CaptioningModelWindow::RollUpRows(std::int32_t inCount, std::int32_t inBaseRow) {
     if (!modelslots::IsInside(inBaseRow, kRowSlots)) return;
     const std::int32_t count = std::clamp<std::int32_t>(inCount, 0, kRowSlots);
-    std::vector<CaptioningModelRowPtr> rolled(kRowSlots);
+    std::array<CaptioningModelRowPtr, kRowSlots> rolled;
     for (std::int32_t row = std::max(0, inBaseRow - count + 1); row < inBaseRow; ++row) {
         rolled[static_cast<std::size_t>(row)] = std::move(mRows[static_cast<std::size_t>(row + 1)]);
     }
@@ -75,9 +78,11 @@ void CaptioningModelWindow::MoveRows(std::int32_t inFirstRow, std::int32_t inCou
     const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(inFirstRow) + inCount - 1, kRowSlots - 1);
     if (first > last) return;
     const std::int64_t shift = static_cast<std::int64_t>(inNewFirstRow) - inFirstRow;
-    const std::vector<CaptioningModelRowPtr> before = mRows;
-    std::vector<CaptioningModelRowPtr> block;
-    for (std::int64_t row = first; row <= last; ++row) block.push_back(std::move(mRows[static_cast<std::size_t>(row)]));
+    const std::array<CaptioningModelRowPtr, kRowSlots> before = mRows;
+    std::array<CaptioningModelRowPtr, kRowSlots> block;
+    for (std::int64_t row = first; row <= last; ++row) {
+        block[static_cast<std::size_t>(row - first)] = std::move(mRows[static_cast<std::size_t>(row)]);
+    }
     for (std::int64_t row = first; row <= last; ++row) {
         const std::int64_t target = row + shift;
         if (target >= 0 && target < kRowSlots) {
@@ -87,7 +92,7 @@ void CaptioningModelWindow::MoveRows(std::int32_t inFirstRow, std::int32_t inCou
     NoteRowsMoved(before);
 }
 
-void CaptioningModelWindow::NoteRowsMoved(const std::vector<CaptioningModelRowPtr>& inBefore) {
+void CaptioningModelWindow::NoteRowsMoved(const std::array<CaptioningModelRowPtr, kRowSlots>& inBefore) {
     // Only rows with cells are seen, and where they stand is what a viewer sees.
     const auto shown = [](const CaptioningModelRowPtr& inRow) {
         return inRow && inRow->HasCells() ? inRow.get() : nullptr;
