@@ -95,5 +95,36 @@ TEST(RevisionCacheTest, ClonesAndCopiesKeepTheirOwnNumbers) {
     EXPECT_EQ(model->GetRevision(), FreshRevision(*model));
 }
 
+TEST(RevisionCacheTest, AssignedModelReadsItsNewWindows) {
+    CaptioningModelPtr model(new CaptioningModel);
+    model->DefineWindow(0);
+    model->GetWindow(0)->SetVisible(true);
+    const CaptioningModelWindowPtr lost = model->GetWindow(0);
+    const std::uint64_t before = model->GetRevision();
+
+    CaptioningModelPtr other(new CaptioningModel);
+    other->DefineWindow(3);
+    other->GetWindow(3)->SetVisible(true);
+    // The assignment a host may still use (declared implicitly, deprecated).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-copy"
+    *model = *other;
+#pragma GCC diagnostic pop
+    EXPECT_EQ(model->GetRevision(), other->GetRevision());
+    EXPECT_EQ(model->GetRevision(), FreshRevision(*model));
+    EXPECT_NE(model->GetRevision(), before);
+    // The window it lost speaks for no model, also once the model is gone.
+    lost->SetFillColor(CaptionColor(0x21));
+    EXPECT_EQ(model->GetRevision(), FreshRevision(*model));
+    model.reset();
+    lost->SetWindowPriority(2);
+    EXPECT_NE(lost->GetRevision(), 0u);
+    // Edits through the shared window move both.
+    const std::uint64_t shared = other->GetRevision();
+    other->GetWindow(3)->SetWindowPriority(5);
+    EXPECT_NE(other->GetRevision(), shared);
+    EXPECT_EQ(other->GetRevision(), FreshRevision(*other));
+}
+
 }  // namespace
 }  // namespace krocaptioning
