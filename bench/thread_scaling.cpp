@@ -14,6 +14,7 @@
 #include <krocaptioning/Captioning>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,16 +38,19 @@ DataPtr LoadTrack(const std::string& inPath) {
     return track;
 }
 
-// Runs inWork(unit) for units 0 .. inUnits-1 spread over inThreads threads;
-// the best wall time of inRuns runs, in seconds.
+// Runs inWork(unit) for units 0 .. inUnits-1 on inThreads threads, each
+// thread taking the next unit as it gets free, as a host's worker pool does
+// (a fixed split would hand a thread only the dearer units of a mix); the
+// best wall time of inRuns runs, in seconds.
 double BestTime(int inThreads, int inUnits, int inRuns, const std::function<void(int)>& inWork) {
     double best = 0.0;
     for (int run = 0; run < inRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        std::atomic<int> next{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < inThreads; ++t) {
-            threads.emplace_back([&, t] {
-                for (int unit = t; unit < inUnits; unit += inThreads) inWork(unit);
+            threads.emplace_back([&] {
+                for (int unit = next++; unit < inUnits; unit = next++) inWork(unit);
             });
         }
         for (std::thread& thread : threads) thread.join();
