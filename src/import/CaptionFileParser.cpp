@@ -390,7 +390,7 @@ void CaptionFileParser::SinkSCCWords(std::string_view inPayload) {
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
     }
     // A line without words still takes its frame.
-    if (inPayload.empty()) mPlacement.PlaceWord(mNotes);
+    if (inPayload.empty()) mSink->EmptyLine(mPlacement.PlaceWord(mNotes), mLineNumber);
 }
 
 namespace {

@@ -57,6 +57,9 @@ public:
     // One word that is not empty, with its frame and file line; its bytes stay
     // valid only during the call.
     virtual void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
+    // A caption line without words, with its frame: the entry list keeps one
+    // empty entry for it, which stores no chunk.
+    virtual void EmptyLine(TickTime /*inTime*/, std::int32_t /*inLine*/) {}
 };
 
 // The state of one import. A plain value, made for one file and dropped after it.

@@ -203,14 +203,18 @@ void ConvertFileDataToCaptionData(const FileData& inFileData, Data& ioData, cons
 SliceIndex::SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inBlockEntries)
     : mFileFormat(inFileFormat), mStartTime(inStartTime), mBlockEntries(std::max<std::size_t>(inBlockEntries, 1)) {}
 
-void SliceIndex::Add(const CaptionFileEntry& inEntry) {
-    const TickTime time = SaturatingSubtract(inEntry.mTime, mStartTime);
+void SliceIndex::AddTime(const TickTime& inEntryTime) {
+    const TickTime time = SaturatingSubtract(inEntryTime, mStartTime);
     if (mCount % mBlockEntries == 0) {
         mEarliestFrom.push_back(time);
     } else {
         mEarliestFrom.back() = std::min(mEarliestFrom.back(), time);
     }
     ++mCount;
+}
+
+void SliceIndex::Add(const CaptionFileEntry& inEntry) {
+    AddTime(inEntry.mTime);
     // Every slice gets the flavour and wide flag of the whole track, which
     // decide how its chunks are decoded.
     if (TrackFormatOf(mFileFormat) != Data::kDataFormat_708) return;

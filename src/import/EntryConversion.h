@@ -55,6 +55,8 @@ public:
     SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inBlockEntries);
 
     void Add(const CaptionFileEntry& inEntry);
+    // Add for an entry of a 608 file, which needs only its time.
+    void AddTime(const TickTime& inEntryTime);
     // Called once after the last Add.
     void Finish();
 

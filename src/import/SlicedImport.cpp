@@ -49,23 +49,44 @@ SlicedImport::SlicedImport() : mState(nullptr) {}
 
 SlicedImport::~SlicedImport() { delete mState; }
 
-bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTime, std::size_t inSliceEntries) {
-    CaptionFileImport first;
-    if (!first.Open(inPath, false)) return false;
-    std::unique_ptr<SliceIndex> index;
-    const auto indexFor = [&]() -> SliceIndex& {
-        if (!index) {
-            index = std::make_unique<SliceIndex>(first.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708,
-                                                 inStartTime, inSliceEntries);
+namespace {
+
+// The first reading: every entry goes to the index, made once the file's
+// kind is known. The words of an SCC file in bytes come straight from the
+// parser, without entries: the index needs only their times.
+struct FirstReading final : SCCWordSink {
+    FirstReading(const TickTime& inStartTime, std::size_t inSliceEntries)
+        : mStartTime(inStartTime), mSliceEntries(inSliceEntries) {}
+    SliceIndex& Index() {
+        if (!mIndex) {
+            mIndex = std::make_unique<SliceIndex>(mImport.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708,
+                                                  mStartTime, mSliceEntries);
         }
-        return *index;
-    };
+        return *mIndex;
+    }
+    void Word(TickTime inTime, std::int32_t, std::string_view) override { Index().AddTime(inTime); }
+    void EmptyLine(TickTime inTime, std::int32_t) override { Index().AddTime(inTime); }
+
+    CaptionFileImport mImport;
+    TickTime mStartTime;
+    std::size_t mSliceEntries;
+    std::unique_ptr<SliceIndex> mIndex;
+};
+
+}  // namespace
+
+bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTime, std::size_t inSliceEntries) {
+    FirstReading reading(inStartTime, inSliceEntries);
+    CaptionFileImport& first = reading.mImport;
+    if (!first.Open(inPath, false)) return false;
+    first.SetSCCWordSink(&reading);
     for (bool more = true; more;) {
         more = first.ReadUntil(kRunEntries);
         const std::size_t settled = first.SettledCount();
-        for (std::size_t i = 0; i < settled; ++i) indexFor().Add(first.Entries()[i]);
+        for (std::size_t i = 0; i < settled; ++i) reading.Index().Add(first.Entries()[i]);
         first.DropEntries(settled);
     }
+    std::unique_ptr<SliceIndex>& index = reading.mIndex;
     auto state = std::make_unique<State>(first.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708, inStartTime,
                                          inSliceEntries);
     first.TakeHeaders(state->mHeaders);

@@ -6,24 +6,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUTF8(std::string& ioText, char32_t inCode) {
-    if (inCode < 0x80) {
-        ioText.push_back(static_cast<char>(inCode));
-    } else if (inCode < 0x800) {
-        ioText.push_back(static_cast<char>(0xC0 | (inCode >> 6)));          // 110x xxxx
-        ioText.push_back(static_cast<char>(0x80 | (inCode & 0x3F)));        // 10xx xxxx
-    } else if (inCode < 0x10000) {
-        ioText.push_back(static_cast<char>(0xE0 | (inCode >> 12)));         // 1110 xxxx
-        ioText.push_back(static_cast<char>(0x80 | ((inCode >> 6) & 0x3F)));
-        ioText.push_back(static_cast<char>(0x80 | (inCode & 0x3F)));
-    } else {
-        ioText.push_back(static_cast<char>(0xF0 | (inCode >> 18)));         // 1111 0xxx
-        ioText.push_back(static_cast<char>(0x80 | ((inCode >> 12) & 0x3F)));
-        ioText.push_back(static_cast<char>(0x80 | ((inCode >> 6) & 0x3F)));
-        ioText.push_back(static_cast<char>(0x80 | (inCode & 0x3F)));
-    }
-}
-
 void AppendUTF16(std::u16string& ioText, char32_t inCode) {
     if (inCode < 0x10000) {
         ioText.push_back(static_cast<char16_t>(inCode));
@@ -67,19 +49,39 @@ std::u16string AsciiToUTF16(const char* inText, std::size_t inSize) {
 std::u16string AsciiToUTF16(const std::string& inText) { return AsciiToUTF16(inText.data(), inText.size()); }
 
 std::string UTF16to8(const std::u16string& inText) {
-    std::string result;
-    result.reserve(inText.size());
+    // Written in place: no unit takes more than three bytes (a surrogate
+    // pair takes four for its two, a lone surrogate the three of U+FFFD).
+    std::string result(inText.size() * 3, '\0');
+    char* out = result.data();
+    const auto put = [&out](char32_t inCode) {
+        if (inCode < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (inCode >> 6));
+            *out++ = static_cast<char>(0x80 | (inCode & 0x3F));
+        } else if (inCode < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (inCode >> 12));
+            *out++ = static_cast<char>(0x80 | ((inCode >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (inCode & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (inCode >> 18));
+            *out++ = static_cast<char>(0x80 | ((inCode >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((inCode >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (inCode & 0x3F));
+        }
+    };
     for (std::size_t i = 0; i < inText.size(); ++i) {
         const char32_t unit = inText[i];
-        if (IsHighSurrogate(unit) && i + 1 < inText.size() && IsLowSurrogate(inText[i + 1])) {
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (IsHighSurrogate(unit) && i + 1 < inText.size() && IsLowSurrogate(inText[i + 1])) {
             const char32_t low = inText[++i];
-            AppendUTF8(result, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUTF8(result, kReplacement);
+            put(kReplacement);
         } else {
-            AppendUTF8(result, unit);
+            put(unit);
         }
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
 

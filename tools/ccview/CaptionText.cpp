@@ -53,8 +53,10 @@ void Tagged(const TextCell* inCells, std::size_t inBegin, std::size_t inEnd, boo
             text += u"</u>";
             underline = false;
         }
-        text.append(pendingSpaces, u' ');
-        pendingSpaces = 0;
+        if (pendingSpaces > 0) {
+            text.append(pendingSpaces, u' ');
+            pendingSpaces = 0;
+        }
         if (cell.mItalic != italic) {
             if (cell.mItalic) text += u"<i>";
             italic = cell.mItalic;
@@ -67,7 +69,7 @@ void Tagged(const TextCell* inCells, std::size_t inBegin, std::size_t inEnd, boo
     }
     if (underline) text += u"</u>";
     if (italic) text += u"</i>";
-    text.append(pendingSpaces, u' ');
+    if (pendingSpaces > 0) text.append(pendingSpaces, u' ');
 }
 
 // One text row as last converted: the UTF-16 forms and their UTF-8, so that
@@ -115,10 +117,10 @@ void AddRow(const CaptioningModelRow& inRow, bool inEscape, TextScratch& ioScrat
     }
     if (first < 0) return;
     std::u16string& plain = ioScratch.mPlain16;
-    plain.clear();
+    plain.resize(static_cast<std::size_t>(last - first + 1));
     for (std::int32_t column = first; column <= last; ++column) {
         const char16_t character = cells[column].mCharacter;
-        plain += character == u'\u00A0' ? u' ' : character;
+        plain[static_cast<std::size_t>(column - first)] = character == u'\u00A0' ? u' ' : character;
     }
     Tagged(cells, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, inEscape, ioScratch.mTagged16);
     const std::size_t index = ioCount++;

@@ -66,34 +66,47 @@ public:
     void Write(const Cue& inCue) {
         if (!(inCue.mStart < inCue.mEnd)) return;
         ++mCount;
+        // A cue is put together and written in one piece.
+        std::string& out = mOut;
+        out.clear();
         switch (mFormat) {
             case Format::kSrt:
-                std::cout << mCount << "\n"
-                          << FormatClock(inCue.mStart, ',') << " --> " << FormatClock(inCue.mEnd, ',') << "\n";
-                WriteRows(inCue.mText.mTagged);
-                std::cout << "\n";
+                out += std::to_string(mCount);
+                out += '\n';
+                AppendRange(FormatClock(inCue.mStart, ','), FormatClock(inCue.mEnd, ','), " --> ");
+                AppendRows(inCue.mText.mTagged);
                 break;
             case Format::kVtt:
-                std::cout << FormatClock(inCue.mStart, '.') << " --> " << FormatClock(inCue.mEnd, '.') << "\n";
-                WriteRows(inCue.mText.mTagged);
-                std::cout << "\n";
+                AppendRange(FormatClock(inCue.mStart, '.'), FormatClock(inCue.mEnd, '.'), " --> ");
+                AppendRows(inCue.mText.mTagged);
                 break;
             case Format::kTxt:
-                std::cout << FormatTimecode(inCue.mStart, mTrack) << " " << FormatTimecode(inCue.mEnd, mTrack) << "\n";
-                WriteRows(inCue.mText.mPlain);
-                std::cout << "\n";
+                AppendRange(FormatTimecode(inCue.mStart, mTrack), FormatTimecode(inCue.mEnd, mTrack), " ");
+                AppendRows(inCue.mText.mPlain);
                 break;
             case Format::kJson:
                 WriteJson(inCue);
-                break;
+                return;
         }
+        out += '\n';
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
 
     int Count() const { return mCount; }
 
 private:
-    void WriteRows(const std::vector<std::string>& inRows) {
-        for (const std::string& row : inRows) std::cout << row << "\n";
+    void AppendRange(const std::string& inStart, const std::string& inEnd, const char* inBetween) {
+        mOut += inStart;
+        mOut += inBetween;
+        mOut += inEnd;
+        mOut += '\n';
+    }
+
+    void AppendRows(const std::vector<std::string>& inRows) {
+        for (const std::string& row : inRows) {
+            mOut += row;
+            mOut += '\n';
+        }
     }
 
     void WriteJson(const Cue& inCue) {
@@ -111,6 +124,7 @@ private:
     const Track& mTrack;
     Format mFormat;
     int mCount = 0;
+    std::string mOut;
 };
 
 // Turns the sequence of visible texts into cues (see the top of the file).
@@ -182,10 +196,11 @@ private:
 
 }  // namespace
 
-// Entries per slice of the track: small enough that a slice (about half a
-// megabyte of chunks and map nodes) stays in the processor's caches while it
-// is built and decoded, large enough that the per-slice costs do not count.
-constexpr std::size_t kTextSliceEntries = 4096;
+// Entries per slice of the track: small enough that the blocks of a slice
+// (about 60 KB of chunks, payloads and map nodes) go back to the thread's
+// allocator cache when it is dropped and build the next slice from there,
+// in the processor's caches; large enough that the per-slice costs do not count.
+constexpr std::size_t kTextSliceEntries = 512;
 
 int RunText(const TextOptions& inOptions) {
     const Format format = inOptions.mFormat;

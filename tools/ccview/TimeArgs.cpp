@@ -73,18 +73,39 @@ std::string FormatTimecode(TickTime inTime, const Track& inTrack) {
     return ToUTF8(TimeToTimecode(inTime, inTrack.mRate, inTrack.mDisplay));
 }
 
+namespace {
+
+// Appends inValue in decimal, with leading zeros to at least inWidth digits.
+void AppendDigits(std::string& ioText, std::uint64_t inValue, int inWidth) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + inValue % 10);
+        inValue /= 10;
+    } while (inValue > 0);
+    if (count < inWidth) ioText.append(static_cast<std::size_t>(inWidth - count), '0');
+    while (count > 0) ioText += digits[--count];
+}
+
+}  // namespace
+
 std::string FormatClock(TickTime inTime, char inSeparator) {
     const std::int64_t ticks = inTime.GetTicks();
-    const char* sign = ticks < 0 ? "-" : "";
     // The magnitude as unsigned, so that the lowest time has one too.
     const std::uint64_t magnitude =
         ticks < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
     // Milliseconds, rounded to the nearest.
     const std::uint64_t ms = (magnitude + TickTime::kTicksPerSecond / 2000) / (TickTime::kTicksPerSecond / 1000);
-    char text[40];
-    std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld%c%03lld", sign, static_cast<long long>(ms / 3600000),
-                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60), inSeparator,
-                  static_cast<long long>(ms % 1000));
+    // HH:MM:SS,mmm (one cue writes two of these, so no formatting call).
+    std::string text;
+    if (ticks < 0) text += '-';
+    AppendDigits(text, ms / 3600000, 2);
+    text += ':';
+    AppendDigits(text, ms / 60000 % 60, 2);
+    text += ':';
+    AppendDigits(text, ms / 1000 % 60, 2);
+    text += inSeparator;
+    AppendDigits(text, ms % 1000, 3);
     return text;
 }
 
