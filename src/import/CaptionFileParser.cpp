@@ -376,21 +376,38 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
 }
 
 // The same cut into words as above, each word placed, the words that are not
-// empty handed to the sink.
+// empty handed to the sink; those it refuses become entries.
 void CaptionFileParser::SinkSCCWords(std::string_view inPayload) {
+    const auto entryOf = [this](TickTime inFrame, std::string_view inWord) {
+        CaptionFileEntry& entry = mEntries.emplace_back();
+        entry.mTime = inFrame;
+        entry.mLine = mLineNumber;
+        AssignUnits(inWord, entry.mText);
+    };
     std::size_t position = 0;
     while (position < inPayload.size()) {
         const std::size_t found = FindSpace(inPayload, position);
         const std::size_t wordEnd = found == std::string_view::npos ? inPayload.size() : found;
         const TickTime frame = mPlacement.PlaceWord(mNotes);
         if (wordEnd > position) {
-            mSink->Word(frame, mLineNumber, inPayload.substr(position, wordEnd - position));
-            ++mSunkWords;
+            const std::string_view word = inPayload.substr(position, wordEnd - position);
+            if (mSink->Word(frame, mLineNumber, word)) {
+                ++mSunkWords;
+            } else {
+                entryOf(frame, word);
+            }
         }
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
     }
     // A line without words still takes its frame.
-    if (inPayload.empty()) mSink->EmptyLine(mPlacement.PlaceWord(mNotes), mLineNumber);
+    if (inPayload.empty()) {
+        const TickTime frame = mPlacement.PlaceWord(mNotes);
+        if (mSink->EmptyLine(frame, mLineNumber)) {
+            ++mSunkWords;
+        } else {
+            entryOf(frame, std::string_view());
+        }
+    }
 }
 
 namespace {

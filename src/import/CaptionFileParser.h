@@ -55,11 +55,12 @@ class SCCWordSink {
 public:
     virtual ~SCCWordSink() = default;
     // One word that is not empty, with its frame and file line; its bytes stay
-    // valid only during the call.
-    virtual void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
-    // A caption line without words, with its frame: the entry list keeps one
-    // empty entry for it, which stores no chunk.
-    virtual void EmptyLine(TickTime /*inTime*/, std::int32_t /*inLine*/) {}
+    // valid only during the call. False when the sink does not take it: the
+    // word then becomes an entry, as without a sink.
+    virtual bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
+    // A caption line without words, with its frame (its entry would be empty
+    // and store no chunk); false as above.
+    virtual bool EmptyLine(TickTime /*inTime*/, std::int32_t /*inLine*/) { return true; }
 };
 
 // The state of one import. A plain value, made for one file and dropped after it.
@@ -110,11 +111,11 @@ public:
     // What the lines needed beyond a plain reading.
     ImportNoteCollector mNotes;
 
-    // With a sink, the words of SCC lines handed over as bytes go to it, not
-    // into mEntries (empty words and lines without words, which make no
-    // chunk, go nowhere); the placement is the same.
+    // With a sink, the words of SCC lines handed over as bytes (and their
+    // lines without words) go to it, not into mEntries, unless it refuses
+    // them; empty words go nowhere; the placement is the same.
     void SetSCCWordSink(SCCWordSink* inSink) { mSink = inSink; }
-    // How many words went to the sink.
+    // How many words and lines without words the sink took.
     std::size_t GetSunkWordCount() const { return mSunkWords; }
 
 private:

@@ -231,8 +231,32 @@ void SliceIndex::Finish() {
     }
 }
 
-TickTime SliceCutter::TimeOf(const CaptionFileEntry& inEntry) const {
-    return SaturatingSubtract(inEntry.mTime, mIndex.mStartTime);
+void SliceCutter::Run::Convert(const std::vector<CaptionFileEntry>& inEntries, std::size_t inBegin,
+                               std::size_t inEnd) {
+    if (inBegin == inEnd) return;
+    TickTime latest = SaturatingSubtract(inEntries[inBegin].mTime, mStartTime);
+    for (std::size_t i = inBegin + 1; i < inEnd; ++i) {
+        latest = std::max(latest, SaturatingSubtract(inEntries[i].mTime, mStartTime));
+    }
+    Saw(latest);
+    mHandedOver = ConvertEntries(mFileFormat, inEntries, inBegin, inEnd, mData, mStartTime, &mNotes, mState,
+                                 CleanUp608::kLater)
+                      .mHandedOver ||
+                  mHandedOver;
+}
+
+void SliceCutter::Run::Saw(const TickTime& inLatest) {
+    if (!mHasLatest || mLatest < inLatest) mLatest = inLatest;
+    mHasLatest = true;
+}
+
+bool SliceCutter::EntrySource::ConvertRun(std::size_t inBegin, std::size_t inEnd, Run& ioRun) {
+    std::size_t offset = 0;
+    const std::vector<CaptionFileEntry>& entries = Fetch(inBegin, inEnd, offset);
+    if (entries.size() < offset || entries.size() - offset < inEnd - inBegin) return false;
+    ioRun.Convert(entries, offset, offset + (inEnd - inBegin));
+    Release(inEnd);
+    return true;
 }
 
 bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
@@ -252,23 +276,15 @@ bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
     // block begins after every entry so far.
     while (mNext < count) {
         const std::size_t end = std::min(count, (mNext / blockEntries + 1) * blockEntries);
-        std::size_t offset = 0;
-        const std::vector<CaptionFileEntry>& entries = ioSource.Fetch(mNext, end, offset);
+        Run run{outData, mIndex.mFileFormat, mIndex.mStartTime, mNotes, m608State, mLatest, mNext > 0};
         // A source that gives fewer entries than it had (a file changed
         // between its readings) ends the slices there.
-        if (entries.size() < offset || entries.size() - offset < end - mNext) {
+        const bool complete = ioSource.ConvertRun(mNext, end, run);
+        handedOver = run.mHandedOver || handedOver;
+        if (!complete) {
             mNext = count;
             break;
         }
-        for (std::size_t i = mNext; i < end; ++i) {
-            const TickTime time = TimeOf(entries[i - mNext + offset]);
-            if (i == 0 || mLatest < time) mLatest = time;
-        }
-        handedOver = ConvertEntries(mIndex.mFileFormat, entries, offset, offset + (end - mNext), outData,
-                                    mIndex.mStartTime, &mNotes, m608State, CleanUp608::kLater)
-                         .mHandedOver ||
-                     handedOver;
-        ioSource.Release(end);
         mNext = end;
         if (end < count && outData.GetChunkCount() > held && mLatest < mIndex.mEarliestFrom[end / blockEntries]) {
             break;

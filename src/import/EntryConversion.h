@@ -77,6 +77,28 @@ private:
 // that hands out any run [begin, end) after the runs before it.
 class SliceCutter {
 public:
+    // One run of entries converted into a slice: where its chunks go and what
+    // it found.
+    struct Run {
+        Data& mData;
+        Data::DataFormat mFileFormat;
+        TickTime mStartTime;
+        ImportNoteCollector& mNotes;
+        Pass608State& mState;
+        // The latest entry time (less the start time) of all runs so far,
+        // valid once mHasLatest.
+        TickTime& mLatest;
+        bool mHasLatest;
+        // Whether any chunk was handed to the slice.
+        bool mHandedOver = false;
+
+        // Converts inEntries [inBegin, inEnd) (the 608 clean-up is left for
+        // the end of the slice).
+        void Convert(const std::vector<CaptionFileEntry>& inEntries, std::size_t inBegin, std::size_t inEnd);
+        // Entries converted some other way, the latest of their times.
+        void Saw(const TickTime& inLatest);
+    };
+
     // Gives access to the entries [inBegin, inEnd): the list that holds them,
     // with the index of entry inBegin in it.
     struct EntrySource {
@@ -85,6 +107,10 @@ public:
                                                            std::size_t& outOffset) = 0;
         // The run handed out last is converted and no longer needed.
         virtual void Release(std::size_t inEnd) = 0;
+        // Converts the entries [inBegin, inEnd) into ioRun: those Fetch
+        // gives. False when the source holds fewer entries than the index
+        // counted (a file changed between its readings).
+        virtual bool ConvertRun(std::size_t inBegin, std::size_t inEnd, Run& ioRun);
     };
 
     explicit SliceCutter(const SliceIndex& inIndex) : mIndex(inIndex) {}
@@ -96,8 +122,6 @@ public:
     void AddNotes(std::vector<ImportNote>& ioNotes) const { mNotes.MergeInto(ioNotes); }
 
 private:
-    TickTime TimeOf(const CaptionFileEntry& inEntry) const;
-
     const SliceIndex& mIndex;
     std::size_t mNext = 0;
     bool mStarted = false;

@@ -5,6 +5,7 @@
 
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
+#include "import/WordsToChunks.h"
 
 #include <memory>
 
@@ -29,9 +30,48 @@ struct FileEntries final : SliceCutter::EntrySource {
         mImport.DropEntries(drop);
         mDropped += drop;
     }
+    bool ConvertRun(std::size_t inBegin, std::size_t inEnd, SliceCutter::Run& ioRun) override {
+        if (!mWordsAsRead) return EntrySource::ConvertRun(inBegin, inEnd, ioRun);
+        if (!mWords) {
+            mWords = std::make_unique<WordsToChunks>(ioRun.mData, ioRun.mStartTime, CleanUp608::kLater, ioRun.mNotes);
+            mImport.SetSCCWordSink(mWords.get());
+        }
+        // The words of the run become chunks as they are read; the entries
+        // the parser holds (words after the end of the run before, which the
+        // sink refused) come first.
+        std::size_t next = inBegin;
+        bool handedOver = false;
+        while (next < inEnd) {
+            const std::vector<CaptionFileEntry>& held = mImport.Entries();
+            if (!held.empty()) {
+                const std::size_t take = std::min(held.size(), inEnd - next);
+                ioRun.Convert(held, 0, take);
+                mImport.DropEntries(take);
+                next += take;
+                continue;
+            }
+            mWords->TakeInto(ioRun.mData, inEnd - next);
+            const bool more = mImport.ReadUntil(0);
+            mWords->EndRun();
+            handedOver = handedOver || mWords->HandedOver();
+            const std::size_t taken = mWords->Taken();
+            if (taken > 0) ioRun.Saw(mWords->Latest());
+            next += taken;
+            // The file holds fewer entries than the first reading counted
+            // (it changed since): the chunks read so far stay.
+            if (!more && taken == 0 && mImport.Entries().empty()) break;
+        }
+        mWords->TakeInto(ioRun.mData, 0);
+        ioRun.mHandedOver = ioRun.mHandedOver || handedOver;
+        return next >= inEnd;
+    }
     CaptionFileImport mImport;
     // Entries taken away before the first one held.
     std::size_t mDropped = 0;
+    // The file's SCC words are read as bytes: they become chunks as they are
+    // read, without entries.
+    bool mWordsAsRead = false;
+    std::unique_ptr<WordsToChunks> mWords;
 };
 
 }  // namespace
@@ -64,13 +104,19 @@ struct FirstReading final : SCCWordSink {
         }
         return *mIndex;
     }
-    void Word(TickTime inTime, std::int32_t, std::string_view) override { Index().AddTime(inTime); }
-    void EmptyLine(TickTime inTime, std::int32_t) override { Index().AddTime(inTime); }
+    bool Word(TickTime inTime, std::int32_t, std::string_view) override { return Taken(inTime); }
+    bool EmptyLine(TickTime inTime, std::int32_t) override { return Taken(inTime); }
+    bool Taken(const TickTime& inTime) {
+        Index().AddTime(inTime);
+        mAnyTaken = true;
+        return true;
+    }
 
     CaptionFileImport mImport;
     TickTime mStartTime;
     std::size_t mSliceEntries;
     std::unique_ptr<SliceIndex> mIndex;
+    bool mAnyTaken = false;
 };
 
 }  // namespace
@@ -99,6 +145,7 @@ bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTim
     state->mIndex.Finish();
     // A file that cannot be opened again gives the slices of no entries.
     if (!state->mSource.mImport.Open(inPath, false)) state->mIndex.mCount = 0;
+    state->mSource.mWordsAsRead = reading.mAnyTaken;
     delete mState;
     mState = state.release();
     return true;

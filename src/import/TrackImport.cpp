@@ -5,9 +5,7 @@
 
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
-#include "payload/HexBytes.h"
-#include "platform/FirstReference.h"
-#include "platform/SaturatingTime.h"
+#include "import/WordsToChunks.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,62 +18,6 @@ namespace {
 
 // Entries read before they are converted; small enough to stay in cache.
 constexpr std::size_t kRunEntries = 4096;
-
-// A stored 608 chunk holds the field-1 and the field-2 pair once cleaned up.
-constexpr std::size_t k608StoredPayloadSize = 4;
-
-// Turns each SCC word into a chunk as the parser reads it, as ConvertEntries
-// turns the word's entry into one.
-class WordsToChunks final : public SCCWordSink {
-public:
-    WordsToChunks(Data& ioData, const TickTime& inStartTime, CleanUp608 inCleanUp, ImportNoteCollector& ioNotes)
-        : mData(ioData), mStartTime(inStartTime), mCleanAsStored(inCleanUp == CleanUp608::kAsStored),
-          mNotes(ioNotes) {}
-
-    void Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
-        // Once a chunk went before the track's last, the reading starts again.
-        if (mOutOfOrder) return;
-        // The chunk is filled before its first handle, which needs no atomic update.
-        std::unique_ptr<DataChunk> made(new DataChunk());
-        made->mTime = SaturatingSubtract(inTime, mStartTime);
-        made->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
-        DecodeHexBytes(inWord, made->mData);
-        DataChunkPtr chunk = krocore::FirstReference::Take(made.release());
-        mHandedOver = true;
-        DataChunk& stored = *chunk;
-        switch (TrackSliceAccess::AddChunk(mData, Data::kDataFormat_608, chunk)) {
-            case TrackSliceAccess::Added::kHeld:
-                mNotes.Add(ImportNote::kKind_TimesAlreadyHeld, inLine);
-                return;
-            case TrackSliceAccess::Added::kBefore:
-                if (mCleanAsStored) mOutOfOrder = true;
-                break;
-            case TrackSliceAccess::Added::kAtTheEnd:
-                if (mCleanAsStored) TrackSliceAccess::CleanUp608Chunk(stored, mState);
-                break;
-        }
-        mAnyStored = true;
-    }
-
-    // After a run of words: the track's caches describe chunks it held before.
-    void EndRun() {
-        if (mAnyStored) TrackSliceAccess::ChunksAdded(mData);
-        mAnyStored = false;
-    }
-
-    bool HandedOver() const { return mHandedOver; }
-    bool OutOfOrder() const { return mOutOfOrder; }
-
-private:
-    Data& mData;
-    TickTime mStartTime;
-    bool mCleanAsStored;
-    ImportNoteCollector& mNotes;
-    Pass608State mState;
-    bool mHandedOver = false;
-    bool mAnyStored = false;
-    bool mOutOfOrder = false;
-};
 
 }  // namespace
 

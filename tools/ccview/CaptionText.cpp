@@ -116,13 +116,18 @@ void AddRow(const CaptioningModelRow& inRow, bool inEscape, TextScratch& ioScrat
         }
     }
     if (first < 0) return;
+    // Most rows are plain text: no style, no no-break space, nothing to
+    // escape. Their tagged form is the plain one.
     std::u16string& plain = ioScratch.mPlain16;
     plain.resize(static_cast<std::size_t>(last - first + 1));
+    bool plainOnly = true;
     for (std::int32_t column = first; column <= last; ++column) {
-        const char16_t character = cells[column].mCharacter;
+        const TextCell& cell = cells[column];
+        const char16_t character = cell.mCharacter;
+        plainOnly = plainOnly && !cell.mItalic && !cell.mUnderline && character != u'\u00A0' &&
+                    !(inEscape && (character == u'&' || character == u'<' || character == u'>'));
         plain[static_cast<std::size_t>(column - first)] = character == u'\u00A0' ? u' ' : character;
     }
-    Tagged(cells, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, inEscape, ioScratch.mTagged16);
     const std::size_t index = ioCount++;
     if (index >= ioScratch.mRows.size()) ioScratch.mRows.resize(index + 1);
     ConvertedRow& row = ioScratch.mRows[index];
@@ -130,9 +135,18 @@ void AddRow(const CaptioningModelRow& inRow, bool inEscape, TextScratch& ioScrat
         row.mPlain16 = plain;
         row.mPlain = ToUTF8(plain);
     }
-    if (row.mTagged16 != ioScratch.mTagged16) {
-        row.mTagged16 = ioScratch.mTagged16;
-        row.mTagged = ToUTF8(ioScratch.mTagged16);
+    if (plainOnly) {
+        if (row.mTagged16 != plain) {
+            row.mTagged16 = plain;
+            row.mTagged = row.mPlain;
+        }
+    } else {
+        Tagged(cells, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, inEscape,
+               ioScratch.mTagged16);
+        if (row.mTagged16 != ioScratch.mTagged16) {
+            row.mTagged16 = ioScratch.mTagged16;
+            row.mTagged = ToUTF8(ioScratch.mTagged16);
+        }
     }
     PutRow(row.mPlain, index, ioText.mPlain);
     PutRow(row.mTagged, index, ioText.mTagged);
