@@ -16,7 +16,7 @@
 namespace krocaptioning {
 namespace {
 
-constexpr char kCreationProgram[] = "krocaptioning 1.0.0";
+constexpr char kCreationProgram[] = "krocaptioning " KROCAPTIONING_VERSION_TEXT;
 
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",

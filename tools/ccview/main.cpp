@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                  "krocaptioning sees them.",
                  "ccview"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", "ccview 1.0.0");
+    app.set_version_flag("--version", "ccview " KROCAPTIONING_VERSION_TEXT);
     app.footer("Examples:\n"
                "  ccview info show.scc\n"
                "  ccview text show.scc --format vtt > show.vtt\n"
