@@ -1,9 +1,13 @@
 // Any bytes as an SCC and as an MCC file: import, convert, decode at a few
 // times for CC1, CC3 and services 1 and 2, and step through the raw frame data.
+// The file read in slices and read straight into a track must give the chunks
+// of the whole conversion, byte for byte.
 #include <krocaptioning/Captioning>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -22,12 +26,40 @@ std::string WriteTemporary(const std::uint8_t* inData, std::size_t inSize, const
     return path;
 }
 
-void Exercise(const std::string& inPath) {
+bool SameChunk(const Data::ChunkMap::value_type& inA, const Data::ChunkMap::value_type& inB) {
+    return inA.first == inB.first && inA.second->mData == inB.second->mData;
+}
+
+// Aborts unless the slices of inPath, inSliceEntries entries each, and the
+// file read straight into a track hold inWhole's chunks.
+void CompareWithSlices(const std::string& inPath, const Data& inWhole, std::size_t inSliceEntries) {
+    const Data::ChunkMap& whole = inWhole.GetChunkMap();
+    SlicedImport slices;
+    if (!slices.Open(krocore::UTF8to16(inPath), kromediatypes::kTime_Zero, inSliceEntries)) std::abort();
+    auto expected = whole.begin();
+    while (slices.HasNextSlice()) {
+        Data slice;
+        if (!slices.NextSlice(slice)) std::abort();
+        const Data::ChunkMap& own = slice.GetChunkMap();
+        for (auto chunk = own.lower_bound(slices.GetFirstTime()); chunk != own.end(); ++chunk, ++expected) {
+            if (expected == whole.end() || !SameChunk(*chunk, *expected)) std::abort();
+        }
+    }
+    if (expected != whole.end()) std::abort();
+    FileData headers;
+    Data direct;
+    if (!ImportCaptionFileToTrack(krocore::UTF8to16(inPath), kromediatypes::kTime_Zero, headers, direct)) std::abort();
+    const Data::ChunkMap& read = direct.GetChunkMap();
+    if (read.size() != whole.size() || !std::equal(read.begin(), read.end(), whole.begin(), SameChunk)) std::abort();
+}
+
+void Exercise(const std::string& inPath, std::size_t inSliceEntries) {
     FileData fileData;
     if (!ImportCaptionFile(krocore::UTF8to16(inPath), fileData)) return;
     Data track;
     std::vector<ImportNote> notes = fileData.mNotes;
     ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
+    CompareWithSlices(inPath, track, inSliceEntries);
     const Data::ChunkMap& chunks = track.GetChunkMap();
     if (chunks.empty()) return;
     const TickTime first = chunks.begin()->first;
@@ -62,7 +94,8 @@ void Exercise(const std::string& inPath) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     for (const char* extension : {".scc", ".mcc"}) {
         const std::string path = WriteTemporary(inData, inSize, extension);
-        Exercise(path);
+        // Slices of 1 to 8 entries, so that they end inside lines.
+        Exercise(path, 1 + inSize % 8);
         std::remove(path.c_str());
     }
     return 0;
