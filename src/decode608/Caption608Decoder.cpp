@@ -1,7 +1,5 @@
 #include "decode608/Caption608Decoder.h"
 
-#include "payload/FrameSpacing.h"
-
 #include <krocaptioning/Caption608>
 
 namespace krocaptioning {
@@ -25,42 +23,73 @@ Caption608Decoder::Caption608Decoder(const CaptioningModelPtr& inModel, const De
       mServiceMode(ServiceModeOf(inStream)) {}
 
 void Caption608Decoder::DecodeChunk(const DataChunk& inChunk) {
-    Caption608State& state = mEditor.Get608State();
-    if (state.mHasLastChunkTime && !FollowsWithinAFrame(state.mLastChunkTime, inChunk.mTime)) {
-        AfterNullFrames();
-    }
-    state.mHasLastChunkTime = true;
-    state.mLastChunkTime = inChunk.mTime;
     const BinaryData& bytes = inChunk.mData;
+    const bool hasPairs = bytes.size() >= 2;
+    SignalChange change = SignalChange::kNone;
+    const LostSignal::ChunkStart start = LostSignal(mEditor.Get608State()).StartChunk(inChunk.mTime, hasPairs, change);
+    if (start == LostSignal::ChunkStart::kSkipped) {
+        return;
+    }
+    if (start == LostSignal::ChunkStart::kAfterGap) {
+        // The frames left out held valid null pairs: they end a doubling.
+        mEditor.SetLast608Pair(0);
+    }
+    OnSignalChange(change);
+    if (!hasPairs) {
+        DecodePair(0, 0);  // no valid data in the frame: as a receiver reads a lost signal
+        return;
+    }
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         DecodePair(bytes[i], bytes[i + 1]);
     }
 }
 
-void Caption608Decoder::AfterNullFrames() {
-    // The frames left out held valid null pairs: they end a doubling and a
-    // run of lost-signal pairs alike.
-    mEditor.SetLast608Pair(0);
-    mEditor.Get608State().mZeroPairRun = 0;
+void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) {
+    // 0000 0000 0000 0000 fails parity twice: the receiver reads no signal.
+    const bool withoutData = inFirst == 0 && inSecond == 0;
+    LostSignal signal(mEditor.Get608State());
+    const bool wasOff = signal.DisplayOff();
+    // Off screen, the codes still act on the windows as shown.
+    if (wasOff && !withoutData) {
+        ShowWindows();
+    }
+    DecodeCodes(inFirst, inSecond);
+    OnSignalChange(signal.CountPair(withoutData));
+    if (signal.DisplayOff() && (!wasOff || !withoutData)) {
+        HideWindows();
+    }
 }
 
-void Caption608Decoder::CountZeroPair(std::uint8_t inFirst, std::uint8_t inSecond) {
-    std::int32_t& run = mEditor.Get608State().mZeroPairRun;
-    if (inFirst != 0 || inSecond != 0) {
-        run = 0;
-        return;
-    }
-    // 0000 0000 0000 0000 fails parity twice: the receiver reads no signal.
-    // Parity alone proves nothing (converters write text without it), only a
-    // long run of these does.
-    if (run < kLostSignalPairs && ++run == kLostSignalPairs) {
+void Caption608Decoder::OnSignalChange(SignalChange inChange) {
+    if (inChange == SignalChange::kLost) {
         EraseMemory(1, true);
         EraseMemory(2, true);
+    } else if (inChange == SignalChange::kBack) {
+        ShowWindows();
     }
 }
 
-void Caption608Decoder::DecodePair(std::uint8_t inFirst, std::uint8_t inSecond) {
-    CountZeroPair(inFirst, inSecond);
+void Caption608Decoder::ShowWindows() {
+    const std::uint8_t shown = mEditor.Get608State().mShownWindows;
+    for (std::int32_t id = k608Window_Channel1MemoryA; id <= k608Window_Channel2Text; ++id) {
+        if (CaptioningModelWindow* window = Window(id)) {
+            window->SetVisible((shown & (1u << id)) != 0);
+        }
+    }
+}
+
+void Caption608Decoder::HideWindows() {
+    std::uint8_t shown = 0;
+    for (std::int32_t id = k608Window_Channel1MemoryA; id <= k608Window_Channel2Text; ++id) {
+        if (CaptioningModelWindow* window = Window(id)) {
+            if (window->GetVisible()) shown = static_cast<std::uint8_t>(shown | (1u << id));
+            window->SetVisible(false);
+        }
+    }
+    mEditor.Get608State().mShownWindows = shown;
+}
+
+void Caption608Decoder::DecodeCodes(std::uint8_t inFirst, std::uint8_t inSecond) {
     const std::uint8_t first = inFirst & 0x7F;  // P bbb bbbb: parity bit dropped
     const std::uint8_t second = inSecond & 0x7F;
     const std::uint16_t pair = static_cast<std::uint16_t>((first << 8) | second);

@@ -1,11 +1,13 @@
 // The 608 pair decoder: classifies each byte pair and hands it to the handler
 // of its class. It keeps no caption state of its own: everything that must
 // survive to the next chunk (memories, pens, attributes, the last pair for the
-// repeated-code rule, each channel's mode, the time of the last chunk, the run
-// of lost-signal pairs) lives in the model, so decoding in one call or in
-// several calls on a handed-back model gives the same model.
+// repeated-code rule, each channel's mode, the time of the last chunk, the
+// lost-signal count and the display it turns off) lives in the model, so
+// decoding in one call or in several calls on a handed-back model gives the
+// same model.
 #pragma once
 
+#include "decode608/LostSignal.h"
 #include "decode608/PairClassification.h"
 
 #include <krocaptioning/CaptioningData>
@@ -23,9 +25,14 @@ public:
 
     // Decodes the chunk's payload as byte pairs in order; a trailing odd byte
     // is ignored. A chunk that does not follow the one decoded before it
-    // within a frame stands after null frames.
+    // within a frame stands after null frames. A chunk without a pair is a
+    // frame without valid data for the field (a 708 track's frame without a
+    // valid 608 triplet of the field): it counts as a pair of two zero bytes,
+    // unless it comes within three quarters of a 29.97 frame after the last
+    // frame, where it counts for nothing.
     void DecodeChunk(const DataChunk& inChunk);
-    // Decodes one pair as transmitted (parity bits are stripped, not checked).
+    // Decodes one pair as transmitted (parity bits are stripped, not checked)
+    // and counts it for the lost-signal rule.
     void DecodePair(std::uint8_t inFirst, std::uint8_t inSecond);
     // Decode notes of a pair as sent: parity errors and unknown control codes.
     void NoteUnusualPair(std::uint8_t inFirst, std::uint8_t inSecond, PairClass inClass);
@@ -109,10 +116,16 @@ private:
     void MoveRollUpBlock(std::int32_t inDepth, std::int32_t inNewBaseRow);
     bool DisplayedMemoryIsEmpty(std::int32_t inChannel) const;
 
-    // A chunk that does not follow the last one within a frame.
-    void AfterNullFrames();
-    // Counts pairs of two zero bytes; the 45th in a row erases the screen.
-    void CountZeroPair(std::uint8_t inFirst, std::uint8_t inSecond);
+    // The pair's codes, without the lost-signal count.
+    void DecodeCodes(std::uint8_t inFirst, std::uint8_t inSecond);
+    // A lost signal erases the displayed memories of both channels; the
+    // display stays off until the signal is back.
+    void OnSignalChange(SignalChange inChange);
+    // While the display is off the windows are hidden and the state keeps
+    // which of them are shown: ShowWindows puts them back as the decode left
+    // them, HideWindows notes them and hides them again.
+    void ShowWindows();
+    void HideWindows();
 
     bool IsSelected(std::int32_t inChannel) const { return inChannel == mChannel; }
     bool PaintConditionHolds() const;
@@ -130,10 +143,6 @@ private:
     bool mResetSeen = false;
     Data::ResetWeight mResetWeight = Data::kResetWeight_Weak;
 };
-
-// Pairs of two zero bytes (both fail parity) in a row that mean the line-21
-// signal is gone: about one and a half seconds at 29.97 frames per second.
-inline constexpr std::int32_t kLostSignalPairs = 45;
 
 // The window ids of a data channel's caption memories and text window.
 constexpr std::int32_t MemoryAWindow(std::int32_t inChannel) { return inChannel == 2 ? 2 : 0; }

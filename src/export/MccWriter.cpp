@@ -109,8 +109,15 @@ bool WriteMCCText(const Data& inData, const CaptionExportOptions& inOptions, std
     const FrameClock clock(rate, inOptions.mTimeDisplay);
     AppendHeader(inOptions, rateValue, outText);
 
+    // Frames between chunks: where the track carries 608 pairs, null pairs
+    // of both fields (a frame without a valid pair would count towards a lost
+    // signal), else nothing but padding.
+    const bool carries608 = is608 || inData.Get708Flavor() == Data::kDataFormat708Flavor_608Only ||
+                            inData.Get708Flavor() == Data::kDataFormat708Flavor_Both;
+    BinaryData nullPairs;
+    if (carries608) Append608Triplets(BinaryData(), nullPairs);
     BinaryData padding;
-    BuildCdpPayload(BinaryData(), layout, padding);
+    BuildCdpPayload(nullPairs, layout, padding);
     // The frames of the chunks seen so far: the last one written, and for a
     // 608 track the triplets still being gathered for it.
     bool started = false;

@@ -4,6 +4,7 @@
 #include "track/StreamChunkFilter.h"
 #include "track/StreamIndex.h"
 
+#include "decode608/LostSignal.h"
 #include "platform/SaturatingTime.h"
 
 #include <krocaptioning/Caption608>
@@ -34,6 +35,28 @@ bool HoldsOnlyNullPairs(const BinaryData& inBytes) {
         }
     }
     return true;
+}
+
+// Counts the chunk's pairs for the lost-signal rule as the decoder does.
+// True when a decode that starts at the chunk, with a fresh count, goes on
+// as the decode from the start of the track: the display is on when the
+// chunk begins and no loss comes before its first valid pair.
+bool CountSignal(LostSignal& ioSignal, const TickTime& inTime, const BinaryData& inPairs) {
+    const bool hasPairs = inPairs.size() >= 2;
+    SignalChange change = SignalChange::kNone;
+    if (ioSignal.StartChunk(inTime, hasPairs, change) == LostSignal::ChunkStart::kSkipped) return false;
+    bool fresh = !ioSignal.DisplayOff();
+    if (!hasPairs) {
+        ioSignal.CountPair(true);
+        return false;
+    }
+    bool valid = false;
+    for (std::size_t i = 0; i + 1 < inPairs.size(); i += 2) {
+        const bool withoutData = inPairs[i] == 0 && inPairs[i + 1] == 0;
+        if (ioSignal.CountPair(withoutData) == SignalChange::kLost && !valid) fresh = false;
+        valid = valid || !withoutData;
+    }
+    return fresh;
 }
 
 }  // namespace
@@ -133,6 +156,11 @@ void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outM
         return;
     }
     DataChunkPtr scratch(new DataChunk);
+    // A 608 decode from a reset point starts with the display on and no run
+    // of pairs without data: a reset code where the signal is lost or not yet
+    // back is no reset point.
+    Caption608State signalState;
+    LostSignal signal(signalState);
     for (const auto& [time, chunk] : mChunks) {
         scratch->mData.clear();
         if (!filter.Append(*chunk, scratch->mData)) {
@@ -141,7 +169,7 @@ void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outM
         outIndex.Add(time, scratch->mData);
         scratch->mTime = time;
         if (decoder == TrackDecoder::k608) {
-            if (HoldsOnlyNullPairs(scratch->mData)) {
+            if (!CountSignal(signal, time, scratch->mData) || HoldsOnlyNullPairs(scratch->mData)) {
                 continue;
             }
             ResetWeight weight = kResetWeight_Weak;

@@ -72,10 +72,11 @@ bool StreamChunkFilter::Append(const DataChunk& inSource, BinaryData& ioBytes) {
         case Kind::k608Field:
             return AppendFieldPairs(inSource.mData, mField, ioBytes);
         case Kind::k708Pairs:
-            if (!Extract608FieldFromPayload(inSource.mData, mField, mScratch)) {
-                return false;
+            // A frame without a valid pair of the field is still a frame for
+            // the decoder: one without data.
+            if (Extract608FieldFromPayload(inSource.mData, mField, mScratch)) {
+                ioBytes.insert(ioBytes.end(), mScratch.begin(), mScratch.end());
             }
-            ioBytes.insert(ioBytes.end(), mScratch.begin(), mScratch.end());
             return true;
         case Kind::k708Packets:
             return mAssembler.AddChunk(inSource.mData, ioBytes);

@@ -19,7 +19,8 @@ enum class TrackDecoder { kNone, k608, k708 };
 // - 608 track: the selected field's pair of the stored chunk (pair 0 is field
 //   1, pair 1 field 2, further pairs count as field 1);
 // - 708 track of flavour 1, or of flavour 3 with the 708 stream "none": the
-//   608 pairs of the selected field's triplets;
+//   608 pairs of the selected field's valid triplets, none for a chunk
+//   without one (a frame without data, which the 608 decoder counts);
 // - 708 track of flavour 2 or 3: the selected service's blocks of every
 //   caption channel packet completed in the chunk (packets may span chunks);
 // - anything else: nothing.
@@ -35,7 +36,8 @@ public:
     void PrimeBefore(Data::ChunkMap::const_iterator inFirst);
 
     // Appends the stream's bytes of inSource to ioBytes; true when it had any
-    // (for 708 data also a block of size 0).
+    // (for 708 data also a block of size 0) and for every chunk of 608 pairs
+    // in a 708 track.
     bool Append(const DataChunk& inSource, BinaryData& ioBytes);
 
 private:

@@ -113,8 +113,10 @@ TEST(LostSignal, FortyFiveFramesOfZeroBytesEraseTheScreen) {
          [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Zeros(44).Add(P().Code(0x61, 0x00)).Zeros(44); },
          {"15:HI"}},
         {"a roll-up", [](TimedTrack& t) { t.Add(P().Code(Misc(kRU2)).Code(Pac(15)).Text("ROLL")).Zeros(45); }, {}},
-        {"a caption after the loss shows",
-         [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Zeros(60).Add(PopOnHi()).Add(P().Code(Misc(kEOC))); },
+        {"a caption after the loss shows once the display is back",
+         [](TimedTrack& t) {
+             t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Zeros(60).Nulls(15).Add(PopOnHi()).Add(P().Code(Misc(kEOC)));
+         },
          {"15:HI"}},
         // 0x63 'c' and 0x00 both fail odd parity when bit 7 is left clear.
         {"paint-on text without parity bits stays",
@@ -142,11 +144,205 @@ TEST(LostSignal, ErasesTheDisplayedMemoriesOfBothChannels) {
     const std::int64_t shown = track.Last();
     track.Zeros(45);
     const std::int64_t lost = track.Last();
-    track.Add(P().Code(Misc(kEOC, 2)));
+    track.Nulls(15).Add(P().Code(Misc(kEOC, 2)));
     const DataPtr data = track.Track608();
     ExpectScreens(*data, DecodeStream::kDecode608Stream_CC1, {{shown, {"15:HI"}}, {lost, {}}}, "CC1");
     ExpectScreens(*data, DecodeStream::kDecode608Stream_CC2, {{shown, {"1:HOLA"}}, {lost, {}}, {track.Last(), {"2:LUEGO"}}},
                   "CC2");
+}
+
+// In a 708 track a frame without a valid field-1 pair (cc_valid 0, or no
+// field-1 triplet at all) counts as a pair of two zero bytes; the 608 track
+// beside it has those pairs.
+TEST(LostSignal, FramesWithoutValidDataCountAsZeroPairs) {
+    const TrackCase cases[] = {
+        {"44 frames not valid", [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(44); }, {"15:HI"}},
+        {"45 frames not valid", [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(45); }, {}},
+        {"45 frames without a field-1 triplet",
+         [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(45, Carried::kAbsent); }, {}},
+        {"20 not valid, 25 without a triplet",
+         [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(20).Lost(25, Carried::kAbsent); }, {}},
+        {"30 not valid, 15 of two zero bytes",
+         [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(30).Zeros(15); }, {}},
+        {"44, a valid null, 44",
+         [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(44).Nulls(1).Lost(44); }, {"15:HI"}},
+        {"40, ten frames left out, 40",
+         [](TimedTrack& t) { t.Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(40).Skip(10).Lost(40); }, {"15:HI"}},
+    };
+    for (const TrackCase& c : cases) CheckBothTracks(c, DecodeStream::kDecode608Stream_CC1);
+}
+
+TEST(LostSignal, TwoRunsOf44EndedByAValidPairNeverEraseAThirdOf45Does) {
+    TimedTrack track;
+    track.Nulls(3).Add(PopOnHi()).Add(P().Code(Misc(kEOC)));
+    const std::int64_t shown = track.Last();
+    track.Lost(44).Nulls(1).Lost(44).Add(P().Code(0x80, 0x80)).Lost(44);
+    const std::int64_t third44 = track.Last();
+    track.Lost(1);
+    const std::int64_t third45 = track.Last();
+    track.Nulls(3);
+    const std::vector<ScreenAt> expected = {{shown, {"15:HI"}}, {third44, {"15:HI"}}, {third45, {}}, {track.Last(), {}}};
+    ExpectScreens(*track.Track608(), DecodeStream::kDecode608Stream_CC1, expected, "608 track");
+    ExpectScreens(*track.Track708(), DecodeStream::kDecode608Stream_CC1, expected, "708 track");
+}
+
+// After a loss the screen stays blank until 15 valid frames in a row have
+// come; a caption completed meanwhile is decoded and shows then.
+TEST(LostSignal, TheDisplayComesBackOnTheFifteenthValidFrame) {
+    struct Case {
+        const char* mName;
+        Carried mLoss;
+        std::function<void(TimedTrack&)> mBefore;  // between the loss and the 15 valid frames that end it
+    };
+    const Case cases[] = {
+        {"right after the loss", Carried::kNotValid, [](TimedTrack&) {}},
+        {"right after a loss without triplets", Carried::kAbsent, [](TimedTrack&) {}},
+        {"after 10 valid frames and one not valid", Carried::kNotValid, [](TimedTrack& t) { t.Nulls(10).Lost(1); }},
+        {"after 14 valid frames and one of two zero bytes", Carried::kNotValid, [](TimedTrack& t) { t.Nulls(14).Zeros(1); }},
+    };
+    for (const Case& c : cases) {
+        TimedTrack track;
+        track.Nulls(3).Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(45, c.mLoss);
+        const std::int64_t lost = track.Last();
+        c.mBefore(track);
+        const std::int64_t start = track.Last();
+        // Valid frames 1-9: nulls, then a caption completed on the 9th.
+        track.Nulls(5).Add(P().Code(Misc(kRCL)).Code(Pac(15)).Text("OK").Code(Misc(kEOC))).Nulls(10);
+        const std::vector<ScreenAt> expected = {
+            {lost, {}}, {start + 9, {}}, {start + 14, {}}, {start + 15, {"15:OK"}}, {track.Last(), {"15:OK"}}};
+        ExpectScreens(*track.Track608(), DecodeStream::kDecode608Stream_CC1, expected, std::string(c.mName) + ", 608 track");
+        ExpectScreens(*track.Track708(), DecodeStream::kDecode608Stream_CC1, expected, std::string(c.mName) + ", 708 track");
+    }
+}
+
+TEST(LostSignal, FramesLeftOutCountAsValidFrames) {
+    TimedTrack track;
+    track.Nulls(3).Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Lost(45);
+    track.Add(P().Code(Misc(kRCL)).Code(Pac(15)).Text("OK").Code(Misc(kEOC)));
+    const std::int64_t completed = track.Last();  // the 4th valid frame
+    track.Skip(5).Nulls(1);
+    const std::int64_t afterFive = track.Last();  // 4 + 5 left out + 1
+    track.Skip(9).Nulls(1);
+    const std::int64_t afterNine = track.Last();  // 10 + 9 left out + 1
+    const std::vector<ScreenAt> expected = {{completed, {}}, {afterFive, {}}, {afterNine, {"15:OK"}}};
+    ExpectScreens(*track.Track608(), DecodeStream::kDecode608Stream_CC1, expected, "608 track");
+    ExpectScreens(*track.Track708(), DecodeStream::kDecode608Stream_CC1, expected, "708 track");
+}
+
+// A loss on field 2 alone: CC3 is erased, CC1 stays.
+TEST(LostSignal, OnlyTheFieldWithoutValidDataIsErased) {
+    for (const std::int64_t lostFrames : {44, 45}) {
+        std::vector<std::pair<std::int64_t, BinaryData>> frames;
+        const auto add = [&](const Triplets& inTriplets) {
+            frames.emplace_back(static_cast<std::int64_t>(frames.size()), MakeCdpPayload(inTriplets));
+        };
+        const BinaryData field1 = P().Code(Misc(kRCL)).Code(Pac(15)).Text("HI").Code(Misc(kEOC)).Bytes();
+        const BinaryData field2 = P().Code(Misc(kRCL, 1, 2)).Code(Pac(15)).Text("HO").Code(Misc(kEOC, 1, 2)).Bytes();
+        for (std::size_t i = 0; i + 1 < field1.size(); i += 2) {
+            add({{kMarkerField1, field1[i], field1[i + 1]}, {kMarkerField2, field2[i], field2[i + 1]}});
+        }
+        const std::int64_t shown = static_cast<std::int64_t>(frames.size()) - 1;
+        for (std::int64_t i = 0; i < lostFrames; ++i) add({{kMarkerField1, 0x80, 0x80}, {kMarkerNotValidField2, 0x80, 0x80}});
+        const std::int64_t lost = static_cast<std::int64_t>(frames.size()) - 1;
+        for (int i = 0; i < 5; ++i) add({{kMarkerField1, 0x80, 0x80}, {kMarkerField2, 0x80, 0x80}});
+        const DataPtr track = MakeTrack(Data::kDataFormat_708, frames, kNtscFrameTicks);
+        const std::string name = std::to_string(lostFrames) + " frames";
+        ExpectScreens(*track, DecodeStream::kDecode608Stream_CC1, {{shown, {"15:HI"}}, {lost, {"15:HI"}}}, name + ", CC1");
+        const Screenful field2Screen = lostFrames < 45 ? Screenful{"15:HO"} : Screenful{};
+        ExpectScreens(*track, DecodeStream::kDecode608Stream_CC3,
+                      {{shown, {"15:HO"}}, {lost, field2Screen}, {static_cast<std::int64_t>(frames.size()) - 1, field2Screen}},
+                      name + ", CC3");
+    }
+}
+
+// At 59.94 frames per second a field's pairs come every other frame: the
+// frames between, without a triplet of the field, are no loss; a real loss
+// counts one frame per 29.97 frame, and 15 valid pairs bring the display back.
+TEST(LostSignal, FieldsTakingTurnsAtSixtyFrames) {
+    constexpr std::int64_t kFrame60 = kNtscFrameTicks / 2;
+    std::vector<std::pair<std::int64_t, BinaryData>> frames;
+    std::int64_t next = 0;
+    // One field-1 pair every other frame, the frame between holds field 2.
+    const auto add = [&](const Pairs& inPairs) {
+        const BinaryData& bytes = inPairs.Bytes();
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            frames.emplace_back(next++, MakeCdpPayload({{kMarkerField1, bytes[i], bytes[i + 1]}}));
+            frames.emplace_back(next++, MakeCdpPayload({{kMarkerField2, 0x80, 0x80}}));
+        }
+    };
+    const auto nulls = [&](int inCount) {
+        for (int i = 0; i < inCount; ++i) add(P().Null());
+    };
+    nulls(3);
+    add(PopOnHi().Code(Misc(kEOC)));
+    nulls(300);  // ten seconds: 300 frames without field 1, in turns
+    const std::int64_t kept = next - 1;
+    for (int i = 0; i < 90; ++i) frames.emplace_back(next++, MakeCdpPayload({{kMarkerField2, 0x80, 0x80}}));
+    const std::int64_t lost = next - 1;  // 45 frames at 29.97
+    add(P().Code(Misc(kRCL)).Code(Pac(15)).Text("OK").Code(Misc(kEOC)));
+    nulls(10);
+    const std::int64_t fourteen = next - 1;
+    nulls(1);
+    const std::int64_t fifteen = next - 1;
+    const DataPtr track = MakeTrack(Data::kDataFormat_708, frames, kFrame60);
+    const std::vector<std::pair<std::int64_t, Screenful>> expected = {
+        {kept, {"15:HI"}}, {lost, {}}, {fourteen, {}}, {fifteen, {"15:OK"}}};
+    for (const auto& [frame, screen] : expected) {
+        CaptioningModelPtr scratch;
+        GetModelFromData(*track, TickTime(), Ticks(frame * kFrame60), Stream(DecodeStream::kDecode608Stream_CC1), scratch);
+        EXPECT_EQ(Screen(scratch), screen) << "from scratch at frame " << frame;
+    }
+    std::map<std::int64_t, Screenful> forward;
+    CaptioningModelPtr model;
+    DecodeModelForward(*track, TickTime(), Ticks(fifteen * kFrame60), Stream(DecodeStream::kDecode608Stream_CC1), model,
+                       [&](const TickTime& inTime, const DataChunk&, bool) { forward[inTime.GetTicks() / kFrame60] = Screen(model); });
+    for (const auto& [frame, screen] : expected) EXPECT_EQ(forward[frame], screen) << "forward at frame " << frame;
+}
+
+// Decodes from scratch agree with the forward decode inside a loss, while the
+// display is off and after it is back.
+void ExpectScratchAgreesWithForward(const TimedTrack& inTrack, DecodeStream::Decode608Stream inStream) {
+    for (const DataPtr& data : {inTrack.Track608(), inTrack.Track708()}) {
+        const std::string name = data->GetFormat() == Data::kDataFormat_608 ? "608 track" : "708 track";
+        DecodeForward(*data, inStream, inTrack.Last(), [&](std::int64_t inFrame, const CaptioningModelPtr& inForward) {
+            CaptioningModelPtr scratch;
+            GetModelFromData(*data, TickTime(), NtscFrame(inFrame), Stream(inStream), scratch);
+            EXPECT_EQ(Screen(scratch), Screen(inForward)) << name << " at frame " << inFrame;
+            const Caption608State& a = CaptioningModelEditor(scratch).Get608State();
+            const Caption608State& b = CaptioningModelEditor(inForward).Get608State();
+            EXPECT_EQ(a.mDisplayOff, b.mDisplayOff) << name << " at frame " << inFrame;
+            EXPECT_EQ(a.mZeroPairRun, b.mZeroPairRun) << name << " at frame " << inFrame;
+        });
+    }
+}
+
+TEST(LostSignal, FromScratchDecodesAgreeAcrossALoss) {
+    TimedTrack track;
+    track.Nulls(3).Add(PopOnHi()).Add(P().Code(Misc(kEOC))).Nulls(3).Lost(30).Zeros(20);
+    track.Nulls(2).Add(P().Code(Misc(kRCL)).Code(Pac(15)).Text("OK").Code(Misc(kEOC))).Nulls(15);
+    track.Add(P().Code(Misc(kRCL)).Code(Pac(14)).Text("NEXT").Code(Misc(kEOC))).Nulls(3);
+    ExpectScratchAgreesWithForward(track, DecodeStream::kDecode608Stream_CC1);
+}
+
+// A text restart (a strong reset point) while the display is off is no reset
+// point: a decode from it would show the text at once. One after the display
+// is back is.
+TEST(LostSignal, NoResetPointWhileTheDisplayIsOff) {
+    TimedTrack track;
+    track.Nulls(3).Add(P().Code(Misc(kTR)).Text("AB"));
+    const std::int64_t first = 3;
+    track.Nulls(3).Lost(45).Nulls(2);
+    const std::int64_t whileOff = track.Last() + 1;
+    track.Add(P().Code(Misc(kTR)).Text("CD")).Nulls(15);
+    const std::int64_t afterBack = track.Last() + 1;
+    track.Add(P().Code(Misc(kTR)).Text("EF")).Nulls(3);
+    for (const DataPtr& data : {track.Track608(), track.Track708()}) {
+        const std::string name = data->GetFormat() == Data::kDataFormat_608 ? "608 track" : "708 track";
+        const DecodeStream stream = Stream(DecodeStream::kDecode608Stream_T1);
+        EXPECT_EQ(data->FindResetPoint(NtscFrame(whileOff + 2), stream), NtscFrame(first)) << name;
+        EXPECT_EQ(data->FindResetPoint(NtscFrame(afterBack + 2), stream), NtscFrame(afterBack)) << name;
+    }
+    ExpectScratchAgreesWithForward(track, DecodeStream::kDecode608Stream_T1);
 }
 
 }  // namespace

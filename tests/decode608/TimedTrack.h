@@ -18,6 +18,13 @@ namespace kro_test {
 
 using Screenful = std::vector<std::string>;
 
+// How a 708 track carries a frame's field-1 pair.
+enum class Carried {
+    kValid,     // a valid triplet
+    kNotValid,  // a triplet with cc_valid 0 (its bytes 0x80 0x80)
+    kAbsent,    // no field-1 triplet: the CDP holds padding only
+};
+
 // Pairs placed frame by frame, as a caption file carries them.
 class TimedTrack {
 public:
@@ -25,18 +32,25 @@ public:
     TimedTrack& Add(const Pairs& inPairs) {
         const BinaryData& bytes = inPairs.Bytes();
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            mFrames[mNext++] = BinaryData{bytes[i], bytes[i + 1]};
+            mFrames[mNext++] = {BinaryData{bytes[i], bytes[i + 1]}, Carried::kValid};
         }
         return *this;
     }
     // inCount frames of null padding (0x80 0x80).
     TimedTrack& Nulls(std::int64_t inCount) {
-        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = BinaryData{0x80, 0x80};
+        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = {BinaryData{0x80, 0x80}, Carried::kValid};
         return *this;
     }
     // inCount frames of two zero bytes, as a receiver reads a lost signal.
     TimedTrack& Zeros(std::int64_t inCount) {
-        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = BinaryData{0x00, 0x00};
+        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = {BinaryData{0x00, 0x00}, Carried::kValid};
+        return *this;
+    }
+    // inCount frames without a valid field-1 pair in the 708 track (as
+    // inHow says); the 608 track has two zero bytes there, as a receiver
+    // reads such a frame.
+    TimedTrack& Lost(std::int64_t inCount, Carried inHow = Carried::kNotValid) {
+        for (std::int64_t i = 0; i < inCount; ++i) mFrames[mNext++] = {BinaryData{0x00, 0x00}, inHow};
         return *this;
     }
     // inCount frames left out, as an SCC file leaves out null frames.
@@ -55,7 +69,7 @@ public:
     // A 608 track of the pairs (field 1).
     DataPtr Track608() const {
         DataChunkList chunks;
-        for (const auto& [frame, bytes] : mFrames) chunks.push_back(new DataChunk(NtscFrame(frame), bytes));
+        for (const auto& [frame, pair] : mFrames) chunks.push_back(new DataChunk(NtscFrame(frame), pair.mBytes));
         DataPtr data(new Data);
         data->SetData(Data::kDataFormat_608, chunks);
         return data;
@@ -64,8 +78,10 @@ public:
     // nothing else.
     DataPtr Track708() const {
         DataChunkList chunks;
-        for (const auto& [frame, bytes] : mFrames) {
-            const Triplets triplets = {{kMarkerField1, bytes[0], bytes[1]}};
+        for (const auto& [frame, pair] : mFrames) {
+            const Triplets triplets = pair.mCarried == Carried::kValid      ? Triplets{{kMarkerField1, pair.mBytes[0], pair.mBytes[1]}}
+                                      : pair.mCarried == Carried::kNotValid ? Triplets{{kMarkerNotValidField1, 0x80, 0x80}}
+                                                                            : Triplets{kPaddingTriplet};
             chunks.push_back(new DataChunk(NtscFrame(frame), MakeCdpPayload(triplets)));
         }
         DataPtr data(new Data);
@@ -74,7 +90,11 @@ public:
     }
 
 private:
-    std::map<std::int64_t, BinaryData> mFrames;
+    struct FramePair {
+        BinaryData mBytes;  // as the 608 track holds them
+        Carried mCarried;
+    };
+    std::map<std::int64_t, FramePair> mFrames;
     std::int64_t mNext = 0;
 };
 

@@ -105,7 +105,7 @@ const RateCase kRates[] = {
 class MccRates : public ::testing::TestWithParam<RateCase> {};
 
 // A 608 track: every frame from the first chunk to the last, the chunk's two
-// pairs in a CDP of the rate's code and cc_count, padding CDPs between.
+// pairs in a CDP of the rate's code and cc_count, CDPs of null pairs between.
 TEST_P(MccRates, Cdp608LaidOutForRate) {
     const RateCase& c = GetParam();
     const DataPtr track = MakeTrack(Data::kDataFormat_608, {{37, BinaryData({0x94, 0x2C})}, {40, BinaryData({0xC1, 0xC2})}},
@@ -142,7 +142,9 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
     EXPECT_EQ(field1, BinaryData({0x94, 0x2C}));
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 2, field2));
     EXPECT_EQ(field2, BinaryData({0x80, 0x80}));
-    EXPECT_FALSE(Extract608FieldFromPayload(LinePayload(lines[1]), 1, field1));  // padding only
+    // Frames between chunks: null pairs of both fields, no frame without data.
+    EXPECT_TRUE(Extract608FromPayload(LinePayload(lines[1]), DecodeStream(), field1));
+    EXPECT_EQ(field1, BinaryData({0x80, 0x80, 0x80, 0x80}));
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[3]), 1, field1));
     EXPECT_EQ(field1, BinaryData({0xC1, 0xC2}));
 }
@@ -167,7 +169,9 @@ TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
     EXPECT_EQ(LinePayload(lines[0]), withE1);
     EXPECT_EQ(LinePayload(lines[2]), other);
     BinaryData pairs;
-    EXPECT_FALSE(Extract608FromPayload(LinePayload(lines[1]), DecodeStream(), pairs));  // padding between
+    // Between them the frame holds the null pairs of both fields the 608 data needs.
+    EXPECT_TRUE(Extract608FromPayload(LinePayload(lines[1]), DecodeStream(), pairs));
+    EXPECT_EQ(pairs, BinaryData({0x80, 0x80, 0x80, 0x80}));
 }
 
 TEST(MccWriter, ChunksSharingAFrameAreNoted) {

@@ -21,6 +21,8 @@ constexpr std::uint8_t kMarkerField2 = 0xFD;       // 608, field 2
 constexpr std::uint8_t kMarkerPacketData = 0xFE;   // 708 packet data
 constexpr std::uint8_t kMarkerPacketStart = 0xFF;  // 708 packet start
 constexpr std::uint8_t kMarkerPadding = 0xFA;      // not valid, cc_type 2
+constexpr std::uint8_t kMarkerNotValidField1 = 0xF8;  // not valid, cc_type 0 (608, field 1)
+constexpr std::uint8_t kMarkerNotValidField2 = 0xF9;  // not valid, cc_type 1 (608, field 2)
 
 struct Triplet {
     std::uint8_t mMarker;

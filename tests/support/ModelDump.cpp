@@ -172,7 +172,8 @@ std::string DumpModel(const CaptioningModelPtr& inModel) {
     out << "attributes " << DumpAttributes(editor.GetTextAttributes()) << "\n"
         << "current " << (current ? current->GetWindowID() : -1) << " valid " << editor.GetPaintingStyleValid()
         << " last " << editor.GetLast608Pair() << " modes " << int(state.mChannelMode[0]) << int(state.mChannelMode[1])
-        << " zeros " << state.mZeroPairRun << "\n";
+        << " zeros " << state.mZeroPairRun << " off " << state.mDisplayOff << " valid " << state.mValidPairRun
+        << " shown " << int(state.mShownWindows) << "\n";
     for (std::int32_t id = 0; id < kWindowSlots; ++id) {
         const CaptioningModelWindowPtr window = inModel->GetWindow(id);
         if (!window) continue;
