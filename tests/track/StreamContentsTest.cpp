@@ -137,6 +137,24 @@ TEST(GetStreamDataAt, PairsOfOneFieldInA708Payload) {
     EXPECT_EQ(ToBytes(bytes), PairBytes('A', 'B'));
 }
 
+TEST(GetStreamDataAt, AFrameWithoutAValidPairOfTheFieldHoldsNoBytes) {
+    // Frame 1: field 1 marked not valid, no field-2 triplet. For both fields
+    // it is a frame without data, which the decoder still takes.
+    const DataPtr data = MakeTrack(
+        Data::kDataFormat_708, {{0, Payload708({{kMarkerField1, WithParity('A'), WithParity('B')}}, {})},
+                                {1, Payload708({{kMarkerNotValidField1, WithParity('C'), WithParity('D')}}, {})}});
+    for (const auto stream : {DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode608Stream_CC3}) {
+        BinaryData bytes{0x01};
+        EXPECT_TRUE(GetStreamDataAt(*data, Of608(stream), Frame(1), bytes)) << stream;
+        EXPECT_TRUE(bytes.empty()) << stream;
+        bool decoded = false;
+        CaptioningModelPtr model;
+        DecodeModelForward(*data, Frame(1), Frame(1), Of608(stream), model,
+                           [&](const TickTime&, const DataChunk&, bool inDecoded) { decoded = inDecoded; });
+        EXPECT_TRUE(decoded) << stream;
+    }
+}
+
 TEST(GetStreamDataAt, ServiceBlocksOfThePacketCompletedInTheChunk) {
     const Bytes text = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47};
     const std::vector<Triplets> frames = SplitTriplets(PacketTriplets(MakePacket({{2, text}, {1, {0x5A}}})), 3);
