@@ -229,6 +229,39 @@ TEST(LostSignal, FramesLeftOutCountAsValidFrames) {
     ExpectScreens(*track.Track708(), DecodeStream::kDecode608Stream_CC1, expected, "708 track");
 }
 
+// The decoder on its own: a chunk without a pair is a frame without data.
+// One call, one chunk per call and a clone taken while the display is off
+// give the same model.
+TEST(LostSignal, TheDecoderKeepsTheCountInTheModel) {
+    DataChunkList chunks;
+    std::int64_t frame = 0;
+    const auto add = [&](const BinaryData& inBytes) { chunks.push_back(MakeChunk(NtscFrame(frame++), inBytes)); };
+    const BinaryData caption = PopOnHi().Code(Misc(kEOC)).Bytes();
+    for (std::size_t i = 0; i + 1 < caption.size(); i += 2) add({caption[i], caption[i + 1]});
+    for (int i = 0; i < 45; ++i) add({});
+    const BinaryData next = P().Code(Misc(kRCL)).Code(Pac(15)).Text("OK").Code(Misc(kEOC)).Bytes();
+    for (std::size_t i = 0; i + 1 < next.size(); i += 2) add({next[i], next[i + 1]});
+    const std::size_t whileOff = chunks.size();
+    for (int i = 0; i < 11; ++i) add({0x80, 0x80});
+    const DecodeStream stream = Stream(DecodeStream::kDecode608Stream_CC1);
+
+    CaptioningModelPtr oneCall;
+    Decode608Data(chunks, stream, oneCall);
+    EXPECT_EQ(Screen(oneCall), Screenful{"15:OK"});
+    CaptioningModelPtr perCall;
+    CaptioningModelPtr clone;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (i == whileOff) {
+            EXPECT_EQ(Screen(perCall), Screenful{}) << "the display is off";
+            clone = perCall->Clone();
+        }
+        Decode608Data(DataChunkList{chunks[i]}, stream, perCall);
+    }
+    Decode608Data(DataChunkList(chunks.begin() + static_cast<std::ptrdiff_t>(whileOff), chunks.end()), stream, clone);
+    EXPECT_EQ(DumpModel(perCall), DumpModel(oneCall));
+    EXPECT_EQ(DumpModel(clone), DumpModel(oneCall));
+}
+
 // A loss on field 2 alone: CC3 is erased, CC1 stays.
 TEST(LostSignal, OnlyTheFieldWithoutValidDataIsErased) {
     for (const std::int64_t lostFrames : {44, 45}) {
