@@ -4,7 +4,6 @@
 #include "import/ImportNotes.h"
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
-#include "platform/FirstReference.h"
 #include "platform/SaturatingTime.h"
 #include "track/TrackSlices.h"
 
@@ -83,7 +82,7 @@ bool ConvertEntriesAtOnce(Data::DataFormat inFileFormat, const std::vector<Capti
         const CaptionFileEntry& entry = inEntries[i];
         // An empty entry (a caption line without words) stores no chunk.
         if (entry.mText.empty()) continue;
-        DataChunkPtr chunk = krocore::FirstReference::Take(new DataChunk());
+        DataChunkPtr chunk(new DataChunk());
         chunk->mTime = SaturatingSubtract(entry.mTime, inStartTime);
         DecodeEntry(inFileFormat, entry, chunk->mData);
         if (ioNotes != nullptr) lines.push_back(entry.mLine);
@@ -118,7 +117,7 @@ ConvertedEntries ConvertEntries(Data::DataFormat inFileFormat, const std::vector
         // Texts too long to be held inside their entry lie scattered on the
         // heap: the next one is fetched while this one is decoded.
         if (i + 1 < inEnd) __builtin_prefetch(inEntries[i + 1].mText.data());
-        DataChunkPtr chunk = krocore::FirstReference::Take(new DataChunk());
+        DataChunkPtr chunk(new DataChunk());
         chunk->mTime = SaturatingSubtract(entry.mTime, inStartTime);
         // Each payload is decoded straight into its chunk; the decoders size
         // the buffer before writing, so no chunk buffer grows.

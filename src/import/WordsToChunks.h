@@ -6,7 +6,6 @@
 #include "import/CaptionFileParser.h"
 #include "import/EntryConversion.h"
 #include "payload/HexBytes.h"
-#include "platform/FirstReference.h"
 #include "platform/SaturatingTime.h"
 
 #include <algorithm>
@@ -38,12 +37,10 @@ public:
         if (!Take(inTime)) return false;
         // Once a chunk went before the track's last, the reading starts again.
         if (mOutOfOrder) return true;
-        // The chunk is filled before its first handle, which needs no atomic update.
-        std::unique_ptr<DataChunk> made(new DataChunk());
-        made->mTime = kromediatypes::platform::SaturatingSubtract(inTime, mStartTime);
-        made->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
-        DecodeHexBytes(inWord, made->mData);
-        DataChunkPtr chunk = krocore::FirstReference::Take(made.release());
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = kromediatypes::platform::SaturatingSubtract(inTime, mStartTime);
+        chunk->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
+        DecodeHexBytes(inWord, chunk->mData);
         mHandedOver = true;
         DataChunk& stored = *chunk;
         switch (TrackSliceAccess::AddChunk(*mData, Data::kDataFormat_608, chunk)) {

@@ -1,7 +1,5 @@
 #include <krocaptioning/Platform>
 
-#include "platform/FirstReference.h"
-
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
 
@@ -74,16 +72,16 @@ TEST(RefCountedObject, HandlesReleasedOnManyThreadsDestroyOnce) {
     EXPECT_EQ(destroyed.load(), kObjects);
 }
 
-// The first handle of a new object counts one reference like any handle:
-// copies count on, and the object dies once, with its last handle, on
-// whichever thread drops it.
-TEST(RefCountedObject, FirstReferenceCountsLikeAnyHandle) {
+// The first handle of a new object counts one reference: copies count on,
+// and the object dies once, with its last handle, on whichever thread drops
+// it.
+TEST(RefCountedObject, HandlesDroppedOnManyThreadsDestroyOnce) {
     constexpr int kObjects = 200;
     constexpr int kThreads = 4;
     std::atomic<int> destroyed{0};
     std::vector<boost::intrusive_ptr<probe::Counted>> objects;
     for (int i = 0; i < kObjects; ++i) {
-        objects.push_back(krocore::FirstReference::Take(new probe::Counted(destroyed)));
+        objects.push_back(boost::intrusive_ptr<probe::Counted>(new probe::Counted(destroyed)));
         ASSERT_EQ(objects.back()->GetReferenceCount(), 1);
     }
     boost::intrusive_ptr<probe::Counted> copy = objects.front();

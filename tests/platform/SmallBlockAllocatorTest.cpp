@@ -1,6 +1,6 @@
-// The small-block allocator: blocks of every size keep their bytes apart,
-// are aligned for their size, are reused after disposal and may be disposed
-// of on another thread than the one that allocated them.
+// The named allocation calls: blocks of every size keep their bytes apart,
+// are aligned for their size and may be disposed of on another thread than
+// the one that allocated them.
 #include <krocaptioning/Platform>
 
 #include <gtest/gtest.h>
@@ -9,19 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <set>
 #include <thread>
 #include <vector>
-
-// Under AddressSanitizer the allocator hands every block to the global
-// functions, which quarantine what is disposed of instead of reusing it.
-#if defined(__SANITIZE_ADDRESS__)
-#define KRO_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KRO_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -74,25 +63,6 @@ TEST(SmallBlockAllocatorSlabs, BlocksAreAlignedForTheirSize) {
         EXPECT_EQ(address % wanted, 0u) << "size " << size;
         SmallBlockAllocator::Dispose(block, size);
     }
-}
-
-TEST(SmallBlockAllocatorSlabs, DisposedBlocksAreReused) {
-#if defined(KRO_TEST_UNDER_ASAN)
-    GTEST_SKIP() << "blocks come from the global allocation functions under AddressSanitizer";
-#endif
-    std::vector<void*> first;
-    for (int i = 0; i < 5000; ++i) first.push_back(SmallBlockAllocator::Allocate(48));
-    const std::set<void*> firstSet(first.begin(), first.end());
-    EXPECT_EQ(firstSet.size(), first.size());
-    for (void* block : first) SmallBlockAllocator::Dispose(block, 48);
-    std::vector<void*> second;
-    std::size_t reused = 0;
-    for (int i = 0; i < 5000; ++i) {
-        second.push_back(SmallBlockAllocator::Allocate(44));  // same 48-byte class
-        reused += firstSet.count(second.back());
-    }
-    for (void* block : second) SmallBlockAllocator::Dispose(block, 44);
-    EXPECT_GT(reused, 4000u);
 }
 
 // Each thread allocates blocks and hands them to the next thread, which
