@@ -1,5 +1,6 @@
 #include <krocaptioning/CaptioningModelEditor>
 
+#include "model/BackSpaceMark.h"
 #include "model/ModelSlots.h"
 
 #include <algorithm>
@@ -32,9 +33,12 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter) {
 void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const TextAttributes& inAttributes) {
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
-    CaptioningModelWindow::BackSpaceMark mark;
-    mark.mCell.swap(window->mBackSpace.mCell);
-    const bool rightAfterBackSpace = mark.mCell && window->GetVisible() && window->mRevision == window->mBackSpace.mAfter;
+    // The last backspace counts for this character only.
+    CaptioningModel::BackSpaceMark* const mark = mModel->mBackSpace.mMark;
+    CaptioningModelCellPtr backSpaced;
+    if (mark != nullptr) backSpaced.swap(mark->mCell);
+    const bool rightAfterBackSpace = backSpaced && mark->mWindowID == window->GetWindowID() && window->GetVisible() &&
+                                     window->mRevision == mark->mAfter;
     const CaptionPen& pen = window->GetPenState();
     const std::int32_t x = pen.GetXPosition();
     const std::int32_t y = pen.GetYPosition();
@@ -64,11 +68,9 @@ void CaptioningModelEditor::SetCharacter(const char16_t& inCharacter, const Text
     IncrementPenXLocation(false);
     // The same character written back where the backspace deleted it, the pen
     // back where it stood: the window shows what it showed before.
-    if (rightAfterBackSpace && pen.GetXPosition() == window->mBackSpace.mX &&
-        pen.GetYPosition() == window->mBackSpace.mY && mark.mCell->GetCharacter() == inCharacter &&
-        mark.mCell->GetTextAttributes() == inAttributes) {
-        window->mRevision = window->mBackSpace.mBefore;
-        window->RevisionMoved();
+    if (rightAfterBackSpace && pen.GetXPosition() == mark->mX && pen.GetYPosition() == mark->mY &&
+        backSpaced->GetCharacter() == inCharacter && backSpaced->GetTextAttributes() == inAttributes) {
+        window->mRevision = mark->mBefore;
     }
     // The pen could not advance: the next character here writes over this one.
     const CaptionPen& after = window->GetPenState();
@@ -103,10 +105,13 @@ void CaptioningModelEditor::SetTransparentSpace() { SetCharacter(kSpace, Transpa
 void CaptioningModelEditor::BackSpace() {
     CaptioningModelWindow* window = GetPaintWindow();
     if (!window) return;
-    CaptioningModelWindow::BackSpaceMark mark;
+    if (mModel->mBackSpace.mMark == nullptr) mModel->mBackSpace.mMark = new CaptioningModel::BackSpaceMark;
+    CaptioningModel::BackSpaceMark& mark = *mModel->mBackSpace.mMark;
+    mark.mWindowID = window->GetWindowID();
     mark.mBefore = window->mRevision;
     mark.mX = window->GetPenState().GetXPosition();
     mark.mY = window->GetPenState().GetYPosition();
+    mark.mCell.reset();
     DecrementPenXLocation(false);
     const std::int32_t x = window->GetPenState().GetXPosition();
     CaptioningModelRow* row = GetRowAtPen();
@@ -116,7 +121,6 @@ void CaptioningModelEditor::BackSpace() {
         window->Edited();
     }
     mark.mAfter = window->mRevision;
-    window->mBackSpace = std::move(mark);
 }
 
 void CaptioningModelEditor::DeleteToEndOfRow() {

@@ -1,5 +1,6 @@
 #include <krocaptioning/CaptioningModel>
 
+#include "model/BackSpaceMark.h"
 #include "model/ModelSlots.h"
 
 #include <algorithm>
@@ -13,10 +14,16 @@ constexpr const char* kBadWindow = "CaptioningModel: window id outside 0 to 7";
 CaptioningModel::CaptioningModel() = default;
 CaptioningModel::CaptioningModel(const CaptioningModel& inOther) = default;
 
-CaptioningModel::~CaptioningModel() {
-    // A window a host still holds must not tell a model that is gone.
-    for (std::size_t slot = 0; slot < mWindows.size(); ++slot) Retire(slot);
+CaptioningModel::~CaptioningModel() = default;
+
+CaptioningModel::BackSpaceMarkHolder& CaptioningModel::BackSpaceMarkHolder::operator=(
+    const BackSpaceMarkHolder& inOther) noexcept {
+    // A model assigned over starts without a mark, as a copy does.
+    if (this != &inOther && mMark != nullptr) mMark->mCell.reset();
+    return *this;
 }
+
+CaptioningModel::BackSpaceMarkHolder::~BackSpaceMarkHolder() { delete mMark; }
 
 void CaptioningModel::DefineWindow(std::int32_t inID) {
     const std::size_t slot = modelslots::Index(inID, kWindowSlots, kBadWindow);
@@ -26,7 +33,6 @@ void CaptioningModel::DefineWindow(std::int32_t inID) {
     window->mRevision = mSlotRevisions[slot];
     window->mLatestRevision = mSlotRevisions[slot];
     mWindows[slot] = window;
-    Own(slot);
 }
 
 CaptioningModelWindowPtr CaptioningModel::GetWindow(std::int32_t inID) const {
@@ -50,32 +56,19 @@ void CaptioningModel::DeleteWindow(std::int32_t inID) {
 void CaptioningModel::Retire(std::size_t inSlot) {
     if (CaptioningModelWindow* window = mWindows[inSlot].get()) {
         mSlotRevisions[inSlot] = std::max(mSlotRevisions[inSlot], window->mLatestRevision);
-        if (window->mOwner.mModel == this) window->mOwner.mModel = nullptr;
     }
-    mRevisionCache.mKnown.store(false, std::memory_order_relaxed);
-}
-
-void CaptioningModel::Own(std::size_t inSlot) {
-    mWindows[inSlot]->mOwner.mModel = this;
-    mRevisionCache.mKnown.store(false, std::memory_order_relaxed);
+    // A backspace in the window that leaves no longer marks anything.
+    BackSpaceMark* const mark = mBackSpace.mMark;
+    if (mark != nullptr && mark->mWindowID == static_cast<std::int32_t>(inSlot)) mark->mCell.reset();
 }
 
 std::uint64_t CaptioningModel::GetRevision() const {
-    if (mRevisionCache.mKnown.load(std::memory_order_acquire)) {
-        return mRevisionCache.mValue.load(std::memory_order_relaxed);
-    }
     // A hidden window and an empty slot show the same: nothing (revision 0).
     // The eight window revisions mixed into one number.
     std::uint64_t revision = 0;
-    bool owned = true;
     for (const auto& window : mWindows) {
         revision = (revision ^ (window ? window->GetRevision() : 0)) * 0x9E3779B97F4A7C15ull;
         revision ^= revision >> 29;
-        if (window && window->mOwner.mModel != this) owned = false;
-    }
-    if (owned) {
-        mRevisionCache.mValue.store(revision, std::memory_order_relaxed);
-        mRevisionCache.mKnown.store(true, std::memory_order_release);
     }
     return revision;
 }
@@ -100,7 +93,6 @@ CaptioningModelPtr CaptioningModel::Clone() const {
         CaptioningModelWindowPtr& window = clone->mWindows[slot];
         if (!window) continue;
         window = window->Clone();
-        clone->Own(slot);
     }
     clone->mCurrentWindow.reset();
     if (mCurrentWindow) {

@@ -48,9 +48,6 @@ public:
     // without output. inFirst may be inMap.end().
     void PrimeBefore(const Data::ChunkMap& inMap, Data::ChunkMap::const_iterator inFirst);
 
-    // True while a packet has begun and not yet been completed.
-    bool IsInPacket() const { return mExpected > 0; }
-
 private:
     bool Feed(const BinaryData& inPayload, BinaryData* outBlocks);
     void AddByte(std::uint8_t inByte, BinaryData* outBlocks, bool& ioFound);
