@@ -27,9 +27,7 @@ void SmallBlockAllocator::Dispose(void* inPointer, std::size_t /*inSize*/) noexc
 
 void* SmallBlockAllocator::Allocate(std::size_t inSize) { return ::operator new(inSize); }
 
-void SmallBlockAllocator::Dispose(void* inPointer, std::size_t inSize) noexcept {
-    if (inPointer != nullptr) ::operator delete(inPointer, inSize);
-}
+void SmallBlockAllocator::Dispose(void* inPointer, std::size_t /*inSize*/) noexcept { ::operator delete(inPointer); }
 
 #endif
 
