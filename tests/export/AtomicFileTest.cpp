@@ -3,10 +3,6 @@
 #include "support/Files.h"
 #include "support/Tracks.h"
 
-#include "export/AtomicFile.h"
-
-#include "support/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +26,8 @@ TEST(AtomicFile, ReplacesTargetAndLeavesNothingElse) {
     TemporaryDirectory folder;
     const fs::path target = folder.GetPath() / "out.scc";
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(target.string(), "first", error)) << error;
-    ASSERT_TRUE(WriteFileAtomically(target.string(), "second, longer", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(ToPath16(target), "first", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(ToPath16(target), "second, longer", error)) << error;
     EXPECT_EQ(ReadFile(target), "second, longer");
     EXPECT_EQ(EntryCount(folder.GetPath()), 1u);
 }
@@ -40,10 +36,10 @@ TEST(AtomicFile, AbandonedWriteLeavesTargetAsItWas) {
     TemporaryDirectory folder;
     const fs::path target = folder.GetPath() / "out.mcc";
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(target.string(), "old content", error));
+    ASSERT_TRUE(WriteFileAtomically(ToPath16(target), "old content", error));
     {
         AtomicFileWriter writer;
-        ASSERT_TRUE(writer.Open(target.string(), error)) << error;
+        ASSERT_TRUE(writer.Open(ToPath16(target), error)) << error;
         ASSERT_TRUE(writer.Write("half of the new", error));
         EXPECT_EQ(fs::path(writer.TemporaryPath()).parent_path(), target.parent_path());
         EXPECT_TRUE(fs::exists(writer.TemporaryPath()));
@@ -58,7 +54,7 @@ TEST(AtomicFile, FailedRenameRemovesTemporaryFile) {
     const fs::path target = folder.GetPath() / "out.scc";
     AtomicFileWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.Open(target.string(), error));
+    ASSERT_TRUE(writer.Open(ToPath16(target), error));
     ASSERT_TRUE(writer.Write("complete text", error));
     // The target turns into a folder with a file in it before the rename.
     fs::create_directories(target / "inside");
