@@ -239,7 +239,7 @@ bool WriteSCC(const Data& inData, const CaptionExportOptions& inOptions, ExportO
         const std::string other = inOptions.mSCCField == 1 ? "field 2" : "field 1";
         return Fail(outReport, "the track holds no 608 captions in " + field + " for an SCC file" +
                                    (outReport.mOtherFieldPairs != 0
-                                        ? "; " + other + " holds " + std::to_string(outReport.mOtherFieldPairs) + " pairs"
+                                        ? "; " + other + " holds 608 pairs: " + std::to_string(outReport.mOtherFieldPairs)
                                         : std::string()));
     }
     const auto pastEnd = frames.lower_bound(clock.EndFrame());
