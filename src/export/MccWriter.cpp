@@ -5,6 +5,7 @@
 
 #include "payload/CcDataTriplets.h"
 #include "payload/CdpBuilder.h"
+#include "payload/FrameSpacing.h"
 #include "payload/PayloadReaders.h"
 #include "import/CaptionFileParser.h"
 #include "platform/NewGuid.h"
@@ -83,6 +84,12 @@ void AppendLine(const FrameClock& inClock, std::int64_t inFrame, const BinaryDat
     ++ioReport.mCaptionLines;
 }
 
+// The 608 payload of null pairs in both fields.
+const BinaryData& NullPairs() {
+    static const BinaryData pairs({0x80, 0x80, 0x80, 0x80});
+    return pairs;
+}
+
 // One cc_data triplet on its way into a CDP, with the frame its chunk fell on.
 struct Triplet {
     std::uint8_t mBytes[3];
@@ -106,10 +113,25 @@ public:
         if (!mGroup.empty() && frame == mGroupFrame) {
             ++mReport.mSharedFrames;
             mGroup.push_back(&inPayload);
+            mLastTime = inTime;
             return;
         }
-        if (!mGroup.empty()) WriteGroup();
+        if (!mGroup.empty()) {
+            // A 608 decoder takes chunks more than 50 ms apart for chunks with
+            // null frames between them. Where the rate moves two chunks across
+            // that line, the file says what the track meant: padding CDPs in
+            // the frames between chunks that followed each other, null pairs
+            // before a chunk that came after a gap.
+            const bool followed = FollowsWithinAFrame(mLastTime, inTime);
+            const std::int64_t previous = mGroupFrame;
+            WriteGroup();
+            if (followed) {
+                for (std::int64_t gap = previous + 1; gap < frame && !mFailed; ++gap) WriteWaiting(gap);
+            }
+            mNullsFirst = !followed && FollowsWithinAFrame(mClock.TimeOf(previous), mClock.TimeOf(frame));
+        }
         mGroupFrame = frame;
+        mLastTime = inTime;
         mGroup.assign(1, &inPayload);
     }
 
@@ -126,7 +148,7 @@ private:
     void WriteGroup() {
         while (!mWaiting.empty() && mNextFrame < mGroupFrame && !mFailed) WriteWaiting(mNextFrame);
         if (mFailed) return;
-        if (!mIs608 && mGroup.size() == 1 && mWaiting.empty()) {
+        if (!mIs608 && mGroup.size() == 1 && mWaiting.empty() && !mNullsFirst) {
             if (mGroupFrame >= mClock.EndFrame()) {
                 mFailed = !mClock.FailPastEnd(mGroupFrame, mReport);
                 return;
@@ -134,16 +156,18 @@ private:
             AppendLine(mClock, mGroupFrame, *mGroup.front(), mOutput.Text(), mReport);
             Written(mGroupFrame);
         } else {
-            for (const BinaryData* payload : mGroup) AddTriplets(*payload);
+            if (mNullsFirst) AddTriplets(NullPairs(), true);
+            for (const BinaryData* payload : mGroup) AddTriplets(*payload, mIs608);
             WriteWaiting(mGroupFrame);
         }
         mGroup.clear();
+        mNullsFirst = false;
     }
 
     // A 608 chunk's field 1 pair, then its field 2 pair; a 708 chunk's valid
     // triplets as they stand.
-    void AddTriplets(const BinaryData& inPayload) {
-        if (mIs608) {
+    void AddTriplets(const BinaryData& inPayload, bool inIs608) {
+        if (inIs608) {
             for (std::size_t field = 0; field < 2; ++field) {
                 const std::size_t at = 2 * field;
                 mWaiting.push_back({{field == 0 ? kTripletField1 : kTripletField2,
@@ -202,6 +226,8 @@ private:
 
     std::vector<const BinaryData*> mGroup;  // the chunks of the frame being gathered
     std::int64_t mGroupFrame = 0;
+    TickTime mLastTime;                     // the time of its last chunk
+    bool mNullsFirst = false;               // its CDP begins with null pairs
     std::deque<Triplet> mWaiting;
     std::int64_t mNextFrame = 0;            // the frame after the last line written
     std::uint16_t mSequence = 0;            // each file numbers its CDPs from 0

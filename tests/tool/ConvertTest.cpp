@@ -141,6 +141,14 @@ void RoundTrips(const std::string& inFile, bool inSCC, double inTolerance) {
         Convert({inFile, mcc});
         for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, 0);
         ExpectSameRaw(inFile, mcc, "--708");
+        if (field1.empty()) {
+            // Nothing for an SCC file: refused, and no file made.
+            const RunResult refused = Ccview({"convert", inFile, scc});
+            EXPECT_EQ(refused.mStatus, 2) << refused.mErr;
+            EXPECT_NE(refused.mErr.find("no 608 captions"), std::string::npos) << refused.mErr;
+            EXPECT_FALSE(fs::exists(scc));
+            return;
+        }
         Convert({inFile, scc});
         for (const std::string& stream : field1) ExpectSameCues(inFile, scc, stream, inTolerance);
     }
@@ -229,6 +237,105 @@ TEST_P(GeneratedRoundTrip, KeepsTextAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Files, GeneratedRoundTrip, ::testing::ValuesIn(kGenerated),
                          [](const ::testing::TestParamInfo<GeneratedCase>& inInfo) { return std::string(inInfo.param.mName); });
+
+// ---- rate changes ------------------------------------------------------------
+
+const char* const kMccRates[] = {"24", "25", "30", "30DF", "50", "60", "60DF"};
+
+// The cues a viewer can read: a state shown for less than 0.1 s (text
+// painted over pair by pair) is a frame at one rate and may fall between
+// two frames of a slower one.
+std::vector<nlohmann::json> ReadableCues(const std::string& inFile, const std::string& inStream) {
+    std::vector<nlohmann::json> cues;
+    for (nlohmann::json& cue : Cues(inFile, inStream)) {
+        if (cue["end"]["seconds"].get<double>() - cue["start"]["seconds"].get<double>() >= 0.1) cues.push_back(cue);
+    }
+    return cues;
+}
+
+bool IsNtscRate(const std::string& inRate) { return inRate.rfind("30", 0) == 0 || inRate.rfind("60", 0) == 0; }
+
+// Every stream of inFile written as MCC at every rate: re-imported, each
+// stream has the same cue texts, each starting within 0.1 s of the original.
+// inPairsAtFileRate: the file carries one 608 pair a frame at 24, 25 or 50
+// frames a second; at 29.97, 50 or 59.94 those pairs leave gaps of more than
+// 50 ms between frames with a pair, which the 608 decoder takes for null
+// frames, so its 608 streams are compared at 24 and 25 only.
+void ExpectRateChangesKeepCues(const std::string& inFile, bool inPairsAtFileRate = false) {
+    TempDir folder;
+    const std::vector<std::string> streams = Streams(inFile);
+    std::map<std::string, std::vector<nlohmann::json>> original;
+    for (const std::string& stream : streams) original[stream] = ReadableCues(inFile, stream);
+    for (const char* rate : kMccRates) {
+        const std::string copy = folder.File(std::string("copy-") + rate + ".mcc");
+        Convert({inFile, copy, "--rate", rate});
+        EXPECT_EQ(Streams(copy), streams) << rate;
+        for (const std::string& stream : streams) {
+            if (inPairsAtFileRate && (IsNtscRate(rate) || rate == std::string("50")) && stream[0] != 'S') continue;
+            const std::vector<nlohmann::json> cues = ReadableCues(copy, stream);
+            const std::vector<nlohmann::json>& expected = original[stream];
+            ASSERT_EQ(cues.size(), expected.size()) << stream << " at " << rate;
+            for (std::size_t i = 0; i < cues.size(); ++i) {
+                ASSERT_EQ(cues[i]["tagged"], expected[i]["tagged"]) << stream << " cue " << i + 1 << " at " << rate;
+                ASSERT_NEAR(cues[i]["start"]["seconds"].get<double>(), expected[i]["start"]["seconds"].get<double>(), 0.1)
+                    << stream << " cue " << i + 1 << " at " << rate;
+            }
+        }
+    }
+}
+
+struct GeneratedRateCase {
+    std::string mName;
+    std::string mArguments;
+    bool mPairsAtFileRate;  // 608 pairs at 24, 25 or 50 a second
+};
+
+std::vector<GeneratedRateCase> GeneratedRateCases() {
+    const std::pair<const char*, const char*> contents[] = {
+        {"Only608", "--content 608 --services 1 --cc608 CC1,CC3"},
+        {"Only708", "--content 708 --services 1,2"},
+        {"Both", "--content both --services 1 --cc608 CC1"},
+    };
+    std::vector<GeneratedRateCase> cases;
+    for (const auto& [name, arguments] : contents) {
+        for (const char* rate : kMccRates) {
+            cases.push_back({std::string(name) + "From" + rate,
+                             std::string("mcc --minutes 0.5 --rate ") + rate + " " + arguments, !IsNtscRate(rate)});
+        }
+    }
+    return cases;
+}
+
+class GeneratedRateChange : public ::testing::TestWithParam<GeneratedRateCase> {};
+
+TEST_P(GeneratedRateChange, KeepsEveryStreamsCues) {
+    const GeneratedRateCase& c = GetParam();
+    if (!fs::exists(SharedPath("tools/gencc.py"))) GTEST_SKIP() << "no " << SharedPath("tools/gencc.py");
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
+    TempDir folder;
+    const std::string file = folder.File("generated.mcc");
+    ASSERT_TRUE(GenerateFile(c.mArguments, file));
+    ExpectRateChangesKeepCues(file, c.mPairsAtFileRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GeneratedRateChange, ::testing::ValuesIn(GeneratedRateCases()),
+                         [](const ::testing::TestParamInfo<GeneratedRateCase>& inInfo) { return inInfo.param.mName; });
+
+class CorpusRateChange : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorpusRateChange, KeepsEveryStreamsCues) {
+    const std::string file = SharedPath(std::string("corpus/") + GetParam());
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    ExpectRateChangesKeepCues(file);
+}
+
+const char* const kRateChangeCorpus[] = {
+    "FFmpeg/sub-mcc-remux-eia608.mcc", "FFmpeg/sub-mcc-remux.mcc", "PRONOM_Research/MCC_V2.mcc", "ttconv/pop-on.scc", "ttconv/paint-on.scc", "ttconv/mix-rows-roll-up.scc",
+    "cea608.js/allchars.scc",
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CorpusRateChange, ::testing::ValuesIn(kRateChangeCorpus),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
 
 // An independent reader: ffmpeg's SRT of our SCC and of our 30DF MCC holds
 // the same cue texts as its SRT of the original.
