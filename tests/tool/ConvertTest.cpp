@@ -12,6 +12,10 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace ccviewtest {
 namespace {
 
@@ -453,6 +457,92 @@ TEST(Convert, ErrorsAndNotes) {
     const RunResult field2 = Ccview({"convert", in, folder.File("cc3.scc"), "--stream", "cc3"});
     EXPECT_EQ(field2.mStatus, 0) << field2.mErr;
     EXPECT_EQ(ReadFile(folder.File("cc3.scc")), "Scenarist_SCC V1.0\n\n00:00:02;00\t1520 1520 c3c4\n");
+}
+
+// Tracks the format cannot hold: exit 2, the reason on stderr, no file.
+TEST(Convert, RefusalsWriteNothing) {
+    TempDir folder;
+    const std::string only708 = SamplePath("two-windows.mcc");
+    const std::string late = folder.File("late.scc");
+    // A caption at 99:59:59;29 whose next words pass 100 hours.
+    WriteFile(late, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420\n\n99:59:59;29\t942f 942f c1c2\n");
+    const struct {
+        const char* mName;
+        std::string mIn;
+        std::string mOut;
+        const char* mWhy;
+    } cases[] = {
+        {"SccWithout608", only708, folder.File("out.scc"), "SCC carries 608 pairs"},
+        {"HundredHoursScc", late, folder.File("late-copy.scc"), "first such time is 100:00:00;00"},
+        {"HundredHoursMcc", late, folder.File("late-copy.mcc"), "first such time is 100:00:00"},
+    };
+    if (!fs::exists(only708)) GTEST_SKIP() << "no " << only708;
+    for (const auto& c : cases) {
+        const RunResult result = Ccview({"convert", c.mIn, c.mOut});
+        EXPECT_EQ(result.mStatus, 2) << c.mName << ": " << result.mErr;
+        EXPECT_NE(result.mErr.find(c.mWhy), std::string::npos) << c.mName << ": " << result.mErr;
+        EXPECT_EQ(result.mErr.rfind("ccview: " + c.mOut + ": ", 0), 0u) << c.mName << ": " << result.mErr;
+        EXPECT_EQ(Lines(result.mErr).size(), 1u) << c.mName << ": " << result.mErr;
+        EXPECT_FALSE(fs::exists(c.mOut)) << c.mName;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.GetPath()), fs::directory_iterator()), 1);
+}
+
+// What the import left out is said with what the format leaves out.
+TEST(Convert, ImportLossesOnStderr) {
+    const std::string file = SharedPath("corpus/FFmpeg/sub-mcc-remux.mcc");
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    TempDir folder;
+    const RunResult result = Ccview({"convert", file, folder.File("copy.mcc")});
+    EXPECT_EQ(result.mStatus, 0) << result.mErr;
+    EXPECT_NE(result.mErr.find(": 16 ANC packets of the input that are not caption data"), std::string::npos)
+        << result.mErr;
+}
+
+// Output that is not a regular file is written straight; links are followed.
+// Device copies need root for mknod.
+TEST(Convert, DevicesAndLinks) {
+    TempDir folder;
+    const std::string in = folder.File("in.scc");
+    WriteFile(in, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2 942f 942f\n");
+    // Through a link: the file it names is replaced, the link stays.
+    const std::string real = folder.File("real.mcc");
+    const std::string link = folder.File("link.mcc");
+    WriteFile(real, "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink("real.mcc", link);
+    ASSERT_EQ(Ccview({"convert", in, link}).mStatus, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real).rfind("File Format=MacCaption_MCC V2.0", 0), 0u);
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    const RunResult saved = Ccview({"save", in, "-o", folder.File("link.mcc")});
+    EXPECT_EQ(saved.mStatus, 0) << saved.mErr;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real).rfind("608;", 0), 0u);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+    const std::string null = folder.File("null.scc");
+    const std::string full = folder.File("full.scc");
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", in, null}, std::vector<std::string>{"save", in, "-o", null}}) {
+        const RunResult result = Ccview(arguments);
+        EXPECT_EQ(result.mStatus, 0) << arguments[0] << ": " << result.mErr;
+        ASSERT_EQ(::stat(null.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << arguments[0];
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", in, full}, std::vector<std::string>{"save", in, "-o", full}}) {
+        const RunResult result = Ccview(arguments);
+        EXPECT_EQ(result.mStatus, 2) << arguments[0] << ": " << result.mErr;
+        EXPECT_NE(result.mErr.find("No space left on device"), std::string::npos) << result.mErr;
+        ASSERT_EQ(::stat(full.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << arguments[0];
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.GetPath()), fs::directory_iterator()), 5);
 }
 
 TEST(Convert, HelpShowsExamples) {
