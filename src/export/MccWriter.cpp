@@ -84,12 +84,6 @@ void AppendLine(const FrameClock& inClock, std::int64_t inFrame, const BinaryDat
     ++ioReport.mCaptionLines;
 }
 
-// The 608 payload of null pairs in both fields.
-const BinaryData& NullPairs() {
-    static const BinaryData pairs({0x80, 0x80, 0x80, 0x80});
-    return pairs;
-}
-
 // One cc_data triplet on its way into a CDP, with the frame its chunk fell on.
 struct Triplet {
     std::uint8_t mBytes[3];
@@ -117,18 +111,17 @@ public:
             return;
         }
         if (!mGroup.empty()) {
-            // A 608 decoder takes chunks more than 50 ms apart for chunks with
-            // null frames between them. Where the rate moves two chunks across
-            // that line, the file says what the track meant: padding CDPs in
-            // the frames between chunks that followed each other, null pairs
-            // before a chunk that came after a gap.
+            // Chunks that followed each other in the track (within 50 ms, as
+            // a 608 decoder counts consecutive frames) stay a run of
+            // consecutive frames: padding CDPs fill the frames that a faster
+            // rate puts between them, for readers that take a gap in the
+            // lines for a gap in the signal.
             const bool followed = FollowsWithinAFrame(mLastTime, inTime);
             const std::int64_t previous = mGroupFrame;
             WriteGroup();
             if (followed) {
                 for (std::int64_t gap = previous + 1; gap < frame && !mFailed; ++gap) WriteWaiting(gap);
             }
-            mNullsFirst = !followed && FollowsWithinAFrame(mClock.TimeOf(previous), mClock.TimeOf(frame));
         }
         mGroupFrame = frame;
         mLastTime = inTime;
@@ -148,7 +141,7 @@ private:
     void WriteGroup() {
         while (!mWaiting.empty() && mNextFrame < mGroupFrame && !mFailed) WriteWaiting(mNextFrame);
         if (mFailed) return;
-        if (!mIs608 && mGroup.size() == 1 && mWaiting.empty() && !mNullsFirst) {
+        if (!mIs608 && mGroup.size() == 1 && mWaiting.empty()) {
             if (mGroupFrame >= mClock.EndFrame()) {
                 mFailed = !mClock.FailPastEnd(mGroupFrame, mReport);
                 return;
@@ -156,18 +149,16 @@ private:
             AppendLine(mClock, mGroupFrame, *mGroup.front(), mOutput.Text(), mReport);
             Written(mGroupFrame);
         } else {
-            if (mNullsFirst) AddTriplets(NullPairs(), true);
-            for (const BinaryData* payload : mGroup) AddTriplets(*payload, mIs608);
+            for (const BinaryData* payload : mGroup) AddTriplets(*payload);
             WriteWaiting(mGroupFrame);
         }
         mGroup.clear();
-        mNullsFirst = false;
     }
 
     // A 608 chunk's field 1 pair, then its field 2 pair; a 708 chunk's valid
     // triplets as they stand.
-    void AddTriplets(const BinaryData& inPayload, bool inIs608) {
-        if (inIs608) {
+    void AddTriplets(const BinaryData& inPayload) {
+        if (mIs608) {
             for (std::size_t field = 0; field < 2; ++field) {
                 const std::size_t at = 2 * field;
                 mWaiting.push_back({{field == 0 ? kTripletField1 : kTripletField2,
@@ -227,7 +218,6 @@ private:
     std::vector<const BinaryData*> mGroup;  // the chunks of the frame being gathered
     std::int64_t mGroupFrame = 0;
     TickTime mLastTime;                     // the time of its last chunk
-    bool mNullsFirst = false;               // its CDP begins with null pairs
     std::deque<Triplet> mWaiting;
     std::int64_t mNextFrame = 0;            // the frame after the last line written
     std::uint16_t mSequence = 0;            // each file numbers its CDPs from 0
