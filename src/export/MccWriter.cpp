@@ -112,14 +112,14 @@ public:
         }
         if (!mGroup.empty()) {
             // Chunks that followed each other in the track (within 50 ms, as
-            // a 608 decoder counts consecutive frames) stay a run of
-            // consecutive frames: padding CDPs fill the frames that a faster
-            // rate puts between them, for readers that take a gap in the
-            // lines for a gap in the signal.
-            const bool followed = FollowsWithinAFrame(mLastTime, inTime);
+            // a 608 decoder counts consecutive frames) and that the rate puts
+            // further apart get padding CDPs in the frames between, for
+            // readers that take a gap in the lines for a gap in the signal.
             const std::int64_t previous = mGroupFrame;
+            const bool filled = FollowsWithinAFrame(mLastTime, inTime) &&
+                                !FollowsWithinAFrame(mClock.TimeOf(previous), mClock.TimeOf(frame));
             WriteGroup();
-            if (followed) {
+            if (filled) {
                 for (std::int64_t gap = previous + 1; gap < frame && !mFailed; ++gap) WriteWaiting(gap);
             }
         }
