@@ -3,6 +3,7 @@
 #include "export/ExportFrames.h"
 #include "export/MccHeader.h"
 
+#include "decode608/PairClassification.h"
 #include "payload/CcDataTriplets.h"
 #include "payload/CdpBuilder.h"
 #include "payload/FrameSpacing.h"
@@ -94,7 +95,8 @@ struct Triplet {
 // gathered first; a 708 chunk alone in its frame goes out as stored, and
 // everything else as the triplets of CDPs laid out for the rate, each CDP
 // taking at most cc_count of them in order and the rest waiting for the
-// next frame. A triplet may wait one frame, no more.
+// next frame. A triplet may wait one frame, no more, and the second copy of
+// a repeated 608 code may move a frame earlier to stay beside the first.
 class MccLines {
 public:
     MccLines(const FrameClock& inClock, const CdpLayout& inLayout, bool inIs608, ExportOutput& ioOutput,
@@ -104,28 +106,17 @@ public:
     void Add(const TickTime& inTime, const BinaryData& inPayload) {
         if (mFailed) return;
         const std::int64_t frame = mClock.FrameOf(inTime);
-        if (!mGroup.empty() && frame == mGroupFrame) {
+        const std::int64_t line = LineOf(frame, inTime, inPayload);
+        if (!mGroup.empty() && line == mGroupLine) {
             ++mReport.mSharedFrames;
-            mGroup.push_back(&inPayload);
-            mLastTime = inTime;
+            mGroup.push_back({&inPayload, frame});
+            NoteLastPairs(inPayload, inTime, line);
             return;
         }
-        if (!mGroup.empty()) {
-            // Chunks that followed each other in the track (within 50 ms, as
-            // a 608 decoder counts consecutive frames) and that the rate puts
-            // further apart get padding CDPs in the frames between, for
-            // readers that take a gap in the lines for a gap in the signal.
-            const std::int64_t previous = mGroupFrame;
-            const bool filled = FollowsWithinAFrame(mLastTime, inTime) &&
-                                !FollowsWithinAFrame(mClock.TimeOf(previous), mClock.TimeOf(frame));
-            WriteGroup();
-            if (filled) {
-                for (std::int64_t gap = previous + 1; gap < frame && !mFailed; ++gap) WriteWaiting(gap);
-            }
-        }
-        mGroupFrame = frame;
-        mLastTime = inTime;
-        mGroup.assign(1, &inPayload);
+        if (!mGroup.empty()) WriteGroup();
+        mGroupLine = line;
+        mGroup.assign(1, {&inPayload, frame});
+        NoteLastPairs(inPayload, inTime, line);
     }
 
     // False, with the report's error, when the track could not be written.
@@ -139,32 +130,75 @@ public:
 
 private:
     void WriteGroup() {
-        while (!mWaiting.empty() && mNextFrame < mGroupFrame && !mFailed) WriteWaiting(mNextFrame);
+        while (!mWaiting.empty() && mNextFrame < mGroupLine && !mFailed) WriteWaiting(mNextFrame);
         if (mFailed) return;
         if (!mIs608 && mGroup.size() == 1 && mWaiting.empty()) {
-            if (mGroupFrame >= mClock.EndFrame()) {
-                mFailed = !mClock.FailPastEnd(mGroupFrame, mReport);
+            if (mGroupLine >= mClock.EndFrame()) {
+                mFailed = !mClock.FailPastEnd(mGroupLine, mReport);
                 return;
             }
-            AppendLine(mClock, mGroupFrame, *mGroup.front(), mOutput.Text(), mReport);
-            Written(mGroupFrame);
+            AppendLine(mClock, mGroupLine, *mGroup.front().mPayload, mOutput.Text(), mReport);
+            Written(mGroupLine);
         } else {
-            for (const BinaryData* payload : mGroup) AddTriplets(*payload);
-            WriteWaiting(mGroupFrame);
+            for (const GroupChunk& chunk : mGroup) AddTriplets(*chunk.mPayload, chunk.mFrame);
+            WriteWaiting(mGroupLine);
         }
         mGroup.clear();
     }
 
+    // The 608 pairs of one field of a chunk (field 0 or 1).
+    void FieldPairs(const BinaryData& inPayload, std::int32_t inField, BinaryData& outPairs) {
+        outPairs.clear();
+        if (mIs608) {
+            const std::size_t at = 2 * static_cast<std::size_t>(inField);
+            if (inPayload.size() >= at + 2) outPairs.assign(inPayload.begin() + at, inPayload.begin() + at + 2);
+        } else {
+            Extract608FieldFromPayload(inPayload, inField + 1, outPairs);
+        }
+    }
+
+    static std::uint16_t Stripped(std::uint8_t inFirst, std::uint8_t inSecond) {
+        return static_cast<std::uint16_t>((inFirst & 0x7F) << 8 | (inSecond & 0x7F));  // parity bits dropped
+    }
+
+    // The frame of a chunk's line: the frame it falls on, or the one before
+    // for the second copy of a repeated 608 code. A decoder takes a code
+    // repeated within 50 ms for its redundant copy; where the rate puts the
+    // copy further from the first, it moves back a frame (into the frame
+    // gathered before it, if that is the one) and stays the copy.
+    std::int64_t LineOf(std::int64_t inFrame, const TickTime& inTime, const BinaryData& inPayload) {
+        const TickTime moved = mClock.TimeOf(inFrame - 1);
+        for (std::int32_t field = 0; field < 2; ++field) {
+            const LastPair& last = mLastPairs[field];
+            if (!last.mSeen || !FollowsWithinAFrame(last.mTime, inTime)) continue;
+            const TickTime lastLine = mClock.TimeOf(last.mLine);
+            if (FollowsWithinAFrame(lastLine, mClock.TimeOf(inFrame)) || !FollowsWithinAFrame(lastLine, moved)) continue;
+            if (!mGroup.empty() && inFrame - 1 < mGroupLine) continue;
+            FieldPairs(inPayload, field, mPairs);
+            if (mPairs.size() < 2 || Stripped(mPairs[0], mPairs[1]) != last.mPair) continue;
+            if (IsRepeatedControlClass(k608PairClasses.Get(mPairs[0], mPairs[1]))) return inFrame - 1;
+        }
+        return inFrame;
+    }
+
+    void NoteLastPairs(const BinaryData& inPayload, const TickTime& inTime, std::int64_t inLine) {
+        for (std::int32_t field = 0; field < 2; ++field) {
+            FieldPairs(inPayload, field, mPairs);
+            if (mPairs.size() < 2) continue;
+            mLastPairs[field] = {Stripped(mPairs[mPairs.size() - 2], mPairs.back()), inTime, inLine, true};
+        }
+    }
+
     // A 608 chunk's field 1 pair, then its field 2 pair; a 708 chunk's valid
     // triplets as they stand.
-    void AddTriplets(const BinaryData& inPayload) {
+    void AddTriplets(const BinaryData& inPayload, std::int64_t inFrame) {
         if (mIs608) {
             for (std::size_t field = 0; field < 2; ++field) {
                 const std::size_t at = 2 * field;
                 mWaiting.push_back({{field == 0 ? kTripletField1 : kTripletField2,
                                      inPayload.size() > at ? inPayload[at] : std::uint8_t{0x80},
                                      inPayload.size() > at + 1 ? inPayload[at + 1] : std::uint8_t{0x80}},
-                                    mGroupFrame});
+                                    inFrame});
             }
             return;
         }
@@ -175,7 +209,7 @@ private:
                                                   [&](std::uint8_t inType, std::uint8_t inFirst, std::uint8_t inSecond) {
                                                       const std::uint8_t marker = static_cast<std::uint8_t>(
                                                           0xF8 | ccdata::kCcValid | inType);  // 1111 1 1 tt
-                                                      mWaiting.push_back({{marker, inFirst, inSecond}, mGroupFrame});
+                                                      mWaiting.push_back({{marker, inFirst, inSecond}, inFrame});
                                                       return true;
                                                   });
         if (!found) ++mUnreadable;
@@ -215,15 +249,28 @@ private:
     ExportOutput& mOutput;
     CaptionExportReport& mReport;
 
-    std::vector<const BinaryData*> mGroup;  // the chunks of the frame being gathered
-    std::int64_t mGroupFrame = 0;
-    TickTime mLastTime;                     // the time of its last chunk
+    // The chunks of the line being gathered, with the frames they fall on.
+    struct GroupChunk {
+        const BinaryData* mPayload;
+        std::int64_t mFrame;
+    };
+    std::vector<GroupChunk> mGroup;
+    std::int64_t mGroupLine = 0;            // the frame of its line
+    // The last 608 pair of each field: its code, chunk time and line.
+    struct LastPair {
+        std::uint16_t mPair = 0;
+        TickTime mTime;
+        std::int64_t mLine = 0;
+        bool mSeen = false;
+    };
+    LastPair mLastPairs[2];
     std::deque<Triplet> mWaiting;
     std::int64_t mNextFrame = 0;            // the frame after the last line written
     std::uint16_t mSequence = 0;            // each file numbers its CDPs from 0
     std::int64_t mUnreadable = 0;
     bool mFailed = false;
     BinaryData mJoined;
+    BinaryData mPairs;
     BinaryData mTriplets;
     BinaryData mPacket;
 };

@@ -125,7 +125,7 @@ TEST_P(MccRateChange, KeepsEveryTripletInOrderWithinAFrame) {
         for (const TripletBytes& triplet : ValidTriplets(line.mPayload)) {
             ASSERT_LT(next, expected.size());
             ASSERT_EQ(triplet, expected[next]) << "triplet " << next << " at frame " << line.mFrame;
-            EXPECT_GE(line.mFrame, expectedFrame[next]) << "triplet " << next;
+            EXPECT_GE(line.mFrame, expectedFrame[next] - 1) << "triplet " << next;
             EXPECT_LE(line.mFrame, expectedFrame[next] + 1) << "triplet " << next;
             ++next;
         }
@@ -169,6 +169,57 @@ TEST(MccRateChange, MergedFramesGetTheRatesLayout) {
     // A chunk alone in its frame goes out as stored.
     EXPECT_EQ(lines[1].mPayload, track->GetChunkMap().rbegin()->second->mData);
     EXPECT_EQ(report.mSharedFrames, 1);
+}
+
+// A 708 payload with one 608 pair of a field (1 or 2).
+BinaryData PairPayload(std::int32_t inField, std::uint8_t inFirst, std::uint8_t inSecond) {
+    BinaryData payload;
+    BuildCdpPayload(BinaryData({inField == 1 ? kTripletField1 : kTripletField2, inFirst, inSecond}), kHostPacketLayout,
+                    payload);
+    return payload;
+}
+
+// The second copy of a repeated control code stays within 50 ms of the
+// first, so that the decoder still takes it for the copy.
+TEST(MccRateChange, SecondCopyOfACodeStaysBesideTheFirst) {
+    struct Case {
+        const char* mName;
+        std::int64_t mSourceTicks;
+        std::vector<std::pair<std::int64_t, BinaryData>> mChunks;
+        TimeDisplay mTarget;
+        std::vector<std::int64_t> mLineFrames;  // the frames of the file's lines
+    };
+    const Case cases[] = {
+        // 24 to 29.97: frames 2 and 3 fall on 2 and 4; the copy (EOC) goes to 3.
+        {"Consecutive24To2997", 1125000,
+         {{2, PairPayload(1, 0x94, 0x2F)}, {3, PairPayload(1, 0x94, 0x2F)}, {4, PairPayload(1, 0xC1, 0xC2)}},
+         kTimeDisplay_30DropTimecode, {2, 3, 5}},
+        // Characters are no copy: they keep their frames.
+        {"CharactersKeepTheirFrames", 1125000,
+         {{2, PairPayload(1, 0xC1, 0xC2)}, {3, PairPayload(1, 0xC1, 0xC2)}}, kTimeDisplay_30DropTimecode, {2, 4}},
+        // 50 to 29.97, fields taking turns: 50 frames 4, 5 and 6 fall on 2, 3
+        // and 4; the field 1 copy would be 66 ms from its first and joins
+        // the field 2 pair in frame 3.
+        {"FieldsInTurn50To2997", 540000,
+         {{4, PairPayload(1, 0x94, 0x2F)}, {5, PairPayload(2, 0x15, 0x2F)}, {6, PairPayload(1, 0x94, 0x2F)}},
+         kTimeDisplay_30DropTimecode, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        const DataPtr track = MakeTrack(Data::kDataFormat_708, c.mChunks, c.mSourceTicks);
+        std::string text;
+        CaptionExportReport report;
+        ASSERT_TRUE(WriteMCCText(*track, FixedOptions(c.mTarget), text, report)) << c.mName << ": " << report.mError;
+        std::vector<std::int64_t> frames;
+        std::vector<TripletBytes> triplets;
+        for (const FileLine& line : ReadLines(text, c.mTarget)) {
+            frames.push_back(line.mFrame);
+            for (const TripletBytes& triplet : ValidTriplets(line.mPayload)) triplets.push_back(triplet);
+        }
+        EXPECT_EQ(frames, c.mLineFrames) << c.mName;
+        std::vector<TripletBytes> expected;
+        for (const auto& chunk : c.mChunks) expected.push_back(ValidTriplets(chunk.second).front());
+        EXPECT_EQ(triplets, expected) << c.mName;
+    }
 }
 
 TEST(MccRateChange, MoreDataThanTheRateCarriesIsRefused) {

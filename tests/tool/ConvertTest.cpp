@@ -257,15 +257,9 @@ std::vector<nlohmann::json> ReadableCues(const std::string& inFile, const std::s
     return cues;
 }
 
-bool IsNtscRate(const std::string& inRate) { return inRate.rfind("30", 0) == 0 || inRate.rfind("60", 0) == 0; }
-
 // Every stream of inFile written as MCC at every rate: re-imported, each
 // stream has the same cue texts, each starting within 0.1 s of the original.
-// inPairsAtFileRate: the file carries one 608 pair a frame at 24, 25 or 50
-// frames a second; at 29.97, 50 or 59.94 those pairs leave gaps of more than
-// 50 ms between frames with a pair, which the 608 decoder takes for null
-// frames, so its 608 streams are compared at 24 and 25 only.
-void ExpectRateChangesKeepCues(const std::string& inFile, bool inPairsAtFileRate = false) {
+void ExpectRateChangesKeepCues(const std::string& inFile) {
     TempDir folder;
     const std::vector<std::string> streams = Streams(inFile);
     std::map<std::string, std::vector<nlohmann::json>> original;
@@ -275,7 +269,6 @@ void ExpectRateChangesKeepCues(const std::string& inFile, bool inPairsAtFileRate
         Convert({inFile, copy, "--rate", rate});
         EXPECT_EQ(Streams(copy), streams) << rate;
         for (const std::string& stream : streams) {
-            if (inPairsAtFileRate && (IsNtscRate(rate) || rate == std::string("50")) && stream[0] != 'S') continue;
             const std::vector<nlohmann::json> cues = ReadableCues(copy, stream);
             const std::vector<nlohmann::json>& expected = original[stream];
             ASSERT_EQ(cues.size(), expected.size()) << stream << " at " << rate;
@@ -291,7 +284,6 @@ void ExpectRateChangesKeepCues(const std::string& inFile, bool inPairsAtFileRate
 struct GeneratedRateCase {
     std::string mName;
     std::string mArguments;
-    bool mPairsAtFileRate;  // 608 pairs at 24, 25 or 50 a second
 };
 
 std::vector<GeneratedRateCase> GeneratedRateCases() {
@@ -304,7 +296,7 @@ std::vector<GeneratedRateCase> GeneratedRateCases() {
     for (const auto& [name, arguments] : contents) {
         for (const char* rate : kMccRates) {
             cases.push_back({std::string(name) + "From" + rate,
-                             std::string("mcc --minutes 0.5 --rate ") + rate + " " + arguments, !IsNtscRate(rate)});
+                             std::string("mcc --minutes 0.5 --rate ") + rate + " " + arguments});
         }
     }
     return cases;
@@ -319,7 +311,7 @@ TEST_P(GeneratedRateChange, KeepsEveryStreamsCues) {
     TempDir folder;
     const std::string file = folder.File("generated.mcc");
     ASSERT_TRUE(GenerateFile(c.mArguments, file));
-    ExpectRateChangesKeepCues(file, c.mPairsAtFileRate);
+    ExpectRateChangesKeepCues(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GeneratedRateChange, ::testing::ValuesIn(GeneratedRateCases()),
