@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 namespace kro_export_test {
 namespace {
@@ -277,6 +278,25 @@ TEST(MccRateChange, EachFileNumbersItsCdpsFromZero) {
         EXPECT_EQ(lines[i].mPayload[3 + 5], 0) << i;  // cdp_hdr_sequence_cntr, high byte
         EXPECT_EQ(lines[i].mPayload[3 + 6], i) << i;
     }
+}
+
+TEST(MccRateChange, ExportsOnSeveralThreadsGiveTheSameFile) {
+    std::vector<std::pair<std::int64_t, BinaryData>> chunks;
+    for (std::int64_t frame = 0; frame < 300; ++frame) chunks.emplace_back(frame, BinaryData({0x94, 0x20, 0x80, 0x80}));
+    const DataPtr track = MakeTrack(Data::kDataFormat_608, chunks, 900900);
+    std::string expected;
+    CaptionExportReport report;
+    ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_24Timecode), expected, report));
+    std::vector<std::string> texts(4);
+    std::vector<std::thread> threads;
+    for (std::string& text : texts) {
+        threads.emplace_back([&track, &text]() {
+            CaptionExportReport own;
+            WriteMCCText(*track, FixedOptions(kTimeDisplay_24Timecode), text, own);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& text : texts) EXPECT_EQ(text, expected);
 }
 
 // Times a timecode of two digits of hours cannot name: both writers refuse
