@@ -204,6 +204,19 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, ExportOutp
     if (!inFrames.empty() && !lastWritten) AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
 }
 
+// The chunks that carry 708 caption data (caption channel packet triplets).
+std::int64_t Count708Chunks(const Data& inData) {
+    std::int64_t count = 0;
+    for (const auto& entry : inData.GetChunkMap()) {
+        bool has708 = false;
+        bool has608 = false;
+        bool wide = false;
+        Analyze708Payload(entry.second->mData, has708, has608, wide);
+        count += has708 ? 1 : 0;
+    }
+    return count;
+}
+
 // Non-null pairs of the frames, which the written field carries.
 std::int64_t CountFramePairs(const SccFrames& inFrames) {
     std::int64_t count = 0;
@@ -254,7 +267,7 @@ bool WriteSCC(const Data& inData, const CaptionExportOptions& inOptions, ExportO
                                        : " field-1 pairs (CC1/CC2) left out: SCC carries one field");
     NoteCount(outReport, outReport.mMovedPairs, " pairs moved to a later frame: SCC carries one pair per frame");
     if (inData.GetFormat() == Data::kDataFormat_708 && inData.Get708Flavor() == Data::kDataFormat708Flavor_Both) {
-        outReport.mNotes.push_back("708 caption data left out: SCC carries 608 pairs");
+        NoteCount(outReport, Count708Chunks(inData), " chunks of 708 caption data left out: SCC carries 608 pairs");
     }
     NoteImportLosses(inOptions, outReport);
     return true;
