@@ -112,9 +112,6 @@ void Convert(const std::vector<std::string>& inArguments) {
     ASSERT_EQ(result.mStatus, 0) << result.mErr;
 }
 
-// One frame at 29.97 frames per second, in seconds, and a little more.
-constexpr double kOneFrame2997 = 1001.0 / 30000.0 + 0.0005;
-
 // The round trips of one file: SCC to SCC and SCC to MCC to SCC, or MCC to
 // MCC and MCC to SCC. inRateFrames: the tolerance of cue times when SCC's
 // 29.97 differs from the file's rate.
@@ -134,11 +131,8 @@ void RoundTrips(const std::string& inFile, bool inSCC, double inTolerance) {
         Convert({inFile, mcc});  // at the SCC's own timecode, 30DF or 30
         const std::string back = folder.File("back.scc");
         Convert({mcc, back});
-        // The MCC copy holds null pairs in the frames the SCC file leaves out
-        // (a frame without a valid pair would count towards a lost signal):
-        // after a single special character such a null may still belong to
-        // the typed line, so cues there may start a frame later.
-        for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, kOneFrame2997);
+        // The MCC copy leaves out the frames the SCC file leaves out: the same cues.
+        for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, 0);
         for (const std::string& stream : field1) ExpectSameCues(inFile, back, stream, 0);
         ExpectSameRaw(inFile, back, "--608");
     } else {
