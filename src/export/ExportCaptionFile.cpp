@@ -1,5 +1,6 @@
-// ExportSCCFile and ExportMCCFile: the writers' text, written atomically.
-#include "export/AtomicFile.h"
+// ExportSCCFile and ExportMCCFile: the writers' text, handed to an atomic
+// file writer a piece at a time.
+#include "export/ExportFrames.h"
 #include "import/CaptionFileParser.h"
 
 #include <krocaptioning/CaptionExport>
@@ -7,16 +8,17 @@
 namespace krocaptioning {
 namespace {
 
-using TextWriter = bool (*)(const Data&, const CaptionExportOptions&, std::string&, CaptionExportReport&);
+using Writer = bool (*)(const Data&, const CaptionExportOptions&, ExportOutput&, CaptionExportReport&);
 
-bool ExportFile(TextWriter inWriter, const Data& inData, const std::u16string& inPath,
+bool ExportFile(Writer inWriter, const Data& inData, const std::u16string& inPath,
                 const CaptionExportOptions& inOptions, CaptionExportReport& outReport) {
-    std::string text;
-    if (!inWriter(inData, inOptions, text, outReport)) return false;
-    const std::string path = krocore::UTF16to8(inPath);
+    AtomicFileWriter file;
+    std::string buffer;
+    ExportOutput output(buffer, file, inPath);
+    if (!inWriter(inData, inOptions, output, outReport) || !output.Flush(outReport, true)) return false;
     std::string why;
-    if (WriteFileAtomically(path, text, why)) return true;
-    outReport.mError = path + ": " + why;
+    if (file.Commit(why)) return true;
+    outReport.mError = krocore::UTF16to8(inPath) + ": " + why;
     outReport.mFileProblem = true;
     return false;
 }
@@ -25,12 +27,12 @@ bool ExportFile(TextWriter inWriter, const Data& inData, const std::u16string& i
 
 bool ExportSCCFile(const Data& inData, const std::u16string& inPath, const CaptionExportOptions& inOptions,
                    CaptionExportReport& outReport) {
-    return ExportFile(&WriteSCCText, inData, inPath, inOptions, outReport);
+    return ExportFile(&WriteSCC, inData, inPath, inOptions, outReport);
 }
 
 bool ExportMCCFile(const Data& inData, const std::u16string& inPath, const CaptionExportOptions& inOptions,
                    CaptionExportReport& outReport) {
-    return ExportFile(&WriteMCCText, inData, inPath, inOptions, outReport);
+    return ExportFile(&WriteMCC, inData, inPath, inOptions, outReport);
 }
 
 bool LookUpTimeCodeRateName(const std::u16string& inName, kromediatypes::TimeDisplay& outDisplay) {

@@ -11,8 +11,64 @@ using kromediatypes::platform::FramesToTicks;
 using kromediatypes::platform::SaturateToTicks;
 using kromediatypes::platform::TicksToFrameFloor;
 
+namespace {
+
+// The last timecode of two digits of hours at a display's nominal rate.
+std::u16string LastTimecode(kromediatypes::TimeDisplay inDisplay) {
+    const std::int32_t frames = kromediatypes::GetNominalFramesForTimeDisplay(inDisplay);
+    const std::int32_t last = frames > 0 ? frames - 1 : 0;
+    std::u16string text = u"99:59:59:00";
+    text[9] = static_cast<char16_t>(u'0' + last / 10);
+    text[10] = static_cast<char16_t>(u'0' + last % 10);
+    return text;
+}
+
+}  // namespace
+
 FrameClock::FrameClock(const kromediatypes::FrameRate& inRate, kromediatypes::TimeDisplay inDisplay)
-    : mRate(inRate), mDisplay(inDisplay), mHalfFrame(TickTime::FrameDuration(inRate).GetTicks() / 2) {}
+    : mRate(inRate), mDisplay(inDisplay), mHalfFrame(TickTime::FrameDuration(inRate).GetTicks() / 2) {
+    const TickTime last = kromediatypes::TimecodeToTime(LastTimecode(inDisplay), inRate, inDisplay,
+                                                        kromediatypes::kTimecodeFlags_None);
+    mEndFrame = FrameOf(last) + 1;
+}
+
+bool FrameClock::FailPastEnd(std::int64_t inFrame, CaptionExportReport& ioReport) const {
+    return Fail(ioReport, "a timecode has two digits of hours, so nothing at 100 hours or later can be written; the "
+                          "first such time is " + TimecodeOf(inFrame));
+}
+
+bool FrameClock::CheckTrackEnd(const Data& inData, CaptionExportReport& ioReport) const {
+    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    if (chunks.empty()) return true;
+    const TickTime offset = inData.GetTimeOffset();
+    if (FrameOf(chunks.rbegin()->first - offset) < mEndFrame) return true;
+    // The chunks from a frame before the end on, the first at the end or later named.
+    for (auto it = chunks.lower_bound(TimeOf(mEndFrame - 1) + offset); it != chunks.end(); ++it) {
+        const std::int64_t frame = FrameOf(it->first - offset);
+        if (frame >= mEndFrame) return FailPastEnd(frame, ioReport);
+    }
+    return true;
+}
+
+bool ExportOutput::Flush(CaptionExportReport& ioReport, bool inAll) {
+    // Pieces of this size keep the system calls few and the memory small.
+    constexpr std::size_t kPieceSize = 1 << 16;
+    if (mFailed) {
+        mText.clear();  // nothing more reaches the file
+        return false;
+    }
+    if (mFile == nullptr || (!inAll && mText.size() < kPieceSize)) return true;
+    std::string why;
+    if ((mFile->IsOpen() || mFile->Open(mPath, why)) && mFile->Write(mText, why)) {
+        mText.clear();
+        return true;
+    }
+    mFailed = true;
+    mText.clear();
+    ioReport.mError = krocore::UTF16to8(mPath) + ": " + why;
+    ioReport.mFileProblem = true;
+    return false;
+}
 
 std::int64_t FrameClock::FrameOf(const TickTime& inTime) const {
     return SaturateToTicks(TicksToFrameFloor(SaturateToTicks(static_cast<kromediatypes::platform::Wide>(
@@ -47,6 +103,30 @@ void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,
 
 void NoteCount(CaptionExportReport& ioReport, std::int64_t inCount, const char* inText) {
     if (inCount != 0) ioReport.mNotes.push_back(std::to_string(inCount) + inText);
+}
+
+namespace {
+
+// The import notes that stand for data the track never held.
+struct ImportLossRow {
+    ImportNote::Kind mKind;
+    const char* mText;  // after the count
+};
+constexpr ImportLossRow kImportLosses[] = {
+    {ImportNote::kKind_LinesIgnored, " lines of the input of no known kind left out"},
+    {ImportNote::kKind_MCCLinesTooLong, " MCC lines of the input longer than an ANC packet left out"},
+    {ImportNote::kKind_AncPacketsSkipped, " ANC packets of the input that are not caption data (DID/SDID other than 61 01) left out"},
+    {ImportNote::kKind_TimesAlreadyHeld, " chunks of the input at a time already taken left out"},
+};
+
+}  // namespace
+
+void NoteImportLosses(const CaptionExportOptions& inOptions, CaptionExportReport& ioReport) {
+    for (const ImportLossRow& row : kImportLosses) {
+        std::int64_t count = 0;
+        for (const ImportNote& note : inOptions.mImportNotes) count += note.mKind == row.mKind ? note.mCount : 0;
+        NoteCount(ioReport, count, row.mText);
+    }
 }
 
 }  // namespace krocaptioning

@@ -1,9 +1,13 @@
-// The MCC writer: one ancillary data packet per frame, from the track's
-// first chunk to its last, in the compressed hex of the payload codec.
+// The MCC writer: one ancillary data packet per frame that holds caption
+// data at the file's rate, in the compressed hex of the payload codec.
 #include "export/ExportFrames.h"
 #include "export/MccHeader.h"
 
+#include "decode608/PairClassification.h"
+#include "payload/CcDataTriplets.h"
 #include "payload/CdpBuilder.h"
+#include "payload/FrameSpacing.h"
+#include "payload/PayloadReaders.h"
 #include "import/CaptionFileParser.h"
 #include "platform/NewGuid.h"
 
@@ -11,7 +15,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <deque>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace krocaptioning {
 namespace {
@@ -78,77 +85,235 @@ void AppendLine(const FrameClock& inClock, std::int64_t inFrame, const BinaryDat
     ++ioReport.mCaptionLines;
 }
 
-// The triplets of a 608 chunk: its field 1 pair, then its field 2 pair.
-void Append608Triplets(const BinaryData& inPayload, BinaryData& ioTriplets) {
-    for (std::size_t field = 0; field < 2; ++field) {
-        const std::size_t at = 2 * field;
-        ioTriplets.push_back(field == 0 ? kTripletField1 : kTripletField2);
-        ioTriplets.push_back(inPayload.size() > at ? inPayload[at] : 0x80);
-        ioTriplets.push_back(inPayload.size() > at + 1 ? inPayload[at + 1] : 0x80);
+// One cc_data triplet on its way into a CDP, with the frame its chunk fell on.
+struct Triplet {
+    std::uint8_t mBytes[3];
+    std::int64_t mFrame;
+};
+
+// The lines of the file, frame by frame. The chunks of one frame are
+// gathered first; a 708 chunk alone in its frame goes out as stored, and
+// everything else as the triplets of CDPs laid out for the rate, each CDP
+// taking at most cc_count of them in order and the rest waiting for the
+// next frame. A triplet may wait one frame, no more, and the second copy of
+// a repeated 608 code may move a frame earlier to stay beside the first.
+class MccLines {
+public:
+    MccLines(const FrameClock& inClock, const CdpLayout& inLayout, bool inIs608, ExportOutput& ioOutput,
+             CaptionExportReport& ioReport)
+        : mClock(inClock), mLayout(inLayout), mIs608(inIs608), mOutput(ioOutput), mReport(ioReport) {}
+
+    void Add(const TickTime& inTime, const BinaryData& inPayload) {
+        if (mFailed) return;
+        const std::int64_t frame = mClock.FrameOf(inTime);
+        const std::int64_t line = LineOf(frame, inTime, inPayload);
+        if (!mGroup.empty() && line == mGroupLine) {
+            ++mReport.mSharedFrames;
+            mGroup.push_back({&inPayload, frame});
+            NoteLastPairs(inPayload, inTime, line);
+            return;
+        }
+        if (!mGroup.empty()) WriteGroup();
+        mGroupLine = line;
+        mGroup.assign(1, {&inPayload, frame});
+        NoteLastPairs(inPayload, inTime, line);
     }
-}
+
+    // False, with the report's error, when the track could not be written.
+    bool Finish() {
+        if (!mGroup.empty() && !mFailed) WriteGroup();
+        while (!mWaiting.empty() && !mFailed) WriteWaiting(mNextFrame);
+        return !mFailed && mOutput.Flush(mReport);
+    }
+
+    std::int64_t UnreadablePayloads() const { return mUnreadable; }
+
+private:
+    void WriteGroup() {
+        while (!mWaiting.empty() && mNextFrame < mGroupLine && !mFailed) WriteWaiting(mNextFrame);
+        if (mFailed) return;
+        if (!mIs608 && mGroup.size() == 1 && mWaiting.empty()) {
+            if (mGroupLine >= mClock.EndFrame()) {
+                mFailed = !mClock.FailPastEnd(mGroupLine, mReport);
+                return;
+            }
+            AppendLine(mClock, mGroupLine, *mGroup.front().mPayload, mOutput.Text(), mReport);
+            Written(mGroupLine);
+        } else {
+            for (const GroupChunk& chunk : mGroup) AddTriplets(*chunk.mPayload, chunk.mFrame);
+            WriteWaiting(mGroupLine);
+        }
+        mGroup.clear();
+    }
+
+    // The 608 pairs of one field of a chunk (field 0 or 1).
+    void FieldPairs(const BinaryData& inPayload, std::int32_t inField, BinaryData& outPairs) {
+        outPairs.clear();
+        if (mIs608) {
+            const std::size_t at = 2 * static_cast<std::size_t>(inField);
+            if (inPayload.size() >= at + 2) outPairs.assign(inPayload.begin() + at, inPayload.begin() + at + 2);
+        } else {
+            Extract608FieldFromPayload(inPayload, inField + 1, outPairs);
+        }
+    }
+
+    static std::uint16_t Stripped(std::uint8_t inFirst, std::uint8_t inSecond) {
+        return static_cast<std::uint16_t>((inFirst & 0x7F) << 8 | (inSecond & 0x7F));  // parity bits dropped
+    }
+
+    // The frame of a chunk's line: the frame it falls on, or the one before
+    // for the second copy of a repeated 608 code. A decoder takes a code
+    // repeated within 50 ms for its redundant copy; where the rate puts the
+    // copy further from the first, it moves back a frame (into the frame
+    // gathered before it, if that is the one) and stays the copy.
+    std::int64_t LineOf(std::int64_t inFrame, const TickTime& inTime, const BinaryData& inPayload) {
+        const TickTime moved = mClock.TimeOf(inFrame - 1);
+        for (std::int32_t field = 0; field < 2; ++field) {
+            const LastPair& last = mLastPairs[field];
+            if (!last.mSeen || !FollowsWithinAFrame(last.mTime, inTime)) continue;
+            const TickTime lastLine = mClock.TimeOf(last.mLine);
+            if (FollowsWithinAFrame(lastLine, mClock.TimeOf(inFrame)) || !FollowsWithinAFrame(lastLine, moved)) continue;
+            if (!mGroup.empty() && inFrame - 1 < mGroupLine) continue;
+            FieldPairs(inPayload, field, mPairs);
+            if (mPairs.size() < 2 || Stripped(mPairs[0], mPairs[1]) != last.mPair) continue;
+            if (IsRepeatedControlClass(k608PairClasses.Get(mPairs[0], mPairs[1]))) return inFrame - 1;
+        }
+        return inFrame;
+    }
+
+    void NoteLastPairs(const BinaryData& inPayload, const TickTime& inTime, std::int64_t inLine) {
+        for (std::int32_t field = 0; field < 2; ++field) {
+            FieldPairs(inPayload, field, mPairs);
+            if (mPairs.size() < 2) continue;
+            mLastPairs[field] = {Stripped(mPairs[mPairs.size() - 2], mPairs.back()), inTime, inLine, true};
+        }
+    }
+
+    // A 608 chunk's field 1 pair, then its field 2 pair; a 708 chunk's valid
+    // triplets as they stand.
+    void AddTriplets(const BinaryData& inPayload, std::int64_t inFrame) {
+        if (mIs608) {
+            for (std::size_t field = 0; field < 2; ++field) {
+                const std::size_t at = 2 * field;
+                mWaiting.push_back({{field == 0 ? kTripletField1 : kTripletField2,
+                                     inPayload.size() > at ? inPayload[at] : std::uint8_t{0x80},
+                                     inPayload.size() > at + 1 ? inPayload[at + 1] : std::uint8_t{0x80}},
+                                    inFrame});
+            }
+            return;
+        }
+        const std::uint8_t* begin = nullptr;
+        const std::uint8_t* end = nullptr;
+        const bool found = LocatePayloadCcData(inPayload, mJoined, begin, end) &&
+                           ccdata::ForEachTriplet(begin, end, ccdata::kTypes608 | ccdata::kTypes708,
+                                                  [&](std::uint8_t inType, std::uint8_t inFirst, std::uint8_t inSecond) {
+                                                      const std::uint8_t marker = static_cast<std::uint8_t>(
+                                                          0xF8 | ccdata::kCcValid | inType);  // 1111 1 1 tt
+                                                      mWaiting.push_back({{marker, inFirst, inSecond}, inFrame});
+                                                      return true;
+                                                  });
+        if (!found) ++mUnreadable;
+    }
+
+    // One CDP at inFrame with the waiting triplets it has room for.
+    void WriteWaiting(std::int64_t inFrame) {
+        if (inFrame >= mClock.EndFrame()) {
+            mFailed = !mClock.FailPastEnd(inFrame, mReport);
+            return;
+        }
+        mTriplets.clear();
+        while (!mWaiting.empty() && mTriplets.size() < 3 * mLayout.mCcCount) {
+            const Triplet& triplet = mWaiting.front();
+            if (inFrame - triplet.mFrame > 1) {
+                mFailed = !Fail(mReport, "more caption data than the CDPs of this rate carry (" +
+                                             std::to_string(mLayout.mCcCount) + " cc_data triplets a frame), from " +
+                                             mClock.TimecodeOf(triplet.mFrame, true) + " on");
+                return;
+            }
+            mTriplets.insert(mTriplets.end(), std::begin(triplet.mBytes), std::end(triplet.mBytes));
+            mWaiting.pop_front();
+        }
+        BuildCdpPayload(mTriplets, mLayout, mSequence++, mPacket);
+        AppendLine(mClock, inFrame, mPacket, mOutput.Text(), mReport);
+        Written(inFrame);
+    }
+
+    void Written(std::int64_t inFrame) {
+        mNextFrame = inFrame + 1;
+        if (!mOutput.Flush(mReport)) mFailed = true;
+    }
+
+    const FrameClock& mClock;
+    const CdpLayout mLayout;
+    const bool mIs608;
+    ExportOutput& mOutput;
+    CaptionExportReport& mReport;
+
+    // The chunks of the line being gathered, with the frames they fall on.
+    struct GroupChunk {
+        const BinaryData* mPayload;
+        std::int64_t mFrame;
+    };
+    std::vector<GroupChunk> mGroup;
+    std::int64_t mGroupLine = 0;            // the frame of its line
+    // The last 608 pair of each field: its code, chunk time and line.
+    struct LastPair {
+        std::uint16_t mPair = 0;
+        TickTime mTime;
+        std::int64_t mLine = 0;
+        bool mSeen = false;
+    };
+    LastPair mLastPairs[2];
+    std::deque<Triplet> mWaiting;
+    std::int64_t mNextFrame = 0;            // the frame after the last line written
+    std::uint16_t mSequence = 0;            // each file numbers its CDPs from 0
+    std::int64_t mUnreadable = 0;
+    bool mFailed = false;
+    BinaryData mJoined;
+    BinaryData mPairs;
+    BinaryData mTriplets;
+    BinaryData mPacket;
+};
 
 }  // namespace
 
-bool WriteMCCText(const Data& inData, const CaptionExportOptions& inOptions, std::string& outText,
-                  CaptionExportReport& outReport) {
-    outText.clear();
+bool WriteMCC(const Data& inData, const CaptionExportOptions& inOptions, ExportOutput& ioOutput,
+              CaptionExportReport& outReport) {
     outReport = CaptionExportReport();
     std::u16string_view rateValue;
     CdpLayout layout{};
     const kromediatypes::FrameRate rate =
         kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero);
     if (!TimeCodeRateValue(inOptions.mTimeDisplay, rateValue) || !CdpLayoutForRate(rate, layout)) {
-        return Fail(outReport, "MCC time code rates are 24, 25, 30, 30DF, 50, 60 and 60DF");
+        return FailOptions(outReport, "MCC time code rates are 24, 25, 30, 30DF, 50, 60 and 60DF");
     }
     const bool is608 = inData.GetFormat() == Data::kDataFormat_608;
     if (!is608 && inData.GetFormat() != Data::kDataFormat_708) {
         return Fail(outReport, "the track has no data format (neither 608 nor 708)");
     }
-
     const FrameClock clock(rate, inOptions.mTimeDisplay);
-    AppendHeader(inOptions, rateValue, outText);
+    if (!clock.CheckTrackEnd(inData, outReport)) return false;
 
-    // Frames between chunks: where the track carries 608 pairs, null pairs
-    // of both fields (a frame without a valid pair would count towards a lost
-    // signal), else nothing but padding.
-    const bool carries608 = is608 || inData.Get708Flavor() == Data::kDataFormat708Flavor_608Only ||
-                            inData.Get708Flavor() == Data::kDataFormat708Flavor_Both;
-    BinaryData nullPairs;
-    if (carries608) Append608Triplets(BinaryData(), nullPairs);
-    BinaryData padding;
-    BuildCdpPayload(nullPairs, layout, padding);
-    // The frames of the chunks seen so far: the last one written, and for a
-    // 608 track the triplets still being gathered for it.
-    bool started = false;
-    std::int64_t current = 0;
-    BinaryData triplets;
-    BinaryData packet;
-    const auto flush608 = [&]() {
-        BuildCdpPayload(triplets, layout, packet);
-        AppendLine(clock, current, packet, outText, outReport);
-        triplets.clear();
-    };
-    ForEachExportChunk(inData, outReport, [&](const TickTime& inTime, const BinaryData& inPayload) {
-        const std::int64_t frame = clock.FrameOf(inTime);
-        if (started && frame == current) {
-            ++outReport.mSharedFrames;
-        } else {
-            if (started && is608) flush608();
-            if (started) {
-                for (std::int64_t gap = current + 1; gap < frame; ++gap) AppendLine(clock, gap, padding, outText, outReport);
-            }
-            started = true;
-            current = frame;
-        }
-        if (is608) Append608Triplets(inPayload, triplets);
-        else AppendLine(clock, frame, inPayload, outText, outReport);
-    });
-    if (started && is608) flush608();
+    AppendHeader(inOptions, rateValue, ioOutput.Text());
+    MccLines lines(clock, layout, is608, ioOutput, outReport);
+    ForEachExportChunk(inData, outReport,
+                       [&](const TickTime& inTime, const BinaryData& inPayload) { lines.Add(inTime, inPayload); });
+    if (!lines.Finish()) return false;
     NoteCount(outReport, outReport.mSharedFrames,
-              is608 ? " chunks share a frame with the chunk before at this rate: their pairs go into one CDP"
-                    : " chunks share a frame with the chunk before at this rate: written as further lines with the same timecode");
+              " chunks share a frame with the chunk before at this rate: their caption data go into one CDP");
+    NoteCount(outReport, lines.UnreadablePayloads(),
+              " payloads without readable caption data shared a frame with another and were left out");
+    NoteImportLosses(inOptions, outReport);
     return true;
+}
+
+bool WriteMCCText(const Data& inData, const CaptionExportOptions& inOptions, std::string& outText,
+                  CaptionExportReport& outReport) {
+    outText.clear();
+    ExportOutput output(outText);
+    if (WriteMCC(inData, inOptions, output, outReport)) return true;
+    outText.clear();
+    return false;
 }
 
 }  // namespace krocaptioning

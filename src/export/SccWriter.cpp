@@ -156,7 +156,8 @@ void AppendPair(std::string& ioText, const SccFrame& inFrame) {
 }
 
 void AppendLine(const FrameClock& inClock, SccFrames::const_iterator inFirst, SccFrames::const_iterator inEnd,
-                std::string& ioText, CaptionExportReport& ioReport) {
+                ExportOutput& ioOutput, CaptionExportReport& ioReport) {
+    std::string& ioText = ioOutput.Text();
     ioText += '\n';
     ioText += inClock.TimecodeOf(inFirst->first);
     ioText += '\t';
@@ -166,12 +167,13 @@ void AppendLine(const FrameClock& inClock, SccFrames::const_iterator inFirst, Sc
     }
     ioText += '\n';
     ++ioReport.mCaptionLines;
+    ioOutput.Flush(ioReport);
 }
 
 // One line per run of consecutive frames, without the null pairs at its ends.
 // The track's last frame is written even when it is null, so that the track
 // keeps its length (the last caption ends there).
-void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::string& ioText,
+void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, ExportOutput& ioText,
                 CaptionExportReport& ioReport) {
     bool lastWritten = false;
     auto it = inFrames.begin();
@@ -202,16 +204,37 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::strin
     if (!inFrames.empty() && !lastWritten) AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
 }
 
+// The chunks that carry 708 caption data (caption channel packet triplets).
+std::int64_t Count708Chunks(const Data& inData) {
+    std::int64_t count = 0;
+    for (const auto& entry : inData.GetChunkMap()) {
+        bool has708 = false;
+        bool has608 = false;
+        bool wide = false;
+        Analyze708Payload(entry.second->mData, has708, has608, wide);
+        count += has708 ? 1 : 0;
+    }
+    return count;
+}
+
+// Non-null pairs of the frames, which the written field carries.
+std::int64_t CountFramePairs(const SccFrames& inFrames) {
+    std::int64_t count = 0;
+    for (const auto& frame : inFrames) count += frame.second.mNull ? 0 : 1;
+    return count;
+}
+
 }  // namespace
 
-bool WriteSCCText(const Data& inData, const CaptionExportOptions& inOptions, std::string& outText,
-                  CaptionExportReport& outReport) {
-    outText.clear();
+bool WriteSCC(const Data& inData, const CaptionExportOptions& inOptions, ExportOutput& ioOutput,
+              CaptionExportReport& outReport) {
     outReport = CaptionExportReport();
     if (!IsSCCDisplay(inOptions.mTimeDisplay)) {
-        return Fail(outReport, "SCC timecode is 29.97 frames per second: 30DF or 30");
+        return FailOptions(outReport, "SCC timecode is 29.97 frames per second: 30DF or 30");
     }
-    if (inOptions.mSCCField != 1 && inOptions.mSCCField != 2) return Fail(outReport, "the 608 field must be 1 or 2");
+    if (inOptions.mSCCField != 1 && inOptions.mSCCField != 2) {
+        return FailOptions(outReport, "the 608 field must be 1 or 2");
+    }
     if (inData.GetFormat() == Data::kDataFormat_708) {
         const Data::DataFormat708Flavor flavor = inData.Get708Flavor();
         if (flavor == Data::kDataFormat708Flavor_708Only) {
@@ -224,18 +247,39 @@ bool WriteSCCText(const Data& inData, const CaptionExportOptions& inOptions, std
     const FrameClock clock(kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero),
                            inOptions.mTimeDisplay);
     SccFrames frames = PlaceFrames(inData, clock, inOptions.mSCCField, outReport);
+    if (CountFramePairs(frames) == 0) {
+        const std::string field = inOptions.mSCCField == 1 ? "field 1 (CC1/CC2)" : "field 2 (CC3/CC4)";
+        const std::string other = inOptions.mSCCField == 1 ? "field 2" : "field 1";
+        return Fail(outReport, "the track holds no 608 captions in " + field + " for an SCC file" +
+                                   (outReport.mOtherFieldPairs != 0
+                                        ? "; " + other + " holds 608 pairs: " + std::to_string(outReport.mOtherFieldPairs)
+                                        : std::string()));
+    }
+    const auto pastEnd = frames.lower_bound(clock.EndFrame());
+    if (pastEnd != frames.end()) return clock.FailPastEnd(pastEnd->first, outReport);
     DoubleControlCodes(frames);
-    outText = kSCCHeader;
-    WriteLines(frames, clock, outText, outReport);
+    ioOutput.Text() += kSCCHeader;
+    WriteLines(frames, clock, ioOutput, outReport);
+    if (!ioOutput.Flush(outReport)) return false;
 
     NoteCount(outReport, outReport.mOtherFieldPairs,
               inOptions.mSCCField == 1 ? " field-2 pairs (CC3/CC4) left out: SCC carries one field"
                                        : " field-1 pairs (CC1/CC2) left out: SCC carries one field");
     NoteCount(outReport, outReport.mMovedPairs, " pairs moved to a later frame: SCC carries one pair per frame");
     if (inData.GetFormat() == Data::kDataFormat_708 && inData.Get708Flavor() == Data::kDataFormat708Flavor_Both) {
-        outReport.mNotes.push_back("708 caption data left out: SCC carries 608 pairs");
+        NoteCount(outReport, Count708Chunks(inData), " chunks of 708 caption data left out: SCC carries 608 pairs");
     }
+    NoteImportLosses(inOptions, outReport);
     return true;
+}
+
+bool WriteSCCText(const Data& inData, const CaptionExportOptions& inOptions, std::string& outText,
+                  CaptionExportReport& outReport) {
+    outText.clear();
+    ExportOutput output(outText);
+    if (WriteSCC(inData, inOptions, output, outReport)) return true;
+    outText.clear();
+    return false;
 }
 
 }  // namespace krocaptioning

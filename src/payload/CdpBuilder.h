@@ -36,15 +36,22 @@ constexpr std::uint8_t kTripletPadding = 0xFA;  // 1111 1 0 10: not valid, cc_ty
 // FA 00 00 up to the layout's count. Clears outBlock.
 void BuildCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outBlock);
 
-// The CDP around a cc_data block, with one value of the process-wide
-// sequence counter in header and footer and the checksum that makes the
-// CDP's bytes sum to zero. Clears outCdp.
+// The CDP around a cc_data block, with inSequence in header and footer and
+// the checksum that makes the CDP's bytes sum to zero. Clears outCdp.
+void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, std::uint16_t inSequence, BinaryData& outCdp);
+
+// The same with the next value of the process-wide sequence counter, which
+// Wrap608DataIn708Packet and the other packaging calls share.
 void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, BinaryData& outCdp);
 
 // The ancillary data packet (61 01, data count, CDP, 8-bit sum). Clears outPacket.
 void BuildAncPacketAround(const BinaryData& inCdp, BinaryData& outPacket);
 
-// All three stages for a list of triplets.
+// All three stages for a list of triplets, numbered inSequence: a writer
+// that numbers its own CDPs (each file from 0) passes its count.
+void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, std::uint16_t inSequence,
+                     BinaryData& outPacket);
+// The same numbered by the process-wide counter.
 void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outPacket);
 
 }  // namespace krocaptioning

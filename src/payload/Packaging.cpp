@@ -94,7 +94,11 @@ void BuildCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, B
 }
 
 void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, BinaryData& outCdp) {
-    const std::uint16_t counter = gCdpSequenceCounter.fetch_add(1);
+    BuildCdpAround(inBlock, inLayout, gCdpSequenceCounter.fetch_add(1), outCdp);
+}
+
+void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, std::uint16_t inSequence, BinaryData& outCdp) {
+    const std::uint16_t counter = inSequence;
     outCdp.clear();
     outCdp.reserve(inBlock.size() + 12);
     outCdp.insert(outCdp.end(), std::begin(kCdpIdentifier), std::end(kCdpIdentifier));
@@ -123,12 +127,17 @@ void BuildAncPacketAround(const BinaryData& inCdp, BinaryData& outPacket) {
     outPacket.push_back(ByteSum(outPacket));
 }
 
-void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outPacket) {
+void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, std::uint16_t inSequence,
+                     BinaryData& outPacket) {
     BinaryData block;
     BinaryData cdp;
     BuildCcDataBlock(inTriplets, inLayout, block);
-    BuildCdpAround(block, inLayout, cdp);
+    BuildCdpAround(block, inLayout, inSequence, cdp);
     BuildAncPacketAround(cdp, outPacket);
+}
+
+void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outPacket) {
+    BuildCdpPayload(inTriplets, inLayout, gCdpSequenceCounter.fetch_add(1), outPacket);
 }
 
 bool BuildCcData(const BinaryData& inPairs, BinaryData& outBlock) {

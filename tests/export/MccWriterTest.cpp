@@ -104,8 +104,8 @@ const RateCase kRates[] = {
 
 class MccRates : public ::testing::TestWithParam<RateCase> {};
 
-// A 608 track: every frame from the first chunk to the last, the chunk's two
-// pairs in a CDP of the rate's code and cc_count, CDPs of null pairs between.
+// A 608 track: a line per chunk, the chunk's two pairs in a CDP of the
+// rate's code and cc_count, numbered from 0; no line for the frames between.
 TEST_P(MccRates, Cdp608LaidOutForRate) {
     const RateCase& c = GetParam();
     const DataPtr track = MakeTrack(Data::kDataFormat_608, {{37, BinaryData({0x94, 0x2C})}, {40, BinaryData({0xC1, 0xC2})}},
@@ -115,9 +115,9 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(c.mDisplay), text, report)) << report.mError;
     EXPECT_NE(text.find(std::string("\nTime Code Rate=") + c.mRateLine + "\n"), std::string::npos);
     const std::vector<std::string> lines = CaptionLines(text);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3].substr(0, 12), std::string(c.mFrame40) + "\t");
-    EXPECT_EQ(report.mCaptionLines, 4);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 12), std::string(c.mFrame40) + "\t");
+    EXPECT_EQ(report.mCaptionLines, 2);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const BinaryData payload = LinePayload(lines[i]);
@@ -133,6 +133,8 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
         EXPECT_EQ(cdp[3], static_cast<std::uint8_t>(c.mRateCode << 4 | 0x0F));
         EXPECT_EQ(cdp[8], static_cast<std::uint8_t>(0xE0 | c.mCcCount));  // 111 marker bits, cc_count
         EXPECT_EQ(ByteSum(cdp, payload.data() + payload.size() - 1), 0);       // CDP checksum
+        EXPECT_EQ(cdp[5], 0);                                               // sequence i, from 0
+        EXPECT_EQ(cdp[6], i);
         EXPECT_EQ(cdp[5], cdp[9 + 3 * c.mCcCount + 1]);                    // sequence in header and footer
         EXPECT_EQ(cdp[6], cdp[9 + 3 * c.mCcCount + 2]);
     }
@@ -142,10 +144,7 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
     EXPECT_EQ(field1, BinaryData({0x94, 0x2C}));
     EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[0]), 2, field2));
     EXPECT_EQ(field2, BinaryData({0x80, 0x80}));
-    // Frames between chunks: null pairs of both fields, no frame without data.
-    EXPECT_TRUE(Extract608FromPayload(LinePayload(lines[1]), DecodeStream(), field1));
-    EXPECT_EQ(field1, BinaryData({0x80, 0x80, 0x80, 0x80}));
-    EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[3]), 1, field1));
+    EXPECT_TRUE(Extract608FieldFromPayload(LinePayload(lines[1]), 1, field1));
     EXPECT_EQ(field1, BinaryData({0xC1, 0xC2}));
 }
 
@@ -163,15 +162,12 @@ TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
     CaptionExportReport report;
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report));
     const std::vector<std::string> lines = CaptionLines(text);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);  // nothing for the frame between
     EXPECT_EQ(lines[0].find('U'), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("E1ZZ"), std::string::npos) << lines[0];
     EXPECT_EQ(LinePayload(lines[0]), withE1);
-    EXPECT_EQ(LinePayload(lines[2]), other);
-    BinaryData pairs;
-    // Between them the frame holds the null pairs of both fields the 608 data needs.
-    EXPECT_TRUE(Extract608FromPayload(LinePayload(lines[1]), DecodeStream(), pairs));
-    EXPECT_EQ(pairs, BinaryData({0x80, 0x80, 0x80, 0x80}));
+    EXPECT_EQ(lines[1].substr(0, 12), "00:00:00:02\t");
+    EXPECT_EQ(LinePayload(lines[1]), other);
 }
 
 TEST(MccWriter, ChunksSharingAFrameAreNoted) {

@@ -217,3 +217,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, SccRefusals, ::testing::ValuesIn(kRefusals),
 
 }  // namespace
 }  // namespace kro_export_test
+
+namespace kro_export_test {
+namespace {
+
+// A track with nothing for the field written gives no file: null pairs only,
+// or captions in the other field only (named in the reason).
+TEST(SccWriter, TrackWithoutCaptionsOfTheFieldIsRefused) {
+    struct Case {
+        const char* mName;
+        BinaryData mPayload;  // a 608 chunk: field 1 pair, field 2 pair
+        std::int32_t mField;
+        const char* mWhy;
+    };
+    const Case cases[] = {
+        {"NullPairsOnly", BinaryData({0x80, 0x80, 0x80, 0x80}), 1, "no 608 captions in field 1 (CC1/CC2)"},
+        {"Field2Only", BinaryData({0x80, 0x80, 0x15, 0x20}), 1, "; field 2 holds 608 pairs: "},
+        {"Field1Only", BinaryData({0x94, 0x20, 0x80, 0x80}), 2, "no 608 captions in field 2 (CC3/CC4)"},
+    };
+    for (const Case& c : cases) {
+        const DataPtr track = MakeTrack(Data::kDataFormat_608, {{0, c.mPayload}, {1, c.mPayload}}, kNtscFrameTicks);
+        CaptionExportOptions options;
+        options.mSCCField = c.mField;
+        std::string text = "old";
+        CaptionExportReport report;
+        EXPECT_FALSE(WriteSCCText(*track, options, text, report)) << c.mName;
+        EXPECT_TRUE(text.empty()) << c.mName;
+        EXPECT_NE(report.mError.find(c.mWhy), std::string::npos) << c.mName << ": " << report.mError;
+        EXPECT_FALSE(report.mOptionsProblem) << c.mName;
+    }
+}
+
+}  // namespace
+}  // namespace kro_export_test

@@ -12,6 +12,10 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace ccviewtest {
 namespace {
 
@@ -108,9 +112,6 @@ void Convert(const std::vector<std::string>& inArguments) {
     ASSERT_EQ(result.mStatus, 0) << result.mErr;
 }
 
-// One frame at 29.97 frames per second, in seconds, and a little more.
-constexpr double kOneFrame2997 = 1001.0 / 30000.0 + 0.0005;
-
 // The round trips of one file: SCC to SCC and SCC to MCC to SCC, or MCC to
 // MCC and MCC to SCC. inRateFrames: the tolerance of cue times when SCC's
 // 29.97 differs from the file's rate.
@@ -130,17 +131,22 @@ void RoundTrips(const std::string& inFile, bool inSCC, double inTolerance) {
         Convert({inFile, mcc});  // at the SCC's own timecode, 30DF or 30
         const std::string back = folder.File("back.scc");
         Convert({mcc, back});
-        // The MCC copy holds null pairs in the frames the SCC file leaves out
-        // (a frame without a valid pair would count towards a lost signal):
-        // after a single special character such a null may still belong to
-        // the typed line, so cues there may start a frame later.
-        for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, kOneFrame2997);
+        // The MCC copy leaves out the frames the SCC file leaves out: the same cues.
+        for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, 0);
         for (const std::string& stream : field1) ExpectSameCues(inFile, back, stream, 0);
         ExpectSameRaw(inFile, back, "--608");
     } else {
         Convert({inFile, mcc});
         for (const std::string& stream : streams) ExpectSameCues(inFile, mcc, stream, 0);
         ExpectSameRaw(inFile, mcc, "--708");
+        if (field1.empty()) {
+            // Nothing for an SCC file: refused, and no file made.
+            const RunResult refused = Ccview({"convert", inFile, scc});
+            EXPECT_EQ(refused.mStatus, 2) << refused.mErr;
+            EXPECT_NE(refused.mErr.find("no 608 captions"), std::string::npos) << refused.mErr;
+            EXPECT_FALSE(fs::exists(scc));
+            return;
+        }
         Convert({inFile, scc});
         for (const std::string& stream : field1) ExpectSameCues(inFile, scc, stream, inTolerance);
     }
@@ -229,6 +235,97 @@ TEST_P(GeneratedRoundTrip, KeepsTextAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Files, GeneratedRoundTrip, ::testing::ValuesIn(kGenerated),
                          [](const ::testing::TestParamInfo<GeneratedCase>& inInfo) { return std::string(inInfo.param.mName); });
+
+// ---- rate changes ------------------------------------------------------------
+
+const char* const kMccRates[] = {"24", "25", "30", "30DF", "50", "60", "60DF"};
+
+// The cues a viewer can read: a state shown for less than 0.1 s (text
+// painted over pair by pair) is a frame at one rate and may fall between
+// two frames of a slower one.
+std::vector<nlohmann::json> ReadableCues(const std::string& inFile, const std::string& inStream) {
+    std::vector<nlohmann::json> cues;
+    for (nlohmann::json& cue : Cues(inFile, inStream)) {
+        if (cue["end"]["seconds"].get<double>() - cue["start"]["seconds"].get<double>() >= 0.1) cues.push_back(cue);
+    }
+    return cues;
+}
+
+// Every stream of inFile written as MCC at every rate: re-imported, each
+// stream has the same cue texts, each starting within 0.1 s of the original.
+void ExpectRateChangesKeepCues(const std::string& inFile) {
+    TempDir folder;
+    const std::vector<std::string> streams = Streams(inFile);
+    std::map<std::string, std::vector<nlohmann::json>> original;
+    for (const std::string& stream : streams) original[stream] = ReadableCues(inFile, stream);
+    for (const char* rate : kMccRates) {
+        const std::string copy = folder.File(std::string("copy-") + rate + ".mcc");
+        Convert({inFile, copy, "--rate", rate});
+        EXPECT_EQ(Streams(copy), streams) << rate;
+        for (const std::string& stream : streams) {
+            const std::vector<nlohmann::json> cues = ReadableCues(copy, stream);
+            const std::vector<nlohmann::json>& expected = original[stream];
+            ASSERT_EQ(cues.size(), expected.size()) << stream << " at " << rate;
+            for (std::size_t i = 0; i < cues.size(); ++i) {
+                ASSERT_EQ(cues[i]["tagged"], expected[i]["tagged"]) << stream << " cue " << i + 1 << " at " << rate;
+                ASSERT_NEAR(cues[i]["start"]["seconds"].get<double>(), expected[i]["start"]["seconds"].get<double>(), 0.1)
+                    << stream << " cue " << i + 1 << " at " << rate;
+            }
+        }
+    }
+}
+
+struct GeneratedRateCase {
+    std::string mName;
+    std::string mArguments;
+};
+
+std::vector<GeneratedRateCase> GeneratedRateCases() {
+    const std::pair<const char*, const char*> contents[] = {
+        {"Only608", "--content 608 --services 1 --cc608 CC1,CC3"},
+        {"Only708", "--content 708 --services 1,2"},
+        {"Both", "--content both --services 1 --cc608 CC1"},
+    };
+    std::vector<GeneratedRateCase> cases;
+    for (const auto& [name, arguments] : contents) {
+        for (const char* rate : kMccRates) {
+            cases.push_back({std::string(name) + "From" + rate,
+                             std::string("mcc --minutes 0.5 --rate ") + rate + " " + arguments});
+        }
+    }
+    return cases;
+}
+
+class GeneratedRateChange : public ::testing::TestWithParam<GeneratedRateCase> {};
+
+TEST_P(GeneratedRateChange, KeepsEveryStreamsCues) {
+    const GeneratedRateCase& c = GetParam();
+    if (!fs::exists(SharedPath("tools/gencc.py"))) GTEST_SKIP() << "no " << SharedPath("tools/gencc.py");
+    if (!kro_test::PythonRuns()) GTEST_SKIP() << "no python3";
+    TempDir folder;
+    const std::string file = folder.File("generated.mcc");
+    ASSERT_TRUE(GenerateFile(c.mArguments, file));
+    ExpectRateChangesKeepCues(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GeneratedRateChange, ::testing::ValuesIn(GeneratedRateCases()),
+                         [](const ::testing::TestParamInfo<GeneratedRateCase>& inInfo) { return inInfo.param.mName; });
+
+class CorpusRateChange : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorpusRateChange, KeepsEveryStreamsCues) {
+    const std::string file = SharedPath(std::string("corpus/") + GetParam());
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    ExpectRateChangesKeepCues(file);
+}
+
+const char* const kRateChangeCorpus[] = {
+    "FFmpeg/sub-mcc-remux-eia608.mcc", "FFmpeg/sub-mcc-remux.mcc", "PRONOM_Research/MCC_V2.mcc", "ttconv/pop-on.scc", "ttconv/paint-on.scc", "ttconv/mix-rows-roll-up.scc",
+    "cea608.js/allchars.scc",
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CorpusRateChange, ::testing::ValuesIn(kRateChangeCorpus),
+                         [](const ::testing::TestParamInfo<const char*>& inInfo) { return CaseName(inInfo.param); });
 
 // An independent reader: ffmpeg's SRT of our SCC and of our 30DF MCC holds
 // the same cue texts as its SRT of the original.
@@ -346,6 +443,92 @@ TEST(Convert, ErrorsAndNotes) {
     const RunResult field2 = Ccview({"convert", in, folder.File("cc3.scc"), "--stream", "cc3"});
     EXPECT_EQ(field2.mStatus, 0) << field2.mErr;
     EXPECT_EQ(ReadFile(folder.File("cc3.scc")), "Scenarist_SCC V1.0\n\n00:00:02;00\t1520 1520 c3c4\n");
+}
+
+// Tracks the format cannot hold: exit 2, the reason on stderr, no file.
+TEST(Convert, RefusalsWriteNothing) {
+    TempDir folder;
+    const std::string only708 = SamplePath("two-windows.mcc");
+    const std::string late = folder.File("late.scc");
+    // A caption at 99:59:59;29 whose next words pass 100 hours.
+    WriteFile(late, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420\n\n99:59:59;29\t942f 942f c1c2\n");
+    const struct {
+        const char* mName;
+        std::string mIn;
+        std::string mOut;
+        const char* mWhy;
+    } cases[] = {
+        {"SccWithout608", only708, folder.File("out.scc"), "SCC carries 608 pairs"},
+        {"HundredHoursScc", late, folder.File("late-copy.scc"), "first such time is 100:00:00;00"},
+        {"HundredHoursMcc", late, folder.File("late-copy.mcc"), "first such time is 100:00:00"},
+    };
+    if (!fs::exists(only708)) GTEST_SKIP() << "no " << only708;
+    for (const auto& c : cases) {
+        const RunResult result = Ccview({"convert", c.mIn, c.mOut});
+        EXPECT_EQ(result.mStatus, 2) << c.mName << ": " << result.mErr;
+        EXPECT_NE(result.mErr.find(c.mWhy), std::string::npos) << c.mName << ": " << result.mErr;
+        EXPECT_EQ(result.mErr.rfind("ccview: " + c.mOut + ": ", 0), 0u) << c.mName << ": " << result.mErr;
+        EXPECT_EQ(Lines(result.mErr).size(), 1u) << c.mName << ": " << result.mErr;
+        EXPECT_FALSE(fs::exists(c.mOut)) << c.mName;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.GetPath()), fs::directory_iterator()), 1);
+}
+
+// What the import left out is said with what the format leaves out.
+TEST(Convert, ImportLossesOnStderr) {
+    const std::string file = SharedPath("corpus/FFmpeg/sub-mcc-remux.mcc");
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    TempDir folder;
+    const RunResult result = Ccview({"convert", file, folder.File("copy.mcc")});
+    EXPECT_EQ(result.mStatus, 0) << result.mErr;
+    EXPECT_NE(result.mErr.find(": 16 ANC packets of the input that are not caption data"), std::string::npos)
+        << result.mErr;
+}
+
+// Output that is not a regular file is written straight; links are followed.
+// Device copies need root for mknod.
+TEST(Convert, DevicesAndLinks) {
+    TempDir folder;
+    const std::string in = folder.File("in.scc");
+    WriteFile(in, "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 9420 c1c2 942f 942f\n");
+    // Through a link: the file it names is replaced, the link stays.
+    const std::string real = folder.File("real.mcc");
+    const std::string link = folder.File("link.mcc");
+    WriteFile(real, "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink("real.mcc", link);
+    ASSERT_EQ(Ccview({"convert", in, link}).mStatus, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real).rfind("File Format=MacCaption_MCC V2.0", 0), 0u);
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    const RunResult saved = Ccview({"save", in, "-o", folder.File("link.mcc")});
+    EXPECT_EQ(saved.mStatus, 0) << saved.mErr;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real).rfind("608;", 0), 0u);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+    const std::string null = folder.File("null.scc");
+    const std::string full = folder.File("full.scc");
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", in, null}, std::vector<std::string>{"save", in, "-o", null}}) {
+        const RunResult result = Ccview(arguments);
+        EXPECT_EQ(result.mStatus, 0) << arguments[0] << ": " << result.mErr;
+        ASSERT_EQ(::stat(null.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << arguments[0];
+    }
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", in, full}, std::vector<std::string>{"save", in, "-o", full}}) {
+        const RunResult result = Ccview(arguments);
+        EXPECT_EQ(result.mStatus, 2) << arguments[0] << ": " << result.mErr;
+        EXPECT_NE(result.mErr.find("No space left on device"), std::string::npos) << result.mErr;
+        ASSERT_EQ(::stat(full.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << arguments[0];
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.GetPath()), fs::directory_iterator()), 5);
 }
 
 TEST(Convert, HelpShowsExamples) {

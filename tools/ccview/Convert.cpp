@@ -54,15 +54,22 @@ int RunConvert(const ConvertOptions& inOptions) {
         options.mTimeDisplay = DefaultDisplay(track, target);
     }
 
-    std::string text;
+    // What the import left out is reported with what the format leaves out.
+    options.mImportNotes = track.mNotes;
+    // Refuses the input file; the library writes through a temporary file
+    // renamed into place, and writes nothing for a track it refuses.
+    RefuseInputAsOutput(inOptions.mOutput, inOptions.mFile);
     krocaptioning::CaptionExportReport report;
-    const bool made = target == Target::kSCC ? krocaptioning::WriteSCCText(*track.mData, options, text, report)
-                                             : krocaptioning::WriteMCCText(*track.mData, options, text, report);
-    if (!made) throw Failure(kExitUsage, inOptions.mOutput, report.mError);
-    // Refuses the input file and writes through a temporary file renamed into place.
-    OutputFile out(inOptions.mOutput, inOptions.mFile);
-    out.Stream() << text;
-    out.Commit();
+    const std::u16string out = krocore::UTF8to16(inOptions.mOutput);
+    const bool written = target == Target::kSCC ? krocaptioning::ExportSCCFile(*track.mData, out, options, report)
+                                                : krocaptioning::ExportMCCFile(*track.mData, out, options, report);
+    if (!written) {
+        // A file problem names its path first, as every message of ours does.
+        const std::string prefix = inOptions.mOutput + ": ";
+        const bool named = report.mError.rfind(prefix, 0) == 0;
+        throw Failure(report.mOptionsProblem ? kExitUsage : kExitFile, inOptions.mOutput,
+                      named ? report.mError.substr(prefix.size()) : report.mError);
+    }
     for (const std::string& note : report.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
     return kExitOk;
 }

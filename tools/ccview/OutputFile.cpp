@@ -1,20 +1,16 @@
-// Writing an output file safely: never over the input, and through a
-// temporary file beside the target that is renamed into place only once
-// everything was written, so a failed write leaves the old file as it was.
+// Writing an output file safely: never over the input, and through the
+// library's atomic file writer, so a failed write leaves the old file as it was.
 #include "OutputFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 namespace ccview {
 
 namespace {
+
+constexpr std::size_t kPieceSize = 1 << 16;
 
 bool SameFile(const std::string& inFirst, const std::string& inSecond) {
     struct stat first {};
@@ -25,35 +21,43 @@ bool SameFile(const std::string& inFirst, const std::string& inSecond) {
 
 }  // namespace
 
+void RefuseInputAsOutput(const std::string& inPath, const std::string& inInputPath) {
+    if (inPath != "-" && inInputPath != "-" && SameFile(inPath, inInputPath)) {
+        throw Failure(kExitFile, inPath, "is the input file; write the output to another file");
+    }
+}
+
+bool OutputFile::WriterBuffer::Drain(std::string& outError) {
+    if (mError.empty() && !mPending.empty()) {
+        if (!mWriter.Write(mPending, mError) && mError.empty()) mError = "write error";
+        mPending.clear();
+    }
+    outError = mError;
+    return mError.empty();
+}
+
+OutputFile::WriterBuffer::int_type OutputFile::WriterBuffer::overflow(int_type inCharacter) {
+    if (traits_type::eq_int_type(inCharacter, traits_type::eof())) return traits_type::not_eof(inCharacter);
+    const char character = traits_type::to_char_type(inCharacter);
+    return xsputn(&character, 1) == 1 ? inCharacter : traits_type::eof();
+}
+
+std::streamsize OutputFile::WriterBuffer::xsputn(const char* inBytes, std::streamsize inCount) {
+    if (!mError.empty()) return 0;
+    mPending.append(inBytes, static_cast<std::size_t>(inCount));
+    std::string error;
+    if (mPending.size() >= kPieceSize && !Drain(error)) return 0;
+    return inCount;
+}
+
 OutputFile::OutputFile(const std::string& inPath, const std::string& inInputPath) : mPath(inPath) {
     if (mPath == "-") return;
-    if (inInputPath != "-" && SameFile(mPath, inInputPath)) {
-        throw Failure(kExitFile, mPath, "is the input file; write the output to another file");
-    }
-    struct stat status {};
-    if (::stat(mPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw Failure(kExitFile, mPath, "is a directory");
-    }
-    std::string pattern = mPath + ".XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) throw Failure(kExitFile, mPath, std::strerror(errno));
-    ::close(descriptor);
-    mTemporary = pattern;
-    mFile.open(mTemporary, std::ios::binary | std::ios::trunc);
-    if (!mFile) {
-        const int error = errno;
-        std::remove(mTemporary.c_str());
-        throw Failure(kExitFile, mPath, std::strerror(error));
-    }
+    RefuseInputAsOutput(mPath, inInputPath);
+    std::string error;
+    if (!mWriter.Open(krocore::UTF8to16(mPath), error)) throw Failure(kExitFile, mPath, error);
 }
 
-OutputFile::~OutputFile() {
-    if (!mTemporary.empty()) std::remove(mTemporary.c_str());
-}
-
-std::ostream& OutputFile::Stream() {
-    return mPath == "-" ? std::cout : static_cast<std::ostream&>(mFile);
-}
+std::ostream& OutputFile::Stream() { return mPath == "-" ? std::cout : mStream; }
 
 void OutputFile::Commit() {
     if (mPath == "-") {
@@ -61,14 +65,8 @@ void OutputFile::Commit() {
         if (!std::cout) throw Failure(kExitFile, "standard output", "write error");
         return;
     }
-    mFile.close();
-    if (!mFile) throw Failure(kExitFile, mPath, "write error");
-    // mkstemp makes the file private; an output file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(mTemporary.c_str(), 0666 & ~mask);
-    if (std::rename(mTemporary.c_str(), mPath.c_str()) != 0) throw Failure(kExitFile, mPath, std::strerror(errno));
-    mTemporary.clear();
+    std::string error;
+    if (!mBuffer.Drain(error) || !mWriter.Commit(error)) throw Failure(kExitFile, mPath, error);
 }
 
 }  // namespace ccview
