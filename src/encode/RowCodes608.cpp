@@ -147,6 +147,11 @@ std::int32_t RowWidth(const StyledCell* inBegin, const StyledCell* inEnd) {
     WalkRow(inBegin, inEnd, IndentStyle(inBegin->mStyle), [&](const StyleStep*, int inSteps, const StyledCell* inCell) {
         width += inSteps + (inCell ? 1 : 0);
     });
+    // An extended character replaces the fallback before it by a backspace,
+    // which in the last column would take the character before: a row never
+    // ends there with one.
+    Code608Character code;
+    if (Find608Character((inEnd - 1)->mUnit, code) && code.mKind == Code608Character::kKind_Extended) ++width;
     return width;
 }
 

@@ -20,7 +20,8 @@ struct StyledCell {
 using StyledCells = std::vector<StyledCell>;
 
 // The columns a row of these cells takes, style codes included, when it
-// starts after an indent preamble address code.
+// starts after an indent preamble address code; one more when it ends in an
+// extended character.
 std::int32_t RowWidth(const StyledCell* inBegin, const StyledCell* inEnd);
 
 // Appends the codes of a row (row 1-15) whose first column is inColumn

@@ -151,11 +151,11 @@ TEST(Encode608Test, EveryCharacterOfThe608SetsSurvivesTextToBytesToScreen) {
         all += Extended608Character(false, static_cast<std::uint8_t>(second));
         all += Extended608Character(true, static_cast<std::uint8_t>(second));
     }
-    // One cue of a full row after another, each shown for a second.
+    // One cue of a row of 30 after another, each shown for a second.
     std::vector<CaptionCue> cues;
     std::vector<std::u16string> rows;
-    for (std::size_t at = 0; at < all.size(); at += 32) {
-        rows.push_back(all.substr(at, 32));
+    for (std::size_t at = 0; at < all.size(); at += 30) {
+        rows.push_back(all.substr(at, 30));
         const std::int64_t start = 150 * static_cast<std::int64_t>(cues.size() + 1);
         cues.push_back(Cue(start, start + 30, {rows.back()}));
     }
@@ -172,6 +172,183 @@ TEST(Encode608Test, EveryCharacterOfThe608SetsSurvivesTextToBytesToScreen) {
         }
         EXPECT_EQ(krocore::UTF16to8(shown), krocore::UTF16to8(rows[i])) << "cue " << i;
     }
+}
+
+TEST(Encode608Test, LongLinesWrapAtSpacesAndLongWordsAreCut) {
+    const Encoded encoded =
+        Encode({Cue(90, 180, {u"The quick brown fox jumps over the lazy dog again"}),
+                Cue(240, 330, {u"Antidisestablishmentarianismistic word"})});
+    EXPECT_EQ(encoded.ScreenAt(90), (Screen{"14: The quick brown fox jumps over", "15:       the lazy dog again"}));
+    EXPECT_EQ(encoded.ScreenAt(240), (Screen{"14:Antidisestablishmentarianismisti", "15:             c word"}));
+    EXPECT_EQ(encoded.mReport.mCutWords, 1);
+    EXPECT_EQ(encoded.mReport.mSplitCues, 0);
+}
+
+TEST(Encode608Test, ACueOfMoreThanFourRowsBecomesConsecutiveCaptions) {
+    // Six rows of equal length: two captions of three rows, half the time each.
+    const Encoded encoded = Encode({Cue(30, 330, {u"one", u"two", u"six", u"ten", u"red", u"sky"})});
+    EXPECT_EQ(encoded.mReport.mSplitCues, 1);
+    EXPECT_EQ(encoded.ScreenAt(30), (Screen{"13:              one", "14:              two", "15:              six"}));
+    EXPECT_EQ(encoded.ScreenAt(179), (Screen{"13:              one", "14:              two", "15:              six"}));
+    EXPECT_EQ(encoded.ScreenAt(180), (Screen{"13:              ten", "14:              red", "15:              sky"}));
+    EXPECT_EQ(encoded.ScreenAt(329), (Screen{"13:              ten", "14:              red", "15:              sky"}));
+    EXPECT_EQ(encoded.ScreenAt(330), Screen{});
+}
+
+TEST(Encode608Test, CuesStandWhereTheyArePlaced) {
+    using P = CaptionCuePlacement;
+    struct Case {
+        const char* mName;
+        P::Vertical mVertical;
+        std::int32_t mLine;
+        double mPercent;
+        P::Edge mLineEdge;
+        double mPosition;
+        P::Edge mAlign;
+        Screen mScreen;
+    };
+    const Case cases[] = {
+        {"top line", P::kVertical_Line, 0, 0, P::kEdge_Start, -1, P::kEdge_Center, {"1:               ab", "2:               cd"}},
+        {"third line from the bottom", P::kVertical_Line, -3, 0, P::kEdge_Start, -1, P::kEdge_Center,
+         {"12:               ab", "13:               cd"}},
+        {"middle by percent", P::kVertical_Percent, 0, 50, P::kEdge_Center, -1, P::kEdge_Center,
+         {"8:               ab", "9:               cd"}},
+        {"left", P::kVertical_Bottom, 0, 0, P::kEdge_Start, -1, P::kEdge_Start, {"14:ab", "15:cd"}},
+        {"right", P::kVertical_Bottom, 0, 0, P::kEdge_Start, -1, P::kEdge_End,
+         {"14:                              ab", "15:                              cd"}},
+        {"a quarter in, from the left", P::kVertical_Bottom, 0, 0, P::kEdge_Start, 25, P::kEdge_Start,
+         {"14:        ab", "15:        cd"}},
+        {"past the right edge stays on screen", P::kVertical_Bottom, 0, 0, P::kEdge_Start, 100, P::kEdge_Start,
+         {"14:                              ab", "15:                              cd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        CaptionCue cue = Cue(30, 90, {u"ab", u"cd"});
+        cue.mPlacement.mVertical = c.mVertical;
+        cue.mPlacement.mLine = c.mLine;
+        cue.mPlacement.mLinePercent = c.mPercent;
+        cue.mPlacement.mLineEdge = c.mLineEdge;
+        cue.mPlacement.mPositionPercent = c.mPosition;
+        cue.mPlacement.mAlign = c.mAlign;
+        EXPECT_EQ(Encode({cue}).ScreenAt(30), c.mScreen);
+    }
+}
+
+TEST(Encode608Test, RollUpLinesAreCompleteAtTheirStartAndScrollUp) {
+    const Encoded encoded = Encode({Cue(60, 120, {u"first"}), Cue(120, 180, {u"second"}), Cue(180, 240, {u"third", u"fourth"}),
+                                    Cue(300, 330, {u"alone"})},
+                                   Caption608EncodeOptions::kStyle_RollUp2);
+    EXPECT_EQ(encoded.ScreenAt(60), Screen{"15:             first"});
+    EXPECT_EQ(encoded.ScreenAt(120), (Screen{"14:             first", "15:             second"}));
+    EXPECT_EQ(encoded.ScreenAt(180), (Screen{"14:             third", "15:             fourth"}));
+    EXPECT_EQ(encoded.ScreenAt(240), Screen{});  // erased: no cue follows at once
+    EXPECT_EQ(encoded.ScreenAt(300), Screen{"15:             alone"});
+    EXPECT_EQ(encoded.ScreenAt(330), Screen{});
+    EXPECT_EQ(encoded.mReport.mDelayedCaptions, 0);
+}
+
+TEST(Encode608Test, RollUpDepthsKeepThatManyRows) {
+    const Caption608EncodeOptions::Style styles[] = {Caption608EncodeOptions::kStyle_RollUp2,
+                                                     Caption608EncodeOptions::kStyle_RollUp3,
+                                                     Caption608EncodeOptions::kStyle_RollUp4};
+    for (int depth = 2; depth <= 4; ++depth) {
+        std::vector<CaptionCue> cues;
+        for (int i = 0; i < 5; ++i) cues.push_back(Cue(60 + 60 * i, 120 + 60 * i, {std::u16string(1, u'a' + i)}));
+        const Encoded encoded = Encode(cues, styles[depth - 2]);
+        EXPECT_EQ(encoded.ScreenAt(300).size(), static_cast<std::size_t>(depth)) << depth;
+        EXPECT_EQ(encoded.ScreenAt(300).back(), "15:               e") << depth;
+    }
+}
+
+TEST(Encode608Test, PaintOnCaptionsAreCompleteAtTheirStartAndErasedAtTheirEnd) {
+    const Encoded encoded =
+        Encode({Cue(60, 120, {u"painted", u"here"}), Cue(120, 150, {u"next"}), Cue(200, 230, {u"later"})},
+               Caption608EncodeOptions::kStyle_PaintOn);
+    EXPECT_EQ(encoded.ScreenAt(60), (Screen{"14:            painted", "15:              here"}));
+    EXPECT_EQ(encoded.ScreenAt(120), Screen{"15:              next"});
+    EXPECT_EQ(encoded.ScreenAt(150), Screen{});
+    EXPECT_EQ(encoded.ScreenAt(200), Screen{"15:             later"});
+    EXPECT_EQ(encoded.ScreenAt(230), Screen{});
+}
+
+TEST(Encode608Test, CaptionsThatCannotLoadInTimeAppearAsEarlyAsTheDataAllowsAndAreReported) {
+    // Four full rows need far more than the 10 frames before the first cue.
+    const std::u16string row(30, u'x');
+    const Encoded encoded = Encode({Cue(10, 200, {row, row, row, row}), Cue(200, 300, {u"on time"})});
+    EXPECT_EQ(encoded.mReport.mDelayedCaptions, 1);
+    EXPECT_GT(encoded.mReport.mLargestDelayFrames, 0);
+    const std::int64_t shown = 10 + encoded.mReport.mLargestDelayFrames;
+    EXPECT_EQ(encoded.ScreenAt(shown - 1), Screen{});
+    EXPECT_EQ(encoded.ScreenAt(shown).size(), 4u);
+    EXPECT_EQ(encoded.ScreenAt(200), Screen{"15:            on time"});
+}
+
+TEST(Encode608Test, EachChannelCarriesItsOwnCaptions) {
+    const DecodeStream::Decode608Stream streams[] = {DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode608Stream_CC2,
+                                                     DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode608Stream_CC4};
+    for (const auto stream : streams) {
+        for (const auto style : {Caption608EncodeOptions::kStyle_PopOn, Caption608EncodeOptions::kStyle_RollUp3}) {
+            Encoded encoded = Encode({Cue(30, 90, {u"channel"})}, style, stream);
+            for (const auto other : streams) {
+                encoded.mStream = other;
+                EXPECT_EQ(encoded.ScreenAt(30), other == stream ? Screen{"15:            channel"} : Screen{})
+                    << stream << " read as " << other << " style " << style;
+            }
+        }
+    }
+}
+
+TEST(Encode608Test, CharactersWithout608CodesAreReplacedAndReported) {
+    const Encoded encoded = Encode({Cue(30, 90, {u"na\u0101ve \u2013 \u201Cok\u201D \U0001F600!"})});
+    // The curly quotes have extended codes; a with macron, the en dash and the
+    // emoji do not.
+    EXPECT_EQ(encoded.ScreenAt(30), Screen{"15:        na" "a" "ve - \u201Cok\u201D  !"});
+    EXPECT_EQ(encoded.mReport.mReplacedCharacters, 3);
+    EXPECT_EQ(encoded.mReport.mReplacedExamples.size(), 3u);
+}
+
+TEST(Encode608Test, OptionsWithoutACaptionChannelOrARateAreRefused) {
+    Data track;
+    CaptionEncodeReport report;
+    Caption608EncodeOptions options;
+    options.mStream = DecodeStream::kDecode608Stream_T1;
+    EXPECT_FALSE(Encode608Track({Cue(30, 60, {u"x"})}, options, track, report));
+    EXPECT_FALSE(report.mError.empty());
+    options = Caption608EncodeOptions();
+    options.mFrameRate = kromediatypes::kFrameRate_Zero;
+    EXPECT_FALSE(Encode608Track({Cue(30, 60, {u"x"})}, options, track, report));
+    options = Caption608EncodeOptions();
+    options.mStyle = static_cast<Caption608EncodeOptions::Style>(9);
+    EXPECT_FALSE(Encode608Track({Cue(30, 60, {u"x"})}, options, track, report));
+    EXPECT_EQ(track.GetChunkCount(), 0u);
+}
+
+TEST(Encode608Test, EmptyAndBackwardCuesAreSkippedAndOverlapsCutShort) {
+    const Encoded encoded = Encode({Cue(30, 90, {u"first"}), Cue(60, 120, {u"second"}), Cue(150, 140, {u"back"}),
+                                    Cue(200, 260, {u"   "})});
+    EXPECT_EQ(encoded.mReport.mSkippedCues, 2);
+    EXPECT_EQ(encoded.ScreenAt(59), Screen{"15:             first"});
+    EXPECT_EQ(encoded.ScreenAt(60), Screen{"15:             second"});
+    EXPECT_EQ(encoded.ScreenAt(120), Screen{});
+}
+
+TEST(Encode608Test, OtherFrameRatesPutEveryPairOnAFrameOfTheRate) {
+    Caption608EncodeOptions options;
+    options.mFrameRate = kromediatypes::kFrameRate_PAL25;
+    Encoded encoded;
+    CaptionCue cue;
+    cue.mStart = TickTime::SecondsToTime(2.0);
+    cue.mEnd = TickTime::SecondsToTime(4.0);
+    cue.mLines.push_back(CaptionCueLine{Span(u"PAL")});
+    ASSERT_TRUE(Encode608Track({cue}, options, encoded.mTrack, encoded.mReport));
+    for (const auto& entry : encoded.mTrack.GetChunkMap()) EXPECT_EQ(entry.first.GetTicks() % 1080000, 0);
+    CaptioningModelPtr model;
+    const DecodeStream stream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None);
+    GetModelFromData(encoded.mTrack, kromediatypes::kTime_Zero, TickTime::SecondsToTime(1.96), stream, model);
+    EXPECT_EQ(kro_test::Screen(model), Screen{});
+    model = nullptr;
+    GetModelFromData(encoded.mTrack, kromediatypes::kTime_Zero, TickTime::SecondsToTime(2.0), stream, model);
+    EXPECT_EQ(kro_test::Screen(model), Screen{"15:              PAL"});
 }
 
 }  // namespace
