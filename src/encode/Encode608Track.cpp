@@ -33,10 +33,43 @@ struct Encoding {
     }
 };
 
-void AppendCaptionRows(const TimedCaption& inCaption, const Channel608& inChannel, Units608& ioUnits) {
+// How much a caption's codes may leave out when the frames before its start
+// are too few: first the mode code that the decoder is already in (sent
+// again for a receiver that tunes in), then the tab offsets (each row then
+// starts at the nearest indent).
+enum class Thrift { kNone, kNoRepeatedMode, kNoTabOffsets };
+constexpr Thrift kThrifts[] = {Thrift::kNone, Thrift::kNoRepeatedMode, Thrift::kNoTabOffsets};
+
+// The column nearest inColumn that is a multiple of 4 and leaves the row on screen.
+std::int32_t IndentColumn(std::int32_t inColumn, std::int32_t inWidth) {
+    std::int32_t column = (inColumn + 2) / 4 * 4;
+    while (column > 0 && column + inWidth > kColumns608) column -= 4;
+    return column;
+}
+
+void AppendRow(std::int32_t inRow, std::int32_t inColumn, const StyledCells& inCells, Thrift inThrift,
+               const Channel608& inChannel, Units608& ioUnits) {
+    const std::int32_t width = RowWidth(inCells.data(), inCells.data() + inCells.size());
+    const std::int32_t column = inThrift == Thrift::kNoTabOffsets ? IndentColumn(inColumn, width) : inColumn;
+    AppendRowUnits(inRow, column, inCells, inChannel, ioUnits);
+}
+
+void AppendCaptionRows(const TimedCaption& inCaption, Thrift inThrift, const Channel608& inChannel,
+                       Units608& ioUnits) {
     std::vector<LaidRow> rows;
     PlaceRows(inCaption.mPlacement, inCaption.mRows, rows);
-    for (const LaidRow& row : rows) AppendRowUnits(row.mRow, row.mColumn, row.mCells, inChannel, ioUnits);
+    for (const LaidRow& row : rows) AppendRow(row.mRow, row.mColumn, row.mCells, inThrift, inChannel, ioUnits);
+}
+
+// The caption's codes, leaving out no more than needed to fit inFrames
+// (everything it may leave out when even that does not fit).
+template <class Build>
+void BuildToFit(std::int64_t inFrames, Units608& outUnits, Build&& inBuild) {
+    for (const Thrift thrift : kThrifts) {
+        outUnits.clear();
+        inBuild(thrift, outUnits);
+        if (FrameWriter608::FramesOf(outUnits) <= inFrames) return;
+    }
 }
 
 // Pop-on: each caption loads into the hidden memory as soon as the one before
@@ -47,16 +80,27 @@ void SchedulePopOn(const std::vector<TimedCaption>& inCaptions, std::int32_t, En
     const Channel608& channel = ioEncoding.mChannel;
     Units608 units;
     std::int64_t shownAt = -1;  // end of caption frame of the caption before
+    // Whether the memory that end of caption hides next was erased while it
+    // was shown: then the caption after it loads into empty memory.
+    bool shownWasErased = false;
     for (std::size_t i = 0; i < inCaptions.size(); ++i) {
         const TimedCaption& caption = inCaptions[i];
+        const bool hiddenIsEmpty = i == 1 || (i > 1 && shownWasErased);
+        std::int64_t reserved = 0;
+        shownWasErased = false;
         if (i > 0) {
             const std::int64_t erase = std::max(inCaptions[i - 1].mEnd, shownAt + 2);
-            if (caption.mStart > erase + 1) writer.Reserve(MiscUnit(kMisc608_EDM, channel), erase);
+            if (caption.mStart > erase + 1) {
+                writer.Reserve(MiscUnit(kMisc608_EDM, channel), erase);
+                reserved = 2;
+                shownWasErased = true;
+            }
         }
-        units.clear();
-        units.push_back(MiscUnit(kMisc608_RCL, channel));
-        units.push_back(MiscUnit(kMisc608_ENM, channel));
-        AppendCaptionRows(caption, channel, units);
+        BuildToFit(caption.mStart - writer.GetNextFree() - reserved, units, [&](Thrift inThrift, Units608& ioUnits) {
+            if (i == 0 || inThrift == Thrift::kNone) ioUnits.push_back(MiscUnit(kMisc608_RCL, channel));
+            if (!hiddenIsEmpty) ioUnits.push_back(MiscUnit(kMisc608_ENM, channel));
+            AppendCaptionRows(caption, inThrift, channel, ioUnits);
+        });
         writer.PlaceAll(units, 0);
         shownAt = writer.Place(MiscUnit(kMisc608_EOC, channel), caption.mStart);
         ioEncoding.NoteDelay(shownAt, caption.mStart);
@@ -80,20 +124,22 @@ void ScheduleTyped(const std::vector<TimedCaption>& inCaptions, std::int32_t inR
             writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(inCaptions[i - 1].mEnd, complete + 1));
             screenHoldsText = false;
         }
-        units.clear();
-        if (inRollUpDepth > 0) {
-            units.push_back(MiscUnit(kRollUpCodes[inRollUpDepth - 2], channel));
-            const std::int32_t baseRow = RollUpBaseRow(caption.mPlacement, inRollUpDepth);
-            for (const StyledCells& row : caption.mRows) {
-                units.push_back(MiscUnit(kMisc608_CR, channel));
-                const std::int32_t width = RowWidth(row.data(), row.data() + row.size());
-                AppendRowUnits(baseRow, PlaceColumn(caption.mPlacement, width), row, channel, units);
+        BuildToFit(caption.mStart - writer.GetNextFree() + 1, units, [&](Thrift inThrift, Units608& ioUnits) {
+            const bool mode = i == 0 || inThrift == Thrift::kNone;
+            if (inRollUpDepth > 0) {
+                if (mode) ioUnits.push_back(MiscUnit(kRollUpCodes[inRollUpDepth - 2], channel));
+                const std::int32_t baseRow = RollUpBaseRow(caption.mPlacement, inRollUpDepth);
+                for (const StyledCells& row : caption.mRows) {
+                    ioUnits.push_back(MiscUnit(kMisc608_CR, channel));
+                    const std::int32_t width = RowWidth(row.data(), row.data() + row.size());
+                    AppendRow(baseRow, PlaceColumn(caption.mPlacement, width), row, inThrift, channel, ioUnits);
+                }
+            } else {
+                if (mode) ioUnits.push_back(MiscUnit(kMisc608_RDC, channel));
+                if (screenHoldsText) ioUnits.push_back(MiscUnit(kMisc608_EDM, channel));
+                AppendCaptionRows(caption, inThrift, channel, ioUnits);
             }
-        } else {
-            units.push_back(MiscUnit(kMisc608_RDC, channel));
-            if (screenHoldsText) units.push_back(MiscUnit(kMisc608_EDM, channel));
-            AppendCaptionRows(caption, channel, units);
-        }
+        });
         const std::int64_t frames = FrameWriter608::FramesOf(units);
         complete = writer.PlaceAll(units, caption.mStart - frames + 1);
         ioEncoding.NoteDelay(complete, caption.mStart);

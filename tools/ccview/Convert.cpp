@@ -32,11 +32,60 @@ TimeDisplay DefaultDisplay(const Track& inTrack, Target inTarget) {
     return kTimeDisplay_30DropTimecode;
 }
 
+int Write(const Track& inTrack, Target inTarget, const krocaptioning::CaptionExportOptions& inExport,
+          const ConvertOptions& inOptions) {
+    std::string text;
+    krocaptioning::CaptionExportReport report;
+    const bool made = inTarget == Target::kSCC ? krocaptioning::WriteSCCText(*inTrack.mData, inExport, text, report)
+                                               : krocaptioning::WriteMCCText(*inTrack.mData, inExport, text, report);
+    if (!made) throw Failure(kExitUsage, inOptions.mOutput, report.mError);
+    // Refuses the input file and writes through a temporary file renamed into place.
+    OutputFile out(inOptions.mOutput, inOptions.mFile);
+    out.Stream() << text;
+    out.Commit();
+    for (const std::string& note : report.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
+    return kExitOk;
+}
+
+// SRT or WebVTT input: the cues encoded for the stream, style and rate asked.
+Track LoadCueText(const ConvertOptions& inOptions, krocaptioning::CaptionExportOptions& ioOptions) {
+    CueEncoding encoding;
+    if (!inOptions.mStyle.empty()) encoding.mStyle = ParseCueStyle(inOptions.mStyle);
+    if (!inOptions.mStream.empty()) {
+        const Stream stream = ParseStream(inOptions.mStream);
+        if (stream.mIs708 || stream.mIsText) {
+            throw Failure(kExitUsage, "--stream " + inOptions.mStream, "captions from text go to CC1, CC2, CC3 or CC4");
+        }
+        encoding.mStream = stream.mDecodeStream.GetDecode608Stream();
+        ioOptions.mSCCField = stream.mField;
+    }
+    if (!inOptions.mRate.empty()) {
+        krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), encoding.mDisplay);
+    }
+    ioOptions.mTimeDisplay = encoding.mDisplay;
+    return LoadCueTextTrack(inOptions.mFile, encoding);
+}
+
 }  // namespace
 
 int RunConvert(const ConvertOptions& inOptions) {
     const Target target = TargetOf(inOptions.mOutput);
     krocaptioning::CaptionExportOptions options;
+    const bool fromText = inOptions.mKind.empty() && IsCueTextPath(inOptions.mFile);
+    if (!inOptions.mStyle.empty() && !fromText) {
+        throw Failure(kExitUsage, "--style " + inOptions.mStyle, "applies to SRT and WebVTT input only");
+    }
+    if (fromText) {
+        if (target == Target::kSCC && !inOptions.mRate.empty()) {
+            kromediatypes::TimeDisplay display = kromediatypes::kTimeDisplay_30DropTimecode;
+            krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), display);
+            if (display != kromediatypes::kTimeDisplay_30DropTimecode && display != kromediatypes::kTimeDisplay_30Timecode) {
+                throw Failure(kExitUsage, "--rate " + inOptions.mRate, "an SCC file is 30DF or 30");
+            }
+        }
+        const Track track = LoadCueText(inOptions, options);
+        return Write(track, target, options, inOptions);
+    }
     if (!inOptions.mStream.empty()) {
         const Stream stream = ParseStream(inOptions.mStream);
         if (target == Target::kMCC) {
@@ -54,17 +103,7 @@ int RunConvert(const ConvertOptions& inOptions) {
         options.mTimeDisplay = DefaultDisplay(track, target);
     }
 
-    std::string text;
-    krocaptioning::CaptionExportReport report;
-    const bool made = target == Target::kSCC ? krocaptioning::WriteSCCText(*track.mData, options, text, report)
-                                             : krocaptioning::WriteMCCText(*track.mData, options, text, report);
-    if (!made) throw Failure(kExitUsage, inOptions.mOutput, report.mError);
-    // Refuses the input file and writes through a temporary file renamed into place.
-    OutputFile out(inOptions.mOutput, inOptions.mFile);
-    out.Stream() << text;
-    out.Commit();
-    for (const std::string& note : report.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
-    return kExitOk;
+    return Write(track, target, options, inOptions);
 }
 
 }  // namespace ccview
