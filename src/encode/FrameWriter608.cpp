@@ -6,7 +6,7 @@ namespace krocaptioning {
 
 void FrameWriter608::Emit(const Unit608& inUnit, std::int64_t inFrame) {
     const int copies = inUnit.mDoubled ? 2 : 1;
-    for (int i = 0; i < copies; ++i) mPairs.push_back(FramePair{inFrame + i, inUnit.mFirst, inUnit.mSecond});
+    for (int i = 0; i < copies; ++i) mPairs.push_back(FramePair{static_cast<std::int32_t>(inFrame + i), inUnit.mFirst, inUnit.mSecond});
     mNext = inFrame + copies;
 }
 

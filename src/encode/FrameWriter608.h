@@ -10,7 +10,7 @@
 namespace krocaptioning {
 
 struct FramePair {
-    std::int64_t mFrame = 0;
+    std::int32_t mFrame = 0;  // 2^31 frames: more than two years at 30 frames a second
     std::uint8_t mFirst = 0;
     std::uint8_t mSecond = 0;
 };

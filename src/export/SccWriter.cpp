@@ -8,6 +8,7 @@
 
 #include <krocaptioning/CaptionImport>
 
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -171,7 +172,7 @@ void AppendLine(const FrameClock& inClock, SccFrames::const_iterator inFirst, Sc
 // One line per run of consecutive frames, without the null pairs at its ends.
 // The track's last frame is written even when it is null, so that the track
 // keeps its length (the last caption ends there).
-void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::string& ioText,
+void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, bool inKeepLength, std::string& ioText,
                 CaptionExportReport& ioReport) {
     bool lastWritten = false;
     auto it = inFrames.begin();
@@ -199,7 +200,45 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, std::strin
         }
         it = runEnd;
     }
-    if (!inFrames.empty() && !lastWritten) AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
+    if (inKeepLength && !inFrames.empty() && !lastWritten) {
+        AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
+    }
+}
+
+// Why a track cannot go into an SCC file with these options; empty when it can.
+const char* SCCOptionsRefusal(const CaptionExportOptions& inOptions) {
+    if (!IsSCCDisplay(inOptions.mTimeDisplay)) return "SCC timecode is 29.97 frames per second: 30DF or 30";
+    if (inOptions.mSCCField != 1 && inOptions.mSCCField != 2) return "the 608 field must be 1 or 2";
+    return "";
+}
+
+const char* SCCRefusal(const Data& inData, const CaptionExportOptions& inOptions) {
+    if (*SCCOptionsRefusal(inOptions) != 0) return SCCOptionsRefusal(inOptions);
+    if (inData.GetFormat() == Data::kDataFormat_708) {
+        if (inData.Get708Flavor() == Data::kDataFormat708Flavor_708Only) {
+            return "the track holds 708 caption data only; SCC carries 608 pairs";
+        }
+    } else if (inData.GetFormat() != Data::kDataFormat_608) {
+        return "the track has no data format (neither 608 nor 708)";
+    }
+    return "";
+}
+
+FrameClock SCCClock(const CaptionExportOptions& inOptions) {
+    return FrameClock(kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero),
+                      inOptions.mTimeDisplay);
+}
+
+void AddSCCNotes(const CaptionExportOptions& inOptions, bool inLeft708Out, CaptionExportReport& ioReport) {
+    NoteCount(ioReport, ioReport.mOtherFieldPairs,
+              inOptions.mSCCField == 1 ? " field-2 pairs (CC3/CC4) left out: SCC carries one field"
+                                       : " field-1 pairs (CC1/CC2) left out: SCC carries one field");
+    NoteCount(ioReport, ioReport.mMovedPairs, " pairs moved to a later frame: SCC carries one pair per frame");
+    if (inLeft708Out) ioReport.mNotes.push_back("708 caption data left out: SCC carries 608 pairs");
+}
+
+bool CarriesBoth(const Data& inData) {
+    return inData.GetFormat() == Data::kDataFormat_708 && inData.Get708Flavor() == Data::kDataFormat708Flavor_Both;
 }
 
 }  // namespace
@@ -208,33 +247,40 @@ bool WriteSCCText(const Data& inData, const CaptionExportOptions& inOptions, std
                   CaptionExportReport& outReport) {
     outText.clear();
     outReport = CaptionExportReport();
-    if (!IsSCCDisplay(inOptions.mTimeDisplay)) {
-        return Fail(outReport, "SCC timecode is 29.97 frames per second: 30DF or 30");
-    }
-    if (inOptions.mSCCField != 1 && inOptions.mSCCField != 2) return Fail(outReport, "the 608 field must be 1 or 2");
-    if (inData.GetFormat() == Data::kDataFormat_708) {
-        const Data::DataFormat708Flavor flavor = inData.Get708Flavor();
-        if (flavor == Data::kDataFormat708Flavor_708Only) {
-            return Fail(outReport, "the track holds 708 caption data only; SCC carries 608 pairs");
-        }
-    } else if (inData.GetFormat() != Data::kDataFormat_608) {
-        return Fail(outReport, "the track has no data format (neither 608 nor 708)");
-    }
-
-    const FrameClock clock(kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero),
-                           inOptions.mTimeDisplay);
+    const std::string refusal = SCCRefusal(inData, inOptions);
+    if (!refusal.empty()) return Fail(outReport, refusal);
+    const FrameClock clock = SCCClock(inOptions);
     SccFrames frames = PlaceFrames(inData, clock, inOptions.mSCCField, outReport);
     DoubleControlCodes(frames);
     outText = kSCCHeader;
-    WriteLines(frames, clock, outText, outReport);
+    WriteLines(frames, clock, true, outText, outReport);
+    AddSCCNotes(inOptions, CarriesBoth(inData), outReport);
+    return true;
+}
 
-    NoteCount(outReport, outReport.mOtherFieldPairs,
-              inOptions.mSCCField == 1 ? " field-2 pairs (CC3/CC4) left out: SCC carries one field"
-                                       : " field-1 pairs (CC1/CC2) left out: SCC carries one field");
-    NoteCount(outReport, outReport.mMovedPairs, " pairs moved to a later frame: SCC carries one pair per frame");
-    if (inData.GetFormat() == Data::kDataFormat_708 && inData.Get708Flavor() == Data::kDataFormat708Flavor_Both) {
-        outReport.mNotes.push_back("708 caption data left out: SCC carries 608 pairs");
+bool WriteSCCTextInSlices(const std::function<bool(Data&)>& inNextSlice, const CaptionExportOptions& inOptions,
+                          std::string& outText, CaptionExportReport& outReport) {
+    outText.clear();
+    outReport = CaptionExportReport();
+    DataPtr slice(new Data);
+    bool have = inNextSlice(*slice);
+    const std::string refusal = have ? SCCRefusal(*slice, inOptions) : SCCOptionsRefusal(inOptions);
+    if (!refusal.empty()) return Fail(outReport, refusal);
+    const FrameClock clock = SCCClock(inOptions);
+    outText = kSCCHeader;
+    bool left708Out = false;
+    while (have) {
+        // The next slice is read first: only the last keeps the track's length.
+        DataPtr next(new Data);
+        const bool more = inNextSlice(*next);
+        SccFrames frames = PlaceFrames(*slice, clock, inOptions.mSCCField, outReport);
+        DoubleControlCodes(frames);
+        WriteLines(frames, clock, !more, outText, outReport);
+        left708Out = left708Out || CarriesBoth(*slice);
+        slice = next;
+        have = more;
     }
+    AddSCCNotes(inOptions, left708Out, outReport);
     return true;
 }
 

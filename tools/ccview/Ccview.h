@@ -99,6 +99,11 @@ bool IsCueTextPath(const std::string& inPath);
 // the track; what the reader and the encoder had to do is said on stderr.
 // Throws Failure (kExitFile) when the file cannot be read.
 Track LoadCueTextTrack(const std::string& inPath, const CueEncoding& inEncoding);
+// The SCC text of an SRT or WebVTT file's cues, encoded and written one slice
+// of the track after another (WriteSCCText's result for the whole track).
+bool WriteCueTextAsSCC(const std::string& inPath, const CueEncoding& inEncoding,
+                       const krocaptioning::CaptionExportOptions& inOptions, std::string& outText,
+                       krocaptioning::CaptionExportReport& outReport);
 // Parses a --style value (any case). Throws Failure (kExitUsage).
 krocaptioning::Caption608EncodeOptions::Style ParseCueStyle(const std::string& inName);
 

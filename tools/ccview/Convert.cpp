@@ -32,6 +32,16 @@ TimeDisplay DefaultDisplay(const Track& inTrack, Target inTarget) {
     return kTimeDisplay_30DropTimecode;
 }
 
+// Refuses the input file and writes through a temporary file renamed into place.
+int Save(const std::string& inText, const krocaptioning::CaptionExportReport& inReport,
+         const ConvertOptions& inOptions) {
+    OutputFile out(inOptions.mOutput, inOptions.mFile);
+    out.Stream() << inText;
+    out.Commit();
+    for (const std::string& note : inReport.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
+    return kExitOk;
+}
+
 int Write(const Track& inTrack, Target inTarget, const krocaptioning::CaptionExportOptions& inExport,
           const ConvertOptions& inOptions) {
     std::string text;
@@ -39,16 +49,11 @@ int Write(const Track& inTrack, Target inTarget, const krocaptioning::CaptionExp
     const bool made = inTarget == Target::kSCC ? krocaptioning::WriteSCCText(*inTrack.mData, inExport, text, report)
                                                : krocaptioning::WriteMCCText(*inTrack.mData, inExport, text, report);
     if (!made) throw Failure(kExitUsage, inOptions.mOutput, report.mError);
-    // Refuses the input file and writes through a temporary file renamed into place.
-    OutputFile out(inOptions.mOutput, inOptions.mFile);
-    out.Stream() << text;
-    out.Commit();
-    for (const std::string& note : report.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
-    return kExitOk;
+    return Save(text, report, inOptions);
 }
 
 // SRT or WebVTT input: the cues encoded for the stream, style and rate asked.
-Track LoadCueText(const ConvertOptions& inOptions, krocaptioning::CaptionExportOptions& ioOptions) {
+CueEncoding CueEncodingOf(const ConvertOptions& inOptions, krocaptioning::CaptionExportOptions& ioOptions) {
     CueEncoding encoding;
     if (!inOptions.mStyle.empty()) encoding.mStyle = ParseCueStyle(inOptions.mStyle);
     if (!inOptions.mStream.empty()) {
@@ -63,7 +68,7 @@ Track LoadCueText(const ConvertOptions& inOptions, krocaptioning::CaptionExportO
         krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), encoding.mDisplay);
     }
     ioOptions.mTimeDisplay = encoding.mDisplay;
-    return LoadCueTextTrack(inOptions.mFile, encoding);
+    return encoding;
 }
 
 }  // namespace
@@ -83,8 +88,17 @@ int RunConvert(const ConvertOptions& inOptions) {
                 throw Failure(kExitUsage, "--rate " + inOptions.mRate, "an SCC file is 30DF or 30");
             }
         }
-        const Track track = LoadCueText(inOptions, options);
-        return Write(track, target, options, inOptions);
+        const CueEncoding encoding = CueEncodingOf(inOptions, options);
+        if (target == Target::kSCC) {
+            // Slice by slice: a day of subtitles never stands as one track.
+            std::string text;
+            krocaptioning::CaptionExportReport report;
+            if (!WriteCueTextAsSCC(inOptions.mFile, encoding, options, text, report)) {
+                throw Failure(kExitUsage, inOptions.mOutput, report.mError);
+            }
+            return Save(text, report, inOptions);
+        }
+        return Write(LoadCueTextTrack(inOptions.mFile, encoding), target, options, inOptions);
     }
     if (!inOptions.mStream.empty()) {
         const Stream stream = ParseStream(inOptions.mStream);

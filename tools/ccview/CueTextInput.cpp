@@ -76,41 +76,66 @@ Caption608EncodeOptions::Style ParseCueStyle(const std::string& inName) {
     throw Failure(kExitUsage, "--style " + inName, "must be pop-on, roll-up-2, roll-up-3, roll-up-4 or paint-on");
 }
 
-Track LoadCueTextTrack(const std::string& inPath, const CueEncoding& inEncoding) {
+namespace {
+
+// The cues of the file (SRT or WebVTT by its extension); the reader's notes on stderr.
+krocaptioning::CaptionCueFile ReadCues(const std::string& inPath) {
     struct stat status {};
     if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
     if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, inPath, "is a directory");
-    const bool webVTT = LowerExtension(inPath) == ".vtt";
     krocaptioning::CaptionCueFile cues;
     const std::u16string path = krocore::UTF8to16(inPath);
-    if (!(webVTT ? krocaptioning::ReadWebVTTFile(path, cues) : krocaptioning::ReadSRTFile(path, cues))) {
-        throw Failure(kExitFile, inPath, "cannot be read");
-    }
+    const bool read = LowerExtension(inPath) == ".vtt" ? krocaptioning::ReadWebVTTFile(path, cues)
+                                                       : krocaptioning::ReadSRTFile(path, cues);
+    if (!read) throw Failure(kExitFile, inPath, "cannot be read");
     for (const krocaptioning::CaptionTextNote& note : cues.mNotes) {
         std::cerr << "ccview: " << inPath << ":" << note.mLine << ": " << note.mText << "\n";
     }
     if (cues.mSkippedCues > 0) {
         std::cerr << "ccview: " << inPath << ": " << cues.mSkippedCues << " cues could not be read and were left out\n";
     }
+    return cues;
+}
 
+Caption608EncodeOptions EncodeOptions(const CueEncoding& inEncoding) {
+    Caption608EncodeOptions options;
+    options.mStyle = inEncoding.mStyle;
+    options.mStream = inEncoding.mStream;
+    options.mFrameRate = kromediatypes::GetFrameRateForTimeDisplay(inEncoding.mDisplay, kromediatypes::kFrameRate_NTSC2997);
+    return options;
+}
+
+}  // namespace
+
+Track LoadCueTextTrack(const std::string& inPath, const CueEncoding& inEncoding) {
+    const krocaptioning::CaptionCueFile cues = ReadCues(inPath);
     Track track;
     track.mPath = inPath;
-    track.mKind = webVTT ? FileKind::kWebVTT : FileKind::kSRT;
+    track.mKind = LowerExtension(inPath) == ".vtt" ? FileKind::kWebVTT : FileKind::kSRT;
     track.mDisplay = inEncoding.mDisplay;
     track.mRate = kromediatypes::GetFrameRateForTimeDisplay(inEncoding.mDisplay, kromediatypes::kFrameRate_NTSC2997);
     track.mData = new krocaptioning::Data();
     track.mHeaders.mFormat = krocaptioning::Data::kDataFormat_608;
     track.mHeaders.mTimeDisplay = inEncoding.mDisplay;
-    Caption608EncodeOptions options;
-    options.mStyle = inEncoding.mStyle;
-    options.mStream = inEncoding.mStream;
-    options.mFrameRate = track.mRate;
     krocaptioning::CaptionEncodeReport report;
-    if (!krocaptioning::Encode608Track(cues.mCues, options, *track.mData, report)) {
+    if (!krocaptioning::Encode608Track(cues.mCues, EncodeOptions(inEncoding), *track.mData, report)) {
         throw Failure(kExitUsage, inPath, report.mError);
     }
     SayEncodeReport(inPath, report);
     return track;
+}
+
+bool WriteCueTextAsSCC(const std::string& inPath, const CueEncoding& inEncoding,
+                       const krocaptioning::CaptionExportOptions& inOptions, std::string& outText,
+                       krocaptioning::CaptionExportReport& outReport) {
+    krocaptioning::CaptionCueFile cues = ReadCues(inPath);
+    krocaptioning::Sliced608Encoding encoding(cues.mCues, EncodeOptions(inEncoding));
+    if (!encoding.GetReport().mError.empty()) throw Failure(kExitUsage, inPath, encoding.GetReport().mError);
+    // The cues are in the encoding's pairs now.
+    cues = krocaptioning::CaptionCueFile();
+    SayEncodeReport(inPath, encoding.GetReport());
+    return krocaptioning::WriteSCCTextInSlices([&](krocaptioning::Data& outSlice) { return encoding.NextSlice(outSlice); },
+                                               inOptions, outText, outReport);
 }
 
 }  // namespace ccview

@@ -1,5 +1,6 @@
-// Cues to a 608 track: the cues laid out as captions, their codes placed on
-// frames by the style's schedule, the frames stored as chunks.
+// Cues to 608 pairs: the cues laid out as captions, their codes placed on
+// frames by the style's schedule.
+#include "encode/Encode608Pairs.h"
 #include "encode/FrameWriter608.h"
 #include "encode/Layout608.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace krocaptioning {
 namespace {
@@ -17,6 +19,25 @@ struct TimedCaption {
     std::int64_t mEnd = 0;
     std::vector<StyledCells> mRows;
     CaptionCuePlacement mPlacement;
+};
+
+// The captions of the cues in time order, laid out one cue at a time.
+class CaptionSource {
+public:
+    CaptionSource(const std::vector<const CaptionCue*>& inCues, std::int64_t inFrameTicks, std::int32_t inMaxRows,
+                  CaptionEncodeReport& ioReport, LayoutCounts& ioCounts)
+        : mCues(inCues), mFrameTicks(inFrameTicks), mMaxRows(inMaxRows), mReport(ioReport), mCounts(ioCounts) {}
+    // The next caption; false after the last.
+    bool Next(TimedCaption& outCaption);
+
+private:
+    const std::vector<const CaptionCue*>& mCues;
+    std::int64_t mFrameTicks;
+    std::int32_t mMaxRows;
+    CaptionEncodeReport& mReport;
+    LayoutCounts& mCounts;
+    std::size_t mNextCue = 0;
+    std::deque<TimedCaption> mPending;  // the parts of a cue cut into several captions
 };
 
 // What the schedules share.
@@ -75,21 +96,23 @@ void BuildToFit(std::int64_t inFrames, Units608& outUnits, Build&& inBuild) {
 // Pop-on: each caption loads into the hidden memory as soon as the one before
 // it is shown, and end of caption shows it on its start frame; the screen is
 // erased on a caption's end frame unless the next one replaces it there.
-void SchedulePopOn(const std::vector<TimedCaption>& inCaptions, std::int32_t, Encoding& ioEncoding) {
+void SchedulePopOn(CaptionSource& ioCaptions, std::int32_t, Encoding& ioEncoding) {
     FrameWriter608& writer = ioEncoding.mWriter;
     const Channel608& channel = ioEncoding.mChannel;
     Units608 units;
     std::int64_t shownAt = -1;  // end of caption frame of the caption before
+    std::int64_t previousEnd = 0;
     // Whether the memory that end of caption hides next was erased while it
     // was shown: then the caption after it loads into empty memory.
     bool shownWasErased = false;
-    for (std::size_t i = 0; i < inCaptions.size(); ++i) {
-        const TimedCaption& caption = inCaptions[i];
+    TimedCaption caption;
+    std::size_t i = 0;
+    for (; ioCaptions.Next(caption); ++i) {
         const bool hiddenIsEmpty = i == 1 || (i > 1 && shownWasErased);
         std::int64_t reserved = 0;
         shownWasErased = false;
         if (i > 0) {
-            const std::int64_t erase = std::max(inCaptions[i - 1].mEnd, shownAt + 2);
+            const std::int64_t erase = std::max(previousEnd, shownAt + 2);
             if (caption.mStart > erase + 1) {
                 writer.Reserve(MiscUnit(kMisc608_EDM, channel), erase);
                 reserved = 2;
@@ -104,24 +127,27 @@ void SchedulePopOn(const std::vector<TimedCaption>& inCaptions, std::int32_t, En
         writer.PlaceAll(units, 0);
         shownAt = writer.Place(MiscUnit(kMisc608_EOC, channel), caption.mStart);
         ioEncoding.NoteDelay(shownAt, caption.mStart);
+        previousEnd = caption.mEnd;
     }
-    if (!inCaptions.empty()) writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(inCaptions.back().mEnd, shownAt + 2));
+    if (i > 0) writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(previousEnd, shownAt + 2));
 }
 
 // Roll-up and paint-on: each caption's codes end on its start frame (later
 // when the frames before are taken), so that its lines are complete then;
 // the screen is erased at a caption's end unless the next starts there.
-void ScheduleTyped(const std::vector<TimedCaption>& inCaptions, std::int32_t inRollUpDepth, Encoding& ioEncoding) {
+void ScheduleTyped(CaptionSource& ioCaptions, std::int32_t inRollUpDepth, Encoding& ioEncoding) {
     FrameWriter608& writer = ioEncoding.mWriter;
     const Channel608& channel = ioEncoding.mChannel;
     constexpr MiscCode608 kRollUpCodes[3] = {kMisc608_RU2, kMisc608_RU3, kMisc608_RU4};
     Units608 units;
     std::int64_t complete = -1;
+    std::int64_t previousEnd = 0;
     bool screenHoldsText = false;
-    for (std::size_t i = 0; i < inCaptions.size(); ++i) {
-        const TimedCaption& caption = inCaptions[i];
-        if (i > 0 && caption.mStart > inCaptions[i - 1].mEnd) {
-            writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(inCaptions[i - 1].mEnd, complete + 1));
+    TimedCaption caption;
+    std::size_t i = 0;
+    for (; ioCaptions.Next(caption); ++i) {
+        if (i > 0 && caption.mStart > previousEnd) {
+            writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(previousEnd, complete + 1));
             screenHoldsText = false;
         }
         BuildToFit(caption.mStart - writer.GetNextFree() + 1, units, [&](Thrift inThrift, Units608& ioUnits) {
@@ -144,11 +170,12 @@ void ScheduleTyped(const std::vector<TimedCaption>& inCaptions, std::int32_t inR
         complete = writer.PlaceAll(units, caption.mStart - frames + 1);
         ioEncoding.NoteDelay(complete, caption.mStart);
         screenHoldsText = true;
+        previousEnd = caption.mEnd;
     }
-    if (!inCaptions.empty()) writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(inCaptions.back().mEnd, complete + 1));
+    if (i > 0) writer.Place(MiscUnit(kMisc608_EDM, channel), std::max(previousEnd, complete + 1));
 }
 
-using Schedule = void (*)(const std::vector<TimedCaption>&, std::int32_t, Encoding&);
+using Schedule = void (*)(CaptionSource&, std::int32_t, Encoding&);
 
 struct StyleRow {
     Caption608EncodeOptions::Style mStyle;
@@ -173,7 +200,7 @@ std::int32_t CellCount(const std::vector<StyledCells>& inRows, std::size_t inBeg
 
 // A caption of more rows than inMaxRows becomes consecutive captions of at
 // most that many rows, sharing its frames in proportion to their characters.
-void AddCaption(TimedCaption&& inCaption, std::int32_t inMaxRows, std::vector<TimedCaption>& ioCaptions,
+void AddCaption(TimedCaption&& inCaption, std::int32_t inMaxRows, std::deque<TimedCaption>& ioCaptions,
                 CaptionEncodeReport& ioReport) {
     const std::size_t rows = inCaption.mRows.size();
     const std::size_t limit = inMaxRows > 0 ? static_cast<std::size_t>(inMaxRows) : rows;
@@ -222,14 +249,38 @@ std::uint8_t WithParity(std::uint8_t inByte) {
     return (__builtin_popcount(low) & 1) ? low : static_cast<std::uint8_t>(low | 0x80);
 }
 
+bool CaptionSource::Next(TimedCaption& outCaption) {
+    while (mPending.empty() && mNextCue < mCues.size()) {
+        const std::size_t i = mNextCue++;
+        const CaptionCue& cue = *mCues[i];
+        TimedCaption caption;
+        caption.mStart = FrameOf(cue.mStart, mFrameTicks);
+        caption.mEnd = FrameOf(cue.mEnd, mFrameTicks);
+        if (i + 1 < mCues.size()) caption.mEnd = std::min(caption.mEnd, FrameOf(mCues[i + 1]->mStart, mFrameTicks));
+        caption.mPlacement = cue.mPlacement;
+        WrapCueLines(cue, caption.mRows, mCounts);
+        if (cue.mStart < kromediatypes::kTime_Zero || caption.mEnd <= caption.mStart || caption.mRows.empty()) {
+            ++mReport.mSkippedCues;
+            continue;
+        }
+        AddCaption(std::move(caption), mMaxRows, mPending, mReport);
+    }
+    if (mPending.empty()) return false;
+    outCaption = std::move(mPending.front());
+    mPending.pop_front();
+    return true;
+}
+
 }  // namespace
 
-bool Encode608Track(const std::vector<CaptionCue>& inCues, const Caption608EncodeOptions& inOptions, Data& outTrack,
-                    CaptionEncodeReport& outReport) {
+bool Encode608Pairs(const std::vector<CaptionCue>& inCues, const Caption608EncodeOptions& inOptions,
+                    std::vector<FramePair>& outPairs, std::int64_t& outFrameTicks, CaptionEncodeReport& outReport) {
     outReport = CaptionEncodeReport();
+    outPairs.clear();
     const StyleRow* style = FindStyle(inOptions.mStyle);
     const DecodeStream stream(inOptions.mStream, DecodeStream::kDecode708Stream_None);
     const std::int64_t frameTicks = TickTime::FrameDuration(inOptions.mFrameRate).GetTicks();
+    outFrameTicks = frameTicks;
     if (!style) {
         outReport.mError = "no such 608 caption style";
         return false;
@@ -250,39 +301,17 @@ bool Encode608Track(const std::vector<CaptionCue>& inCues, const Caption608Encod
     std::stable_sort(cues.begin(), cues.end(),
                      [](const CaptionCue* a, const CaptionCue* b) { return a->mStart < b->mStart; });
     LayoutCounts counts;
-    std::vector<TimedCaption> captions;
-    captions.reserve(cues.size());
-    for (std::size_t i = 0; i < cues.size(); ++i) {
-        const CaptionCue& cue = *cues[i];
-        TimedCaption caption;
-        caption.mStart = FrameOf(cue.mStart, frameTicks);
-        caption.mEnd = FrameOf(cue.mEnd, frameTicks);
-        if (i + 1 < cues.size()) caption.mEnd = std::min(caption.mEnd, FrameOf(cues[i + 1]->mStart, frameTicks));
-        caption.mPlacement = cue.mPlacement;
-        WrapCueLines(cue, caption.mRows, counts);
-        if (cue.mStart < kromediatypes::kTime_Zero || caption.mEnd <= caption.mStart || caption.mRows.empty()) {
-            ++outReport.mSkippedCues;
-            continue;
-        }
-        AddCaption(std::move(caption), style->mMaxRows, captions, outReport);
-    }
+    CaptionSource captions(cues, frameTicks, style->mMaxRows, outReport, counts);
+    Encoding encoding{Channel608{stream.Get608Field(), stream.Get608DataChannel()}, FrameWriter608(), outReport};
+    style->mSchedule(captions, style->mRollUpDepth, encoding);
     outReport.mReplacedCharacters = counts.mReplacedCharacters;
     outReport.mReplacedExamples = counts.mReplacedExamples;
     outReport.mCutWords = counts.mCutWords;
-
-    Encoding encoding{Channel608{stream.Get608Field(), stream.Get608DataChannel()}, FrameWriter608(), outReport};
-    style->mSchedule(captions, style->mRollUpDepth, encoding);
-    const std::vector<FramePair>& pairs = encoding.mWriter.Finish();
-
-    DataChunkList chunks;
-    chunks.reserve(pairs.size());
-    BinaryData bytes;
-    for (const FramePair& pair : pairs) {
-        bytes.assign({WithParity(pair.mFirst), WithParity(pair.mSecond)});
-        chunks.push_back(DataChunkPtr(new DataChunk(TickTime::TicksToTime(pair.mFrame * frameTicks), bytes)));
+    outPairs.swap(encoding.mWriter.Finish());
+    for (FramePair& pair : outPairs) {
+        pair.mFirst = WithParity(pair.mFirst);
+        pair.mSecond = WithParity(pair.mSecond);
     }
-    outTrack = Data();
-    outTrack.SetData(Data::kDataFormat_608, chunks);
     return true;
 }
 
