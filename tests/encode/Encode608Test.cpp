@@ -351,5 +351,12 @@ TEST(Encode608Test, OtherFrameRatesPutEveryPairOnAFrameOfTheRate) {
     EXPECT_EQ(kro_test::Screen(model), Screen{"15:              PAL"});
 }
 
+TEST(Encode608Test, TheSameSpecialOrExtendedCharacterTwiceIsShownTwice) {
+    // Each is a doubled control code: the second pair of a code is taken as
+    // its copy, a third as the next character.
+    const Encoded encoded = Encode({Cue(60, 120, {u"\u266A\u266A \u00A1\u00A1 \u00DC\u00DC"})});
+    EXPECT_EQ(encoded.ScreenAt(60), Screen{"15:           \u266A\u266A \u00A1\u00A1 \u00DC\u00DC"});
+}
+
 }  // namespace
 }  // namespace krocaptioning
