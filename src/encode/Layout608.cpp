@@ -80,14 +80,9 @@ std::int32_t Clamp(std::int32_t inValue, std::int32_t inLow, std::int32_t inHigh
 std::int32_t TopRow(const CaptionCuePlacement& inPlacement, std::int32_t inCount) {
     const std::int32_t highest = kRows608 + 1 - inCount;
     std::int32_t top = highest;
-    const auto byEdge = [&](std::int32_t inAnchor) {
-        switch (inPlacement.mLineEdge) {
-            case CaptionCuePlacement::kEdge_Start: return inAnchor;
-            case CaptionCuePlacement::kEdge_Center: return inAnchor - (inCount - 1) / 2;
-            case CaptionCuePlacement::kEdge_End: return inAnchor - inCount + 1;
-        }
-        return inAnchor;
-    };
+    // The block's top row when its start (top), centre or end (bottom) edge is at inAnchor.
+    const std::int32_t edge = Clamp(inPlacement.mLineEdge, 0, 2);
+    const auto byEdge = [&](std::int32_t inAnchor) { return inAnchor - (inCount - 1) * edge / 2; };
     switch (inPlacement.mVertical) {
         case CaptionCuePlacement::kVertical_Bottom:
             break;
