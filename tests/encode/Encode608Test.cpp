@@ -358,5 +358,18 @@ TEST(Encode608Test, TheSameSpecialOrExtendedCharacterTwiceIsShownTwice) {
     EXPECT_EQ(encoded.ScreenAt(60), Screen{"15:           \u266A\u266A \u00A1\u00A1 \u00DC\u00DC"});
 }
 
+TEST(Encode608Test, SubtitlesReadAndEncodedStandWhereTheFileSays) {
+    CaptionCueFile file;
+    ReadWebVTTText("WEBVTT\n\n"
+                   "00:02.002 --> 00:04.004 line:0 position:25% align:start\nTop, a quarter in\n\n"
+                   "00:05.005 --> 00:07.007 line:50%,center align:end\n<i>middle</i>\nright\n",
+                   file);
+    ASSERT_EQ(file.mCues.size(), 2u);
+    const Encoded encoded = Encode(file.mCues);
+    EXPECT_EQ(encoded.ScreenAt(60), Screen{"1:        Top, a quarter in"});
+    EXPECT_EQ(encoded.ScreenAt(150), (Screen{"8:                          middle", "9:                           right"}));
+    EXPECT_EQ(CellStyles(encoded.ModelAt(150), 8), "wi wi wi wi wi wi");
+}
+
 }  // namespace
 }  // namespace krocaptioning
