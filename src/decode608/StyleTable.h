@@ -18,6 +18,24 @@ constexpr std::uint8_t kSemiTransparent = 0x80;  // 10 00 00 00: translucent opa
 constexpr std::uint8_t kTransparent = 0xC0;      // 11 00 00 00: transparent opacity
 }  // namespace color608
 
+// The rows of preamble address codes by first byte (0x10-0x17).
+struct PreambleRow {
+    std::uint8_t mFirst;      // channel-1 form; channel 2 adds 0x08
+    std::int32_t mRowLow;     // row 1-15 for second bytes 0x40-0x5F
+    std::int32_t mRowHigh;    // row for second bytes 0x60-0x7F
+};
+
+constexpr PreambleRow kPreambleRows[] = {
+    {0x11, 1, 2},
+    {0x12, 3, 4},
+    {0x15, 5, 6},
+    {0x16, 7, 8},
+    {0x17, 9, 10},
+    {0x10, 11, 11},
+    {0x13, 12, 13},
+    {0x14, 14, 15},
+};
+
 struct StyleRow {
     std::uint8_t mForeground;
     bool mItalic;

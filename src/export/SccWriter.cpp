@@ -8,6 +8,7 @@
 
 #include <krocaptioning/CaptionImport>
 
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -172,8 +173,9 @@ void AppendLine(const FrameClock& inClock, SccFrames::const_iterator inFirst, Sc
 
 // One line per run of consecutive frames, without the null pairs at its ends.
 // The track's last frame is written even when it is null, so that the track
-// keeps its length (the last caption ends there).
-void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, ExportOutput& ioText,
+// keeps its length (the last caption ends there), unless inKeepLength is
+// false (a slice that more slices follow).
+void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, bool inKeepLength, ExportOutput& ioText,
                 CaptionExportReport& ioReport) {
     bool lastWritten = false;
     auto it = inFrames.begin();
@@ -201,7 +203,55 @@ void WriteLines(const SccFrames& inFrames, const FrameClock& inClock, ExportOutp
         }
         it = runEnd;
     }
-    if (!inFrames.empty() && !lastWritten) AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
+    if (inKeepLength && !inFrames.empty() && !lastWritten) {
+        AppendLine(inClock, std::prev(inFrames.end()), inFrames.end(), ioText, ioReport);
+    }
+}
+
+// Why no track can go into an SCC file with these options; empty when one can.
+const char* SCCOptionsRefusal(const CaptionExportOptions& inOptions) {
+    if (!IsSCCDisplay(inOptions.mTimeDisplay)) return "SCC timecode is 29.97 frames per second: 30DF or 30";
+    if (inOptions.mSCCField != 1 && inOptions.mSCCField != 2) return "the 608 field must be 1 or 2";
+    return "";
+}
+
+// Why this track's format cannot go into an SCC file; empty when it can.
+const char* SCCFormatRefusal(const Data& inData) {
+    if (inData.GetFormat() == Data::kDataFormat_708) {
+        if (inData.Get708Flavor() == Data::kDataFormat708Flavor_708Only) {
+            return "the track holds 708 caption data only; SCC carries 608 pairs";
+        }
+    } else if (inData.GetFormat() != Data::kDataFormat_608) {
+        return "the track has no data format (neither 608 nor 708)";
+    }
+    return "";
+}
+
+FrameClock SCCClock(const CaptionExportOptions& inOptions) {
+    return FrameClock(kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero),
+                      inOptions.mTimeDisplay);
+}
+
+bool CarriesBoth(const Data& inData) {
+    return inData.GetFormat() == Data::kDataFormat_708 && inData.Get708Flavor() == Data::kDataFormat708Flavor_Both;
+}
+
+bool FailNoCaptions(const CaptionExportOptions& inOptions, CaptionExportReport& ioReport) {
+    const std::string field = inOptions.mSCCField == 1 ? "field 1 (CC1/CC2)" : "field 2 (CC3/CC4)";
+    const std::string other = inOptions.mSCCField == 1 ? "field 2" : "field 1";
+    return Fail(ioReport, "the track holds no 608 captions in " + field + " for an SCC file" +
+                              (ioReport.mOtherFieldPairs != 0
+                                   ? "; " + other + " holds 608 pairs: " + std::to_string(ioReport.mOtherFieldPairs)
+                                   : std::string()));
+}
+
+void AddSCCNotes(const CaptionExportOptions& inOptions, std::int64_t in708Chunks, CaptionExportReport& ioReport) {
+    NoteCount(ioReport, ioReport.mOtherFieldPairs,
+              inOptions.mSCCField == 1 ? " field-2 pairs (CC3/CC4) left out: SCC carries one field"
+                                       : " field-1 pairs (CC1/CC2) left out: SCC carries one field");
+    NoteCount(ioReport, ioReport.mMovedPairs, " pairs moved to a later frame: SCC carries one pair per frame");
+    NoteCount(ioReport, in708Chunks, " chunks of 708 caption data left out: SCC carries 608 pairs");
+    NoteImportLosses(inOptions, ioReport);
 }
 
 // The chunks that carry 708 caption data (caption channel packet triplets).
@@ -229,47 +279,19 @@ std::int64_t CountFramePairs(const SccFrames& inFrames) {
 bool WriteSCC(const Data& inData, const CaptionExportOptions& inOptions, ExportOutput& ioOutput,
               CaptionExportReport& outReport) {
     outReport = CaptionExportReport();
-    if (!IsSCCDisplay(inOptions.mTimeDisplay)) {
-        return FailOptions(outReport, "SCC timecode is 29.97 frames per second: 30DF or 30");
-    }
-    if (inOptions.mSCCField != 1 && inOptions.mSCCField != 2) {
-        return FailOptions(outReport, "the 608 field must be 1 or 2");
-    }
-    if (inData.GetFormat() == Data::kDataFormat_708) {
-        const Data::DataFormat708Flavor flavor = inData.Get708Flavor();
-        if (flavor == Data::kDataFormat708Flavor_708Only) {
-            return Fail(outReport, "the track holds 708 caption data only; SCC carries 608 pairs");
-        }
-    } else if (inData.GetFormat() != Data::kDataFormat_608) {
-        return Fail(outReport, "the track has no data format (neither 608 nor 708)");
-    }
+    if (*SCCOptionsRefusal(inOptions) != 0) return FailOptions(outReport, SCCOptionsRefusal(inOptions));
+    if (*SCCFormatRefusal(inData) != 0) return Fail(outReport, SCCFormatRefusal(inData));
 
-    const FrameClock clock(kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero),
-                           inOptions.mTimeDisplay);
+    const FrameClock clock = SCCClock(inOptions);
     SccFrames frames = PlaceFrames(inData, clock, inOptions.mSCCField, outReport);
-    if (CountFramePairs(frames) == 0) {
-        const std::string field = inOptions.mSCCField == 1 ? "field 1 (CC1/CC2)" : "field 2 (CC3/CC4)";
-        const std::string other = inOptions.mSCCField == 1 ? "field 2" : "field 1";
-        return Fail(outReport, "the track holds no 608 captions in " + field + " for an SCC file" +
-                                   (outReport.mOtherFieldPairs != 0
-                                        ? "; " + other + " holds 608 pairs: " + std::to_string(outReport.mOtherFieldPairs)
-                                        : std::string()));
-    }
+    if (CountFramePairs(frames) == 0) return FailNoCaptions(inOptions, outReport);
     const auto pastEnd = frames.lower_bound(clock.EndFrame());
     if (pastEnd != frames.end()) return clock.FailPastEnd(pastEnd->first, outReport);
     DoubleControlCodes(frames);
     ioOutput.Text() += kSCCHeader;
-    WriteLines(frames, clock, ioOutput, outReport);
+    WriteLines(frames, clock, true, ioOutput, outReport);
     if (!ioOutput.Flush(outReport)) return false;
-
-    NoteCount(outReport, outReport.mOtherFieldPairs,
-              inOptions.mSCCField == 1 ? " field-2 pairs (CC3/CC4) left out: SCC carries one field"
-                                       : " field-1 pairs (CC1/CC2) left out: SCC carries one field");
-    NoteCount(outReport, outReport.mMovedPairs, " pairs moved to a later frame: SCC carries one pair per frame");
-    if (inData.GetFormat() == Data::kDataFormat_708 && inData.Get708Flavor() == Data::kDataFormat708Flavor_Both) {
-        NoteCount(outReport, Count708Chunks(inData), " chunks of 708 caption data left out: SCC carries 608 pairs");
-    }
-    NoteImportLosses(inOptions, outReport);
+    AddSCCNotes(inOptions, CarriesBoth(inData) ? Count708Chunks(inData) : 0, outReport);
     return true;
 }
 
@@ -280,6 +302,44 @@ bool WriteSCCText(const Data& inData, const CaptionExportOptions& inOptions, std
     if (WriteSCC(inData, inOptions, output, outReport)) return true;
     outText.clear();
     return false;
+}
+
+bool WriteSCCTextInSlices(const std::function<bool(Data&)>& inNextSlice, const CaptionExportOptions& inOptions,
+                          std::string& outText, CaptionExportReport& outReport) {
+    outText.clear();
+    outReport = CaptionExportReport();
+    if (*SCCOptionsRefusal(inOptions) != 0) return FailOptions(outReport, SCCOptionsRefusal(inOptions));
+    DataPtr slice(new Data);
+    bool have = inNextSlice(*slice);
+    if (have && *SCCFormatRefusal(*slice) != 0) return Fail(outReport, SCCFormatRefusal(*slice));
+    const FrameClock clock = SCCClock(inOptions);
+    ExportOutput output(outText);
+    output.Text() += kSCCHeader;
+    std::int64_t pairs = 0;
+    std::int64_t chunks708 = 0;
+    while (have) {
+        // The next slice is read first: only the last keeps the track's length.
+        DataPtr next(new Data);
+        const bool more = inNextSlice(*next);
+        SccFrames frames = PlaceFrames(*slice, clock, inOptions.mSCCField, outReport);
+        pairs += CountFramePairs(frames);
+        const auto pastEnd = frames.lower_bound(clock.EndFrame());
+        if (pastEnd != frames.end()) {
+            outText.clear();
+            return clock.FailPastEnd(pastEnd->first, outReport);
+        }
+        DoubleControlCodes(frames);
+        WriteLines(frames, clock, !more, output, outReport);
+        if (CarriesBoth(*slice)) chunks708 += Count708Chunks(*slice);
+        slice = next;
+        have = more;
+    }
+    if (pairs == 0) {
+        outText.clear();
+        return FailNoCaptions(inOptions, outReport);
+    }
+    AddSCCNotes(inOptions, chunks708, outReport);
+    return true;
 }
 
 }  // namespace krocaptioning

@@ -45,7 +45,7 @@ private:
 
 // ---- Input ----------------------------------------------------------------
 
-enum class FileKind { kSCC, kMCC, kTrackText };
+enum class FileKind { kSCC, kMCC, kTrackText, kSRT, kWebVTT };
 
 // A caption file read into a track, with what the file said about itself.
 struct Track {
@@ -86,6 +86,27 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind = std::stri
 // caption file reaches the import as a temporary copy).
 Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent,
                        std::size_t inSliceEntries = 0);
+// How cues of an SRT or WebVTT file become a track: a 608 style, channel
+// and frame rate (by default pop-on on CC1 at 29.97, 30 drop-frame).
+struct CueEncoding {
+    krocaptioning::Caption608EncodeOptions::Style mStyle = krocaptioning::Caption608EncodeOptions::kStyle_PopOn;
+    DecodeStream::Decode608Stream mStream = DecodeStream::kDecode608Stream_CC1;
+    TimeDisplay mDisplay = kromediatypes::kTimeDisplay_30DropTimecode;
+};
+// True for a path ending in .srt or .vtt (any case).
+bool IsCueTextPath(const std::string& inPath);
+// Reads an SRT or WebVTT file (by its extension) and encodes its cues into
+// the track; what the reader and the encoder had to do is said on stderr.
+// Throws Failure (kExitFile) when the file cannot be read.
+Track LoadCueTextTrack(const std::string& inPath, const CueEncoding& inEncoding);
+// The SCC text of an SRT or WebVTT file's cues, encoded and written one slice
+// of the track after another (WriteSCCText's result for the whole track).
+bool WriteCueTextAsSCC(const std::string& inPath, const CueEncoding& inEncoding,
+                       const krocaptioning::CaptionExportOptions& inOptions, std::string& outText,
+                       krocaptioning::CaptionExportReport& outReport);
+// Parses a --style value (any case). Throws Failure (kExitUsage).
+krocaptioning::Caption608EncodeOptions::Style ParseCueStyle(const std::string& inName);
+
 // The path as messages name it ("standard input" for "-").
 std::string DisplayName(const Track& inTrack);
 
@@ -299,6 +320,7 @@ struct ConvertOptions {
     std::string mOutput;
     std::string mRate;
     std::string mStream;
+    std::string mStyle;  // SRT and WebVTT input only
 };
 int RunConvert(const ConvertOptions& inOptions);
 

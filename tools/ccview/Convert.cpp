@@ -32,11 +32,91 @@ TimeDisplay DefaultDisplay(const Track& inTrack, Target inTarget) {
     return kTimeDisplay_30DropTimecode;
 }
 
+// A track the library refused: exit 2, or 64 for options it cannot take.
+[[noreturn]] void FailExport(const krocaptioning::CaptionExportReport& inReport, const ConvertOptions& inOptions) {
+    // A file problem names its path first, as every message of ours does.
+    const std::string prefix = inOptions.mOutput + ": ";
+    const bool named = inReport.mError.rfind(prefix, 0) == 0;
+    throw Failure(inReport.mOptionsProblem ? kExitUsage : kExitFile, inOptions.mOutput,
+                  named ? inReport.mError.substr(prefix.size()) : inReport.mError);
+}
+
+int PrintNotes(const krocaptioning::CaptionExportReport& inReport, const ConvertOptions& inOptions) {
+    for (const std::string& note : inReport.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
+    return kExitOk;
+}
+
+// A text made in memory: refuses the input file and writes through a
+// temporary file renamed into place.
+int Save(const std::string& inText, const krocaptioning::CaptionExportReport& inReport,
+         const ConvertOptions& inOptions) {
+    OutputFile out(inOptions.mOutput, inOptions.mFile);
+    out.Stream() << inText;
+    out.Commit();
+    return PrintNotes(inReport, inOptions);
+}
+
+// A track written by the library's file export, which writes nothing for a
+// track it refuses; what the import left out is reported with what the
+// format leaves out.
+int Write(const Track& inTrack, Target inTarget, krocaptioning::CaptionExportOptions inExport,
+          const ConvertOptions& inOptions) {
+    inExport.mImportNotes = inTrack.mNotes;
+    RefuseInputAsOutput(inOptions.mOutput, inOptions.mFile);
+    krocaptioning::CaptionExportReport report;
+    const std::u16string out = krocore::UTF8to16(inOptions.mOutput);
+    const bool written = inTarget == Target::kSCC ? krocaptioning::ExportSCCFile(*inTrack.mData, out, inExport, report)
+                                                  : krocaptioning::ExportMCCFile(*inTrack.mData, out, inExport, report);
+    if (!written) FailExport(report, inOptions);
+    return PrintNotes(report, inOptions);
+}
+
+// SRT or WebVTT input: the cues encoded for the stream, style and rate asked.
+CueEncoding CueEncodingOf(const ConvertOptions& inOptions, krocaptioning::CaptionExportOptions& ioOptions) {
+    CueEncoding encoding;
+    if (!inOptions.mStyle.empty()) encoding.mStyle = ParseCueStyle(inOptions.mStyle);
+    if (!inOptions.mStream.empty()) {
+        const Stream stream = ParseStream(inOptions.mStream);
+        if (stream.mIs708 || stream.mIsText) {
+            throw Failure(kExitUsage, "--stream " + inOptions.mStream, "captions from text go to CC1, CC2, CC3 or CC4");
+        }
+        encoding.mStream = stream.mDecodeStream.GetDecode608Stream();
+        ioOptions.mSCCField = stream.mField;
+    }
+    if (!inOptions.mRate.empty()) {
+        krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), encoding.mDisplay);
+    }
+    ioOptions.mTimeDisplay = encoding.mDisplay;
+    return encoding;
+}
+
 }  // namespace
 
 int RunConvert(const ConvertOptions& inOptions) {
     const Target target = TargetOf(inOptions.mOutput);
     krocaptioning::CaptionExportOptions options;
+    const bool fromText = inOptions.mKind.empty() && IsCueTextPath(inOptions.mFile);
+    if (!inOptions.mStyle.empty() && !fromText) {
+        throw Failure(kExitUsage, "--style " + inOptions.mStyle, "applies to SRT and WebVTT input only");
+    }
+    if (fromText) {
+        if (target == Target::kSCC && !inOptions.mRate.empty()) {
+            kromediatypes::TimeDisplay display = kromediatypes::kTimeDisplay_30DropTimecode;
+            krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), display);
+            if (display != kromediatypes::kTimeDisplay_30DropTimecode && display != kromediatypes::kTimeDisplay_30Timecode) {
+                throw Failure(kExitUsage, "--rate " + inOptions.mRate, "an SCC file is 30DF or 30");
+            }
+        }
+        const CueEncoding encoding = CueEncodingOf(inOptions, options);
+        if (target == Target::kSCC) {
+            // Slice by slice: a day of subtitles never stands as one track.
+            std::string text;
+            krocaptioning::CaptionExportReport report;
+            if (!WriteCueTextAsSCC(inOptions.mFile, encoding, options, text, report)) FailExport(report, inOptions);
+            return Save(text, report, inOptions);
+        }
+        return Write(LoadCueTextTrack(inOptions.mFile, encoding), target, options, inOptions);
+    }
     if (!inOptions.mStream.empty()) {
         const Stream stream = ParseStream(inOptions.mStream);
         if (target == Target::kMCC) {
@@ -54,24 +134,7 @@ int RunConvert(const ConvertOptions& inOptions) {
         options.mTimeDisplay = DefaultDisplay(track, target);
     }
 
-    // What the import left out is reported with what the format leaves out.
-    options.mImportNotes = track.mNotes;
-    // Refuses the input file; the library writes through a temporary file
-    // renamed into place, and writes nothing for a track it refuses.
-    RefuseInputAsOutput(inOptions.mOutput, inOptions.mFile);
-    krocaptioning::CaptionExportReport report;
-    const std::u16string out = krocore::UTF8to16(inOptions.mOutput);
-    const bool written = target == Target::kSCC ? krocaptioning::ExportSCCFile(*track.mData, out, options, report)
-                                                : krocaptioning::ExportMCCFile(*track.mData, out, options, report);
-    if (!written) {
-        // A file problem names its path first, as every message of ours does.
-        const std::string prefix = inOptions.mOutput + ": ";
-        const bool named = report.mError.rfind(prefix, 0) == 0;
-        throw Failure(report.mOptionsProblem ? kExitUsage : kExitFile, inOptions.mOutput,
-                      named ? report.mError.substr(prefix.size()) : report.mError);
-    }
-    for (const std::string& note : report.mNotes) std::cerr << "ccview: " << inOptions.mOutput << ": " << note << "\n";
-    return kExitOk;
+    return Write(track, target, options, inOptions);
 }
 
 }  // namespace ccview

@@ -283,6 +283,8 @@ const char* FileKindName(FileKind inKind) {
         case FileKind::kSCC: return "SCC";
         case FileKind::kMCC: return "MCC";
         case FileKind::kTrackText: return "saved track text";
+        case FileKind::kSRT: return "SRT";
+        case FileKind::kWebVTT: return "WebVTT";
     }
     return "?";
 }
@@ -302,6 +304,8 @@ TickTime Track::SliceStart() const {
 }
 
 Track LoadTrack(const std::string& inPath, const std::string& inKind, std::size_t inSliceEntries) {
+    // Subtitles become a track of 608 captions, encoded in the default way.
+    if (inKind.empty() && IsCueTextPath(inPath)) return LoadCueTextTrack(inPath, CueEncoding());
     if (inPath != "-") {
         struct stat status {};
         if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));

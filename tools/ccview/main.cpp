@@ -6,7 +6,7 @@
 //   ccview raw    FILE [--608|--708] [--from TIME] [--count N]
 //   ccview save   FILE -o TRACK.txt
 //   ccview check  FILE [--stream S] [--format text|json] [--max-cps N]
-//   ccview convert FILE OUT [--rate R] [--stream S]
+//   ccview convert FILE OUT [--rate R] [--stream S] [--style pop-on|roll-up-2|roll-up-3|roll-up-4|paint-on]
 //
 // Errors are one line "ccview: <what>: <why>" on stderr; the exit status is
 // 2 for a file problem and 64 for a usage problem.
@@ -22,7 +22,7 @@ namespace {
 
 using namespace ccview;
 
-const char* const kFileHelp = "an .scc, .mcc or saved track text; - reads standard input";
+const char* const kFileHelp = "an .scc, .mcc, .srt, .vtt or saved track text; - reads standard input";
 const char* const kStreamHelp =
     "CC1-CC4, T1-T4 or S1-S6, any letter case (default: S1 when the file carries 708 caption data, else CC1)";
 const char* const kTimeHelp = "HH:MM:SS:FF, HH:MM:SS;FF (in the file's timecode) or seconds such as 12.5";
@@ -100,7 +100,10 @@ constexpr CommandText kCommandTexts[] = {
     {"convert",
      "write the captions as an SCC or MCC file (the kind by OUT's extension)",
      "  ccview convert show.scc show.mcc --rate 30DF\n  ccview convert show.mcc show.scc\n"
-         "  ccview convert show.mcc cc3.scc --stream CC3"},
+         "  ccview convert show.mcc cc3.scc --stream CC3\n"
+         "  ccview convert subtitles.srt show.scc\n"
+         "  ccview convert subtitles.vtt show.scc --style roll-up-3 --stream CC2\n"
+         "  ccview convert subtitles.srt show.mcc --rate 25 --style paint-on"},
 };
 
 // A command on FILE (and --kind), its texts from the table.
@@ -257,7 +260,11 @@ int main(int argc, char** argv) {
                                "24, 25, 30, 30DF, 50, 60 or 60DF (default: the input's; SCC: 30DF or 30)")
         ->check(TimeCodeRate());
     AddStream(convertCommand, convert.mStream,
-              "SCC only: CC1/CC2/T1/T2 write field 1 (default), CC3/CC4/T3/T4 write field 2");
+              "SCC only: CC1/CC2/T1/T2 write field 1 (default), CC3/CC4/T3/T4 write field 2; "
+              "from SRT or WebVTT: the channel the captions go to, CC1-CC4 (default CC1)");
+    convertCommand->add_option("--style", convert.mStyle,
+                               "SRT and WebVTT input: pop-on (default), roll-up-2, roll-up-3, roll-up-4 or paint-on")
+        ->check(CLI::IsMember({"pop-on", "roll-up-2", "roll-up-3", "roll-up-4", "paint-on"}, CLI::ignore_case));
 
     const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand, rawCommand,
                                              saveCommand, checkCommand,  convertCommand};
