@@ -39,13 +39,15 @@ TEST(CcviewText, PopOnSampleAsWebVtt) {
               "\n");
 }
 
-TEST(CcviewText, RollUpLinesStartWhenComplete) {
+TEST(CcviewText, RollUpLinesBelowTextOnScreenStartWhenComplete) {
     // Each line is typed one pair per frame after RU, CR and PAC (6 words):
-    // complete at words 15, 16 and 13 of the lines at 1 s, 3 s and 5 s.
+    // complete at words 15, 16 and 13 of the lines at 1 s, 3 s and 5 s. The
+    // first line shows from its first pair (word 6, nothing on screen before
+    // it); the lines below it start when complete, the cue before lasting.
     const RunResult run = RunCcview({"text", SamplePath("roll-up.scc"), "--format", "txt"});
     ASSERT_EQ(run.mStatus, 0) << run.mErr;
     EXPECT_EQ(run.mOut,
-              "00:00:01;15 00:00:03;16\n"
+              "00:00:01;06 00:00:03;16\n"
               "First line rolls up.\n"
               "\n"
               "00:00:03;16 00:00:05;13\n"
@@ -146,7 +148,7 @@ TEST(CcviewText, BilingualProgrammeAndALostSignal) {
     const RunResult cc1 = RunCcview({"text", dir.File("bilingual.scc"), "--format", "txt"});
     ASSERT_EQ(cc1.mStatus, 0) << cc1.mErr;
     EXPECT_EQ(cc1.mOut,
-              "00:00:01:07 00:00:03:00\n"
+              "00:00:01:06 00:00:03:00\n"
               "ABCD\n"
               "\n"
               "00:00:03:00 00:00:06:14\n"

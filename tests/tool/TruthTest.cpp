@@ -1,5 +1,8 @@
 // ccview text against generated files with a truth file: every cue's text
-// and start frame equal what the generator says a viewer sees.
+// equals what the generator says a viewer sees, and it starts at the truth's
+// frame. A 608 line typed out on a changed screen (a roll-up scroll, paint-on
+// after an erase) is shown from its first typed character, so its cue may
+// start up to the typing of its rows before the frame that completes it.
 #include "CcviewRunner.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +68,6 @@ std::string Normalized(std::string inText, bool in708) {
 struct Cue {
     std::int64_t mFrame;
     std::string mText;
-    bool operator==(const Cue& inOther) const { return mFrame == inOther.mFrame && mText == inOther.mText; }
 };
 
 std::vector<Cue> TruthCues(const std::string& inTruth, const std::string& inStream) {
@@ -119,8 +121,11 @@ TEST_P(CcviewTruth, CuesEqualTheTruthFile) {
         const std::vector<Cue> got = CcviewCues(file, stream);
         ASSERT_GT(expected.size(), 10u) << stream;
         EXPECT_EQ(got.size(), expected.size()) << stream;
+        // Four seconds: four full rows at a pair a frame, and their codes.
+        const std::int64_t typing = stream[0] == 'S' ? 0 : 120;
         for (std::size_t i = 0; i < std::min(got.size(), expected.size()); ++i) {
-            ASSERT_EQ(got[i], expected[i]) << stream << " cue " << i << ": frame " << got[i].mFrame << " \""
+            const bool startsInTime = got[i].mFrame <= expected[i].mFrame && expected[i].mFrame - got[i].mFrame <= typing;
+            ASSERT_TRUE(got[i].mText == expected[i].mText && startsInTime) << stream << " cue " << i << ": frame " << got[i].mFrame << " \""
                                           << got[i].mText << "\", truth frame " << expected[i].mFrame << " \""
                                           << expected[i].mText << "\"";
         }

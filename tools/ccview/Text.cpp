@@ -6,8 +6,11 @@
 // non-empty text is a cue. Text that is being typed out (roll-up, paint-on,
 // text mode: a pair or two of characters per frame) passes through short
 // states that each extend the one before; such a state that lasts less than
-// kTypingPause is folded into the state that completes it, so that a cue
-// starts when its line is complete, as a reader takes it in.
+// kTypingPause is folded into the state that completes it. A cue that adds a
+// line below text still on screen starts when its line is complete, the cue
+// before lasting until then; a cue whose typing begins on a changed screen
+// (a roll-up scroll, a new caption after an erase) starts with its first
+// typed state, so that every moment with text on screen is inside a cue.
 #include "Ccview.h"
 
 #include <algorithm>
@@ -144,6 +147,7 @@ public:
             mOpen.mEnd = inTime;
             mOpen.mEnded = true;
         }
+        if (!mHavePending) mRunStart = inTime;
         mPending.mStart = inTime;
         mPendingChanged = inTime;
         mPending.mText = inText;
@@ -176,6 +180,12 @@ private:
     void Settle() {
         mHavePending = false;
         if (mPending.mJoined.empty()) return;
+        // Nothing covers the typing of this text: the cue starts with it.
+        if (!mHaveOpen) {
+            mPending.mStart = mRunStart;
+        } else if (mOpen.mEnded) {
+            mPending.mStart = std::max(mRunStart, mOpen.mEnd);
+        }
         if (mHaveOpen) {
             if (!mOpen.mEnded) mOpen.mEnd = mPending.mStart;
             mWriter.Write(mOpen);
@@ -189,6 +199,7 @@ private:
     TickTime mTypingPause;
     Cue mPending;
     TickTime mPendingChanged;
+    TickTime mRunStart;  // the first change of the pending text's typing
     bool mHavePending = false;
     Cue mOpen;
     bool mHaveOpen = false;
