@@ -336,6 +336,20 @@ void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, s
     }
 }
 
+namespace {
+
+// An SCC word is a byte pair in four hex digits.
+template <class Char>
+bool IsHexWord(std::basic_string_view<Char> inWord) {
+    if (inWord.size() != 4) return false;
+    for (const Char c : inWord) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // One entry per word, one frame apart: words are cut at every single space, so
 // two adjacent spaces give an empty word and an empty payload one empty word
 // (the tokens of a ChunkTokenizer). Every rate the parser steps at (those of
@@ -361,11 +375,15 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
         // An empty word (two spaces in a row) is a frame without data: it
         // takes its frame and makes no entry. A line without words keeps its
         // one empty entry.
-        if (wordEnd > position || inPayload.empty()) {
+        const std::basic_string_view<Char> word = inPayload.substr(position, wordEnd - position);
+        // A malformed word is a frame without data too, noted with its line.
+        const bool malformed = !word.empty() && !IsHexWord(word);
+        if (malformed) mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
+        if ((wordEnd > position && !malformed) || inPayload.empty()) {
             CaptionFileEntry& entry = mEntries.emplace_back();
             entry.mTime = mPlacement.PlaceWord(mNotes);
             entry.mLine = mLineNumber;
-            AssignUnits(inPayload.substr(position, wordEnd - position), entry.mText);
+            AssignUnits(word, entry.mText);
         } else {
             mPlacement.PlaceWord(mNotes);
         }
@@ -389,8 +407,10 @@ void CaptionFileParser::SinkSCCWords(std::string_view inPayload) {
         const std::size_t found = FindSpace(inPayload, position);
         const std::size_t wordEnd = found == std::string_view::npos ? inPayload.size() : found;
         const TickTime frame = mPlacement.PlaceWord(mNotes);
-        if (wordEnd > position) {
-            const std::string_view word = inPayload.substr(position, wordEnd - position);
+        const std::string_view word = inPayload.substr(position, wordEnd - position);
+        if (!word.empty() && !IsHexWord(word)) {
+            mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
+        } else if (!word.empty()) {
             if (mSink->Word(frame, mLineNumber, word)) {
                 ++mSunkWords;
             } else {

@@ -25,6 +25,7 @@ constexpr ReasonRow kReasons[] = {
     {ImportNote::kKind_TimesAlreadyHeld, u"chunks not stored because the track already held a chunk at their time"},
     {ImportNote::kKind_ReadAsSCCByHeader, u"read as SCC by its Scenarist_SCC header, not by its name"},
     {ImportNote::kKind_ReadAsMCCByHeader, u"read as MCC by its MacCaption_MCC header, not by its name"},
+    {ImportNote::kKind_SCCWordsMalformed, u"SCC words that are not four hex digits, read as frames without data"},
 };
 static_assert(std::size(kReasons) == static_cast<std::size_t>(kImportNoteKindCount), "one reason per kind");
 

@@ -56,19 +56,37 @@ TEST(ImportNotes, LineBreakSplitOverTwoBlocksCountsOnce) {
     TemporaryDirectory directory;
     FileData data;
     ASSERT_TRUE(ImportCaptionFile(directory.Write("a.scc", text), data));
-    EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_LinesIgnored, 1, 3, 0}}));
+    // The filler's last word, cut to fit the block, is not four hex digits.
+    EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_LinesIgnored, 1, 3, 0},
+                                                              {ImportNote::kKind_SCCWordsMalformed, 1, 2, 0}}));
+}
+
+// Words that are not four hex digits (a letter past f, too short, too long)
+// take their frames without data and are noted with the first line.
+TEST(ImportNotes, MalformedSCCWordsAreFramesWithoutData) {
+    TemporaryDirectory directory;
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(directory.Write("a.scc", "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 94g0 942 94200 942F\n"
+                                                           "\n00:00:02;00\t94x\n"),
+                                  data));
+    ASSERT_EQ(data.mEntries.size(), 2u);
+    EXPECT_EQ(data.mEntries[0].mText, u"9420");
+    EXPECT_EQ(data.mEntries[1].mText, u"942F");
+    const TickTime frame = TickTime::FrameDuration(kromediatypes::kFrameRate_NTSC2997);
+    EXPECT_EQ((data.mEntries[1].mTime - data.mEntries[0].mTime).GetTicks(), 4 * frame.GetTicks());
+    EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_SCCWordsMalformed, 4, 3, 0}}));
 }
 
 TEST(ImportNotes, EveryKindHasItsOwnReason) {
     std::set<std::u16string> reasons;
-    for (std::int32_t kind = ImportNote::kKind_SCCLinesDelayed; kind <= ImportNote::kKind_ReadAsMCCByHeader; ++kind) {
+    for (std::int32_t kind = ImportNote::kKind_SCCLinesDelayed; kind <= ImportNote::kKind_SCCWordsMalformed; ++kind) {
         const std::u16string reason = GetImportNoteReason(static_cast<ImportNote::Kind>(kind));
         EXPECT_FALSE(reason.empty()) << kind;
         reasons.insert(reason);
     }
-    EXPECT_EQ(reasons.size(), static_cast<std::size_t>(ImportNote::kKind_ReadAsMCCByHeader + 1));
+    EXPECT_EQ(reasons.size(), static_cast<std::size_t>(ImportNote::kKind_SCCWordsMalformed + 1));
     EXPECT_TRUE(GetImportNoteReason(static_cast<ImportNote::Kind>(-1)).empty());
-    EXPECT_TRUE(GetImportNoteReason(static_cast<ImportNote::Kind>(ImportNote::kKind_ReadAsMCCByHeader + 1)).empty());
+    EXPECT_TRUE(GetImportNoteReason(static_cast<ImportNote::Kind>(ImportNote::kKind_SCCWordsMalformed + 1)).empty());
 }
 
 TEST(ImportNotes, CopyOfFileDataKeepsTheNotes) {

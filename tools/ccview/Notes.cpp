@@ -23,6 +23,7 @@ constexpr NoteKindRow kNoteKinds[] = {
     {ImportNote::kKind_TimesAlreadyHeld, "times_already_held"},
     {ImportNote::kKind_ReadAsSCCByHeader, "read_as_scc_by_header"},
     {ImportNote::kKind_ReadAsMCCByHeader, "read_as_mcc_by_header"},
+    {ImportNote::kKind_SCCWordsMalformed, "scc_words_malformed"},
 };
 
 }  // namespace
