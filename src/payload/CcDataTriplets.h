@@ -25,6 +25,7 @@ constexpr std::uint8_t kTypesField1 = 0x01;  // type 0
 constexpr std::uint8_t kTypesField2 = 0x02;  // type 1
 constexpr std::uint8_t kTypes608 = 0x03;     // types 0 and 1
 constexpr std::uint8_t kTypes708 = 0x0C;     // types 2 and 3
+constexpr std::uint8_t kTypesPacketStart = 0x08;  // type 3
 
 // The size of a ccdata section whose header byte is inHeader.
 constexpr std::size_t SectionSize(std::uint8_t inHeader) { return 1 + (inHeader & kCcCountMask) * kTripletSize; }

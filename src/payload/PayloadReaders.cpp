@@ -5,6 +5,8 @@
 
 #include "payload/CcDataTriplets.h"
 
+#include <krocaptioning/Caption708>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -42,6 +44,8 @@ constexpr std::size_t kServiceEntryFlagsOffset = 4;
 constexpr std::size_t kServiceEntryWideOffset = 5;
 constexpr std::uint8_t kServiceDigitalCc = 0x80;     // 1xxx xxxx: digital_cc
 constexpr std::uint8_t kServiceWideAspect = 0x40;    // x1xx xxxx: wide_aspect_ratio
+constexpr std::uint8_t kServiceNumberMask = 0x3F;    // xx11 1111: caption_service_number (708)
+constexpr std::uint8_t kServiceLine21Field = 0x01;   // xxxx xxx1: line21_field (608)
 
 // Caption channel packet and service block headers.
 constexpr std::uint8_t kPacketSizeMask = 0x3F;     // xx11 1111: packet_size_code
@@ -146,10 +150,18 @@ struct CdpFooter {
     const std::uint8_t* mChecksum = nullptr;
 };
 
+// What the caption service descriptor names, for readers that ask.
+struct ServiceInfo {
+    bool mPresent = false;
+    std::uint64_t mServices = 0;  // bit n: 708 service n
+    std::uint32_t mFields = 0;    // bit 1, bit 2: 608 field 1, field 2
+};
+
 // One CDP section at ioPosition (its identifier); moves past it. Returns
-// false on an error; sets ioDone at the footer.
+// false on an error; sets ioDone at the footer. ioServices, when given,
+// gathers the entries of a caption service descriptor.
 bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
-                 bool& ioWide, bool& ioDone, CdpFooter& outFooter) {
+                 bool& ioWide, bool& ioDone, CdpFooter& outFooter, ServiceInfo* ioServices) {
     const std::uint8_t* p = ioPosition;
     if (!HasByte(p, inEnd, 1)) return false;
     const std::uint8_t id = *p++;
@@ -165,12 +177,17 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcD
     } else if (id == kSectionServiceInfo) {
         if (!HasByte(p, inEnd, 1)) return false;
         const std::size_t entries = *p++ & kServiceCountMask;
+        if (ioServices != nullptr) ioServices->mPresent = true;
         for (std::size_t i = 0; i < entries; ++i) {
             // The entry and the byte after it, which tells whether the footer
             // follows directly.
             if (!HasByte(p, inEnd, kServiceEntryBytes + 1)) return false;
-            if ((p[kServiceEntryFlagsOffset] & kServiceDigitalCc) != 0) {
+            const std::uint8_t flags = p[kServiceEntryFlagsOffset];
+            if ((flags & kServiceDigitalCc) != 0) {
                 ioWide = (p[kServiceEntryWideOffset] & kServiceWideAspect) != 0;
+                if (ioServices != nullptr) ioServices->mServices |= std::uint64_t{1} << (flags & kServiceNumberMask);
+            } else if (ioServices != nullptr) {
+                ioServices->mFields |= (flags & kServiceLine21Field) != 0 ? 4u : 2u;
             }
             p += kServiceEntryBytes;
             if (*p != kSectionFooter) ++p;
@@ -197,7 +214,7 @@ bool ReadSection(const std::uint8_t*& ioPosition, const std::uint8_t* inEnd, CcD
 // past the end): encoders that drop the footer's last bytes still carry their
 // captions. A failure before any ccdata section gives false.
 bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, CcDataCollector& ioCcData,
-                      bool& outWide, CdpFooter& outFooter) {
+                      bool& outWide, CdpFooter& outFooter, ServiceInfo* ioServices = nullptr) {
     ioCcData.Clear();
     outWide = false;
     outFooter = CdpFooter();
@@ -208,7 +225,7 @@ bool CollectCdpCcData(const std::uint8_t* inBegin, const std::uint8_t* inEnd, Cc
     const std::uint8_t* position = inBegin + kCdpFirstSection;
     bool done = false;
     while (!done) {
-        if (!ReadSection(position, inEnd, ioCcData, outWide, done, outFooter)) break;
+        if (!ReadSection(position, inEnd, ioCcData, outWide, done, outFooter, ioServices)) break;
     }
     return !ioCcData.IsEmpty();
 }
@@ -304,6 +321,37 @@ bool AppendServiceBlocksOfPacket(const std::uint8_t* inBegin, const std::uint8_t
         p += blockSize;
     }
     return found;
+}
+
+bool Read708PayloadMakeUp(const BinaryData& inPayload, Payload708MakeUp& outMakeUp) {
+    outMakeUp = Payload708MakeUp();
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    if (!FindCdp(inPayload, begin, end)) return false;
+    BinaryData joined;
+    CcDataCollector ccData(joined);
+    bool wide = false;
+    CdpFooter footer;
+    ServiceInfo services;
+    if (!CollectCdpCcData(begin, end, ccData, wide, footer, &services)) return false;
+    outMakeUp.mHasServiceDescriptor = services.mPresent;
+    outMakeUp.mDescribedServices = services.mServices;
+    outMakeUp.mDescribedFields = services.mFields;
+    ForEachTriplet(ccData.Begin(), ccData.End(), kTypes608 | ccdata::kTypesPacketStart,
+                   [&outMakeUp](std::uint8_t inType, std::uint8_t inD1, std::uint8_t) {
+                       if (inType == ccdata::kCcTypePacketStart) {
+                           const std::size_t capacity = std::size(outMakeUp.mPacketSequences);
+                           if (static_cast<std::size_t>(outMakeUp.mPacketStarts) < capacity) {
+                               // The packet header's two top bits: sequence_number.
+                               outMakeUp.mPacketSequences[outMakeUp.mPacketStarts++] =
+                                   static_cast<std::uint8_t>(inD1 >> 6);
+                           }
+                       } else {
+                           ++outMakeUp.m608Pairs[inType];
+                       }
+                       return true;
+                   });
+    return true;
 }
 
 CdpChecksum CheckPayloadCdpChecksum(const BinaryData& inPayload) {

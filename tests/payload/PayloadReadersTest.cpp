@@ -4,6 +4,8 @@
 #include "support/CaptionPackets.h"
 #include "support/ReadersForTests.h"
 
+#include <krocaptioning/Caption708>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -450,6 +452,58 @@ TEST(PayloadReaders, CdpChecksumIsReportedAndDoesNotStopTheCaptions) {
         BinaryData pairs;
         EXPECT_FALSE(Extract608FromPayload(payload, kService1, pairs));
     }
+}
+
+}  // namespace
+}  // namespace krocaptioning
+
+namespace krocaptioning {
+namespace {
+
+using namespace kro_test;
+
+// A caption service descriptor of these entries: 708 service numbers, or 608
+// entries (0x40 field 1, 0x41 field 2) given as negative field numbers.
+BinaryData Descriptor(const std::vector<int>& inEntries) {
+    BinaryData section = {0x73, static_cast<std::uint8_t>(0xE0 | inEntries.size())};
+    for (const int entry : inEntries) {
+        const std::uint8_t flags =
+            entry > 0 ? static_cast<std::uint8_t>(0xC0 | entry) : static_cast<std::uint8_t>(entry == -1 ? 0x40 : 0x41);
+        section.insert(section.end(), {0x80, 'e', 'n', 'g', flags, 0x3F, 0xFF});
+    }
+    return section;
+}
+
+TEST(PayloadReaders, MakeUpCountsPairsPacketsAndTheServiceDescriptor) {
+    const Triplets triplets = {
+        {kMarkerField1, 0x94, 0x20}, {kMarkerField1, 0x94, 0x20}, {kMarkerField2, 0x80, 0x80},
+        {0xF8, 0x94, 0x2C},  // cc_valid 0: not counted
+        {kMarkerPacketStart, 0xC2, 0x21}, {kMarkerPacketData, 0x00, 0x00}, {kMarkerPacketStart, 0x02, 0x00},
+        kPaddingTriplet,
+    };
+    Payload708MakeUp makeUp;
+    ASSERT_TRUE(Read708PayloadMakeUp(Anc(Cdp(Concat({CcDataSection(triplets), Descriptor({1, 3, -2})}))), makeUp));
+    EXPECT_EQ(makeUp.m608Pairs[0], 2);
+    EXPECT_EQ(makeUp.m608Pairs[1], 1);
+    ASSERT_EQ(makeUp.mPacketStarts, 2);
+    EXPECT_EQ(makeUp.mPacketSequences[0], 3);
+    EXPECT_EQ(makeUp.mPacketSequences[1], 0);
+    EXPECT_TRUE(makeUp.mHasServiceDescriptor);
+    EXPECT_EQ(makeUp.mDescribedServices, (1u << 1) | (1u << 3));
+    EXPECT_EQ(makeUp.mDescribedFields, 1u << 2);
+
+    // Without a descriptor; a 608 field 1 entry.
+    ASSERT_TRUE(Read708PayloadMakeUp(MakeCdpPayload({{kMarkerField1, 0x80, 0x80}}), makeUp));
+    EXPECT_FALSE(makeUp.mHasServiceDescriptor);
+    EXPECT_EQ(makeUp.mPacketStarts, 0);
+    ASSERT_TRUE(Read708PayloadMakeUp(Anc(Cdp(Concat({CcDataSection({}), Descriptor({-1})}))), makeUp));
+    EXPECT_EQ(makeUp.mDescribedFields, 1u << 1);
+    EXPECT_EQ(makeUp.mDescribedServices, 0u);
+
+    // Not a payload: false, cleared.
+    EXPECT_FALSE(Read708PayloadMakeUp(BinaryData({0x61, 0x01, 0x00}), makeUp));
+    EXPECT_EQ(makeUp.m608Pairs[0], 0);
+    EXPECT_FALSE(makeUp.mHasServiceDescriptor);
 }
 
 }  // namespace
