@@ -318,6 +318,14 @@ TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, Fr
 // the space that follows it.
 template <class Char>
 void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, std::size_t inWordLength) {
+    const std::basic_string_view<Char> whole = WithoutTrailingSpacesAndTabs(inLine);
+    if (whole.size() == mPreviousCaptionLine.size() &&
+        std::equal(whole.begin(), whole.end(), mPreviousCaptionLine.begin(),
+                   [](Char inA, char16_t inB) { return Unit(inA) == inB; })) {
+        return;
+    }
+    mPreviousCaptionLine.resize(whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) mPreviousCaptionLine[i] = Unit(whole[i]);
     // The timecode buffer keeps its 11 units from line to line.
     mTimecode.resize(kTimecodeLength);
     for (std::size_t i = 0; i < kTimecodeLength; ++i) mTimecode[i] = Unit(inLine[i]);

@@ -163,6 +163,9 @@ private:
     SCCWordPlacement mPlacement;
     SCCWordSink* mSink = nullptr;
     std::size_t mSunkWords = 0;
+    // The caption line before, as its code units: a line repeated byte for
+    // byte (a copy, at the same time) is read once.
+    std::u16string mPreviousCaptionLine;
     // Scratch text reused from line to line.
     std::u16string mTimecode;
     // Scratch for the look at an MCC payload's first bytes.

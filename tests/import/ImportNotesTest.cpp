@@ -77,6 +77,28 @@ TEST(ImportNotes, MalformedSCCWordsAreFramesWithoutData) {
     EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_SCCWordsMalformed, 4, 3, 0}}));
 }
 
+// A caption line repeated byte for byte (a copy at the same time, blank lines
+// between) is read once and needs no note; a repeat with other words is placed
+// after the words before it, as any line.
+TEST(ImportNotes, ALineRepeatedByteForByteIsReadOnce) {
+    TemporaryDirectory directory;
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(
+        directory.Write("a.scc", "Scenarist_SCC V1.0\n\n00:00:01;00\t9420 c1c2\n\n00:00:01;00\t9420 c1c2 \n"
+                                 "00:00:01;00\t9420 c1c3\n"),
+        data));
+    ASSERT_EQ(data.mEntries.size(), 4u);
+    EXPECT_EQ(data.mEntries[2].mLine, 6);
+    EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_SCCLinesDelayed, 1, 6, 2}}));
+    FileData mcc;
+    const std::string line = "00:00:01;00\t" + std::string("6101") + "\n";
+    ASSERT_TRUE(ImportCaptionFile(directory.Write("a.mcc", "File Format=MacCaption_MCC V1.0\n\nTime Code Rate=30DF\n\n" +
+                                                               line + line),
+                                  mcc));
+    EXPECT_EQ(mcc.mEntries.size(), 1u);
+    EXPECT_TRUE(mcc.mNotes.empty());
+}
+
 TEST(ImportNotes, EveryKindHasItsOwnReason) {
     std::set<std::u16string> reasons;
     for (std::int32_t kind = ImportNote::kKind_SCCLinesDelayed; kind <= ImportNote::kKind_SCCWordsMalformed; ++kind) {
