@@ -117,7 +117,7 @@ TEST(MCCAncPackets, OnlyCaptionPacketsTakeAFrame) {
          {{30, caption, kFirstLine}, {31, other, kFirstLine + 2}},
          {{ImportNote::kKind_AncPacketsSkipped, 1, kFirstLine + 1, 0}}},
         {"a frame of other packets only",
-         {"00:00:01;00 " + kOtherAnc, "00:00:01;00 " + kOtherAnc},
+         {"00:00:01;00 " + kOtherAnc, "00:00:01;00.1,10 " + kOtherAnc},
          {},
          {{ImportNote::kKind_AncPacketsSkipped, 2, kFirstLine, 0}}},
         {"a caption packet over two lines is joined",
