@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace ccviewtest {
@@ -58,6 +59,12 @@ TEST(CcviewCheck, OneFindingOfEachKind) {
         fiveRows += std::string(" ") + kRowPacs[row] + " " + kRowPacs[row] + " " + Pairs(std::string(1, 'A' + row));
     }
     fiveRows += " " + kShow;
+    std::string fourRowsAndASpace = "00:00:01;00\t" + kLoad;
+    for (int row = 0; row < 5; ++row) {
+        fourRowsAndASpace += std::string(" ") + kRowPacs[row] + " " + kRowPacs[row] + " " +
+                             (row < 4 ? Pairs(std::string(1, 'A' + row)) : std::string("2080"));
+    }
+    fourRowsAndASpace += " " + kShow;
     const CheckCase cases[] = {
         {"clean pop-on caption", clean, {}, 0, "F: no findings\n"},
         // 36 characters from column 0: the pen stops at column 32, and "5678"
@@ -94,6 +101,50 @@ TEST(CcviewCheck, OneFindingOfEachKind) {
          {}, 1,
          "00:00:01;05  CC1  unknown-codes  1 608 control code(s) the decoder does not know, from here on (1031)\n"
          "F: 1 finding (unknown-codes 1)\n"},
+        {"no captions on the stream asked for", clean, {"--stream", "CC3"}, 1,
+         "-  CC3  no-captions  the stream carries no captions\nF: 1 finding (no-captions 1)\n"},
+        // "Lost" is loaded from frame 34 and erased unseen (ENM) at 2 s;
+        // "Left" is loaded from 3 s and never swapped on screen.
+        {"captions loaded and never shown",
+         Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("Lost"), "00:00:02;00\t94ae 94ae",
+              "00:00:03;00\t" + kLoad + " " + kRow15 + " " + Pairs("Left")}),
+         {}, 1,
+         "00:00:01;04  CC1  never-shown  pop-on caption loaded and never shown: \"Lost\"\n"
+         "00:00:03;04  CC1  never-shown  pop-on caption loaded and never shown: \"Left\"\n"
+         "F: 2 findings (never-shown 2)\n"},
+        // Shown at frame 40 (the first EOC), erased at 15 s (frame 450): 13.68 s.
+        {"on screen too long",
+         Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("Hello there") + " " + kShow,
+              "00:00:15;00\t" + kErase}),
+         {}, 1,
+         "00:00:01;10  CC1  too-long  caption on screen for 13.68 s (more than 10.00 s): \"Hello there\"\n"
+         "F: 1 finding (too-long 1)\n"},
+        {"on screen within --max-seconds",
+         Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("Hello there") + " " + kShow,
+              "00:00:15;00\t" + kErase}),
+         {"--max-seconds", "14"}, 0, "F: no findings\n"},
+        {"control codes sent once",
+         Scc({"00:00:01;00\t9420 " + kRow15 + " " + Pairs("Hello there") + " 942f", "00:00:05;00\t" + kErase}), {}, 1,
+         "00:00:01;00  CC1  not-doubled  2 control code(s) sent once where broadcast sends each twice, from here on "
+         "(9420 942f)\nF: 1 finding (not-doubled 1)\n"},
+        // A file that repeats a line byte for byte, at the same time.
+        {"a line repeated byte for byte",
+         Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("Hello there") + " " + kShow,
+              "00:00:01;00\t" + kLoad + " " + kRow15 + " " + Pairs("Hello there") + " " + kShow,
+              "00:00:05;00\t" + kErase}),
+         {}, 0, "F: no findings\n"},
+        // "c8e" is no word of four hex digits: a frame without data, not a
+        // pair with a parity error.
+        {"malformed hex word",
+         Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " c8e " + Pairs("ello there") + " " + kShow,
+              "00:00:05;00\t" + kErase}),
+         {}, 1,
+         "00:00:01;00  -  import-scc-words-malformed  SCC words that are not four hex digits, read as frames without "
+         "data: 1 (first at line 3)\nF: 1 finding (import-scc-words-malformed 1)\n"},
+        // Four rows of text and a fifth of one space: the screen draws five.
+        {"a row of a space counts", Scc({fourRowsAndASpace, "00:00:05;00\t" + kErase}), {}, 1,
+         "00:00:01;17  CC1  too-many-rows  5 caption rows on screen (at most 4): \"A / B / C / D\"\n"
+         "F: 1 finding (too-many-rows 1)\n"},
         {"reading speed within the default", Scc({"00:00:01;00\t" + kLoad + " " + kRow15 + " " +
                                                   Pairs("abcdefghijklmnopqrstuvwxyz0123") + " " + kShow,
                                                   "00:00:03;04\t" + kErase}),
@@ -190,27 +241,35 @@ TEST(CcviewCheck, JsonLinesAndCleanSamples) {
     }
 }
 
-// The corpus files the check is known to flag, and clean ones.
+// The corpus files the check is known to flag, and clean ones: the summary
+// line of each, and a finding each file is known for.
 TEST(CcviewCheck, CorpusFiles) {
     if (!SharedDirPresent()) GTEST_SKIP() << "needs ../shared/corpus";
     struct CorpusCase {
         const char* mFile;
         int mStatus;
-        const char* mFirstLine;  // the first line of the output
+        const char* mSummary;  // after "FILE: "
+        const char* mLine;     // a line of the output, or null
     };
     const CorpusCase cases[] = {
         {"corpus/libcaption/tos.scc", 1,
+         "28 findings (lost-characters 13, not-doubled 1, too-long 12, too-short 2)",
          "00:00:24:04  CC1  lost-characters  row 15: 37 character(s) written past column 32 overwrote the last "
          "column; lost \"Celia, we have to follow our passions\""},
-        {"corpus/subtitleConverter/sccTest.scc", 1,
+        {"corpus/subtitleConverter/sccTest.scc", 1, "1 finding (lost-characters 1)",
          "01:02:53:27  CC1  lost-characters  row 15: 6 character(s) written past column 32 overwrote the last column; "
          "lost \"nking \""},
-        {"corpus/node-captions/rollup.scc", 0, nullptr},
-        {"corpus/ttconv/mix-rows-roll-up.scc", 1,
+        {"corpus/subtitleConverter/test4.scc", 0, "no findings", nullptr},
+        {"corpus/node-captions/rollup.scc", 1, "1 finding (not-doubled 1)", nullptr},
+        {"corpus/ttconv/mix-rows-roll-up.scc", 1, "2 findings (not-doubled 1, parity-errors 1)",
          "00:00:13;14  CC1  parity-errors  4 608 byte pair(s) with a parity error, from here on (c3c4 c580 902d "
          "902e)"},
-        {"corpus/FFmpeg/sub-mcc-remux-eia608.mcc", 0, nullptr},
+        {"corpus/ttconv/pop-on.scc", 1, "4 findings (lost-characters 1, not-doubled 1, too-fast 1, too-long 1)",
+         "01:03:28:15  CC1  too-long  caption on screen for 484.12 s (more than 10.00 s): \"HEY, THE\u00aeE.\""},
+        {"corpus/FFmpeg/sub-mcc-remux-eia608.mcc", 1, "1 finding (no-captions 1)",
+         "-  -  no-captions  no stream of the file carries captions"},
         {"corpus/node-captions/test.scc", 1,
+         "17 findings (import-scc-lines-delayed 1, never-shown 2, not-doubled 1, too-fast 8, too-long 3, too-short 2)",
          "00:00:01;16  -  import-scc-lines-delayed  SCC lines that began inside the words before them, placed "
          "after them: 3 (first at line 5, up to 72 frames)"},
     };
@@ -219,11 +278,9 @@ TEST(CcviewCheck, CorpusFiles) {
         EXPECT_EQ(run.mStatus, c.mStatus) << c.mFile;
         const std::vector<std::string> lines = Lines(run.mOut);
         ASSERT_FALSE(lines.empty()) << c.mFile;
-        if (c.mFirstLine == nullptr) {
-            EXPECT_EQ(lines.size(), 1u) << c.mFile << ": " << run.mOut;
-            EXPECT_EQ(lines[0], SharedPath(c.mFile) + ": no findings");
-        } else {
-            EXPECT_EQ(lines[0].rfind(c.mFirstLine, 0), 0u) << c.mFile << ": " << lines[0];
+        EXPECT_EQ(lines.back(), SharedPath(c.mFile) + ": " + c.mSummary) << c.mFile;
+        if (c.mLine != nullptr) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.mLine), lines.end()) << c.mFile << ": " << run.mOut;
         }
     }
 }

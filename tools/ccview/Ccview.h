@@ -307,6 +307,7 @@ struct CheckOptions {
     std::string mStream;
     OutputFormat mFormat = OutputFormat::kText;
     double mMaxCps = 20.0;
+    double mMaxSeconds = 10.0;  // longest a pop-on or paint-on caption stays unchanged
 };
 int RunCheck(const CheckOptions& inOptions);
 

@@ -13,6 +13,12 @@ namespace ccview {
 
 namespace {
 
+bool StreamCarriesCaptions(const Track& inTrack, const Stream& inStream) {
+    if (!HasCaptions(inTrack)) return false;
+    const std::vector<std::string> names = StreamsWithCaptions(inTrack);
+    return std::find(names.begin(), names.end(), inStream.mName) != names.end();
+}
+
 void WriteText(const Track& inTrack, const std::vector<Finding>& inFindings,
                const std::map<std::string, std::size_t>& inKinds) {
     for (const Finding& finding : inFindings) {
@@ -69,8 +75,22 @@ int RunCheck(const CheckOptions& inOptions) {
     CheckImport(track, findings);
     CheckLimits limits;
     limits.mMaxCps = inOptions.mMaxCps;
+    limits.mMaxSeconds = inOptions.mMaxSeconds;
     if (HasCaptions(track)) {
         for (const Stream& stream : streams) CheckStream(track, stream, limits, findings);
+        CheckBytes(track, streams, findings);
+        CheckSameText(track, streams, findings);
+    }
+    // The stream asked for, or the whole file, carries nothing to check:
+    // that is a finding, not a clean file.
+    const bool asked = !inOptions.mStream.empty();
+    if (asked ? !StreamCarriesCaptions(track, streams.front()) : streams.empty()) {
+        Finding finding;
+        finding.mHasTime = false;
+        finding.mStream = asked ? streams.front().mName : std::string();
+        finding.mKind = "no-captions";
+        finding.mWhat = asked ? "the stream carries no captions" : "no stream of the file carries captions";
+        findings.push_back(finding);
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& inA, const Finding& inB) {

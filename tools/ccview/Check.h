@@ -21,14 +21,33 @@ struct CheckLimits {
     double mMaxCps = 20.0;         // pop-on reading speed, characters per second
     double mMinPopOnSeconds = 1.0; // shorter pop-on captions are too short to read
     std::int32_t mMaxRows = 4;     // 608 caption rows on screen at once
+    double mMaxSeconds = 10.0;     // longest a pop-on or paint-on caption stays unchanged
 };
 
 // Decodes the stream forward, chunk by chunk, and appends what its models
 // show: characters lost past the last column, too many rows, pop-on
-// captions too short or too fast to read, 708 windows never shown and text
-// left in a hidden window at the end.
+// captions too short or too fast to read, pop-on and paint-on captions on
+// screen too long, 608 pop-on captions loaded and never shown, 708 windows
+// never shown and text left in a hidden window at the end.
 void CheckStream(const Track& inTrack, const Stream& inStream, const CheckLimits& inLimits,
                  std::vector<Finding>& ioFindings);
+
+// What only the bytes show: 608 control codes sent once; in a 708 track
+// caption channel packets out of sequence, frames with more 608 pairs of a
+// field than a decoder takes, and a caption service descriptor that names
+// other services than the data carries.
+void CheckBytes(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
+
+// The texts of CC1 and S1 compared cue by cue, in a track that carries both.
+void CheckSameText(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
+
+// The stretches of unchanged visible text of a stream, each with the time it
+// appeared: the texts a viewer reads, in order (typing states folded in).
+struct ShownText {
+    TickTime mStart;
+    std::string mText;  // plain rows joined by spaces
+};
+std::vector<ShownText> ShownTexts(const Track& inTrack, const Stream& inStream);
 
 // What the import reported (lines moved or ignored, packets skipped,
 // checksums): one finding per note, at the time of its first line when the

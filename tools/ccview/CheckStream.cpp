@@ -53,6 +53,41 @@ bool HasText(const CaptioningModelWindow& inWindow) {
     return false;
 }
 
+// The characters of a window, rows joined by " / ", blanks trimmed.
+std::string WindowText(const CaptioningModelWindow& inWindow) {
+    std::string text;
+    for (std::int32_t row = 0; row < kRowSlots; ++row) {
+        const CaptioningModelRow* const rowPtr = inWindow.PeekRow(row);
+        if (!rowPtr || !rowPtr->HasCells()) continue;
+        std::u16string characters;
+        for (std::int32_t column = 0; column < kCellSlots; ++column) {
+            const CaptioningModelCell* const cell = rowPtr->PeekCell(column);
+            characters += cell && cell->GetCharacter() != 0 ? cell->GetCharacter() : u' ';
+        }
+        const std::size_t first = characters.find_first_not_of(u' ');
+        if (first == std::u16string::npos) continue;
+        characters = characters.substr(first, characters.find_last_not_of(u' ') - first + 1);
+        text += (text.empty() ? "" : " / ") + ToUTF8(characters);
+    }
+    return text;
+}
+
+// The caption rows the screen draws for the stream: rows of its visible
+// windows that hold cells (a space has a background too).
+std::int32_t RowsOnScreen(const CaptioningModel& inModel, const Stream& inStream) {
+    std::int32_t rows = 0;
+    for (std::int32_t id = 0; id < kWindowSlots; ++id) {
+        if (!WindowBelongsToStream(inStream, id)) continue;
+        const CaptioningModelWindow* const window = inModel.PeekWindow(id);
+        if (!window || !window->GetVisible()) continue;
+        for (std::int32_t row = 0; row < kRowSlots; ++row) {
+            const CaptioningModelRow* const rowPtr = window->PeekRow(row);
+            if (rowPtr && rowPtr->HasCells()) ++rows;
+        }
+    }
+    return rows;
+}
+
 // Characters lost at one row, gathered over consecutive notes.
 struct LostRun {
     TickTime mTime;
@@ -80,10 +115,16 @@ public:
             CaptioningModel& model = *decoder.Model();
             TakeNotes(inTime, model);
             Look(inTime, model);
+            if (!mStream.mIs708 && !mStream.mIsText) Memories(inTime, model);
         });
         FlushLost();
         Codes();
         if (mStream.mIs708) EndOf708(last, *decoder.Model());
+        // A caption still loaded at the end was never shown; one still on
+        // screen has no end to time.
+        for (auto& [id, memory] : mMemories) {
+            if (memory.mPending) NeverShownCaption(memory);
+        }
     }
 
 private:
@@ -175,20 +216,111 @@ private:
         CaptionText text;
         VisibleText(inModel, mStream, false, text);
         if (text == mShown) return;
-        if (!mStream.mIsText) Rows(inTime, text);
+        if (!mStream.mIsText) Rows(inTime, inModel, text);
         PopOn(inTime, inModel, text);
+        TooLong(inTime, inModel, text);
         mShown = text;
     }
 
     // More rows than a 608 caption may have, once per stretch.
-    void Rows(TickTime inTime, const CaptionText& inText) {
-        const bool tooMany = static_cast<std::int32_t>(inText.mPlain.size()) > mLimits.mMaxRows;
+    void Rows(TickTime inTime, const CaptioningModel& inModel, const CaptionText& inText) {
+        const std::int32_t rows = RowsOnScreen(inModel, mStream);
+        const bool tooMany = rows > mLimits.mMaxRows;
         if (tooMany && !mTooManyRows) {
             Add(inTime, "too-many-rows",
-                std::to_string(inText.mPlain.size()) + " caption rows on screen (at most " +
-                    std::to_string(mLimits.mMaxRows) + "): " + Quoted(Flat(inText)));
+                std::to_string(rows) + " caption rows on screen (at most " + std::to_string(mLimits.mMaxRows) +
+                    "): " + Quoted(Flat(inText)));
         }
         mTooManyRows = tooMany;
+    }
+
+    // A pop-on or paint-on caption that stays unchanged on screen longer than
+    // anyone needs to read it (roll-up text waits for the next line).
+    void TooLong(TickTime inTime, const CaptioningModel& inModel, const CaptionText& inText) {
+        if (mStretchTimed) {
+            const TickTime shown = inTime - mStretchStart;
+            if (shown.GetSeconds() > mLimits.mMaxSeconds) {
+                Add(mStretchStart, "too-long",
+                    "caption on screen for " + Seconds(shown) + " (more than " +
+                        Seconds(TickTime::SecondsToTime(mLimits.mMaxSeconds)) + "): " + Quoted(Flat(mShown)));
+            }
+        }
+        mStretchTimed = false;
+        if (!inText.mPlain.empty()) {
+            for (std::int32_t id = 0; id < kWindowSlots && !mStretchTimed; ++id) {
+                if (!WindowBelongsToStream(mStream, id)) continue;
+                const CaptioningModelWindow* const window = inModel.PeekWindow(id);
+                mStretchTimed = window && window->GetVisible() && HasText(*window) &&
+                                (window->GetPaintingStyle() == kPaintingStyle_PopOn ||
+                                 window->GetPaintingStyle() == kPaintingStyle_PaintOn);
+            }
+        }
+        mStretchStart = inTime;
+    }
+
+    // The two caption memories of a 608 data channel: text loaded into the
+    // hidden one must be shown (a swap) before it is erased or the track ends.
+    struct Memory {
+        krocore::Guid mHash;
+        bool mVisible = false;
+        bool mPending = false;  // holds loaded text not shown yet
+        TickTime mLoadedAt;
+        std::string mText;
+    };
+
+    void NeverShownCaption(const Memory& inMemory) {
+        Add(inMemory.mLoadedAt, "never-shown",
+            "pop-on caption loaded and never shown: " + Quoted(inMemory.mText));
+    }
+
+    // True when the stream's pairs in the chunk at inTime erase its
+    // non-displayed memory (ENM, 0x14 0x2E on data channel 1).
+    bool ErasesHiddenMemory(TickTime inTime) const {
+        thread_local BinaryData pairs;
+        if (!GetStreamDataAt(*mTrack.mData, mStream.mDecodeStream, inTime, pairs)) return false;
+        const std::uint8_t channelBit = mStream.mChannel == 2 ? 0x08 : 0x00;
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const std::uint8_t first = pairs[i] & 0x7F;
+            if (Get608PairKind(pairs[i], pairs[i + 1]) == k608PairKind_MiscControl && (first & 0x08) == channelBit &&
+                (pairs[i + 1] & 0x7F) == 0x2E) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Memories(TickTime inTime, const CaptioningModel& inModel) {
+        const bool erased = ErasesHiddenMemory(inTime);
+        for (std::int32_t id = 0; id < kWindowSlots; ++id) {
+            if (!WindowBelongsToStream(mStream, id)) continue;
+            const CaptioningModelWindow* const window = inModel.PeekWindow(id);
+            Memory& memory = mMemories[id];
+            const bool visible = window && window->GetVisible();
+            // Erased while hidden: what was loaded is gone unseen.
+            if (erased && memory.mPending && !memory.mVisible) {
+                NeverShownCaption(memory);
+                memory.mPending = false;
+            }
+            if (visible || !window || !HasText(*window)) {
+                // Shown, or taken back (backspaced) before it was shown.
+                memory.mPending = false;
+            } else {
+                krocore::MixHashGuid hash("ccview hidden memory");
+                window->CalculateHash(hash);
+                const krocore::Guid now = hash.Finish();
+                // Text that was on screen and went hidden with a swap was
+                // shown; text that changes while hidden is being loaded.
+                if (memory.mVisible) {
+                    memory.mPending = false;
+                } else if (!(now == memory.mHash)) {
+                    if (!memory.mPending) memory.mLoadedAt = inTime;
+                    memory.mPending = true;
+                    memory.mText = WindowText(*window);
+                }
+                memory.mHash = now;
+            }
+            memory.mVisible = visible;
+        }
     }
 
     // The stream's visible pop-on memories that hold text, as a bit set.
@@ -284,6 +416,9 @@ private:
     krocore::Guid mHash;
     CaptionText mShown;
     bool mTooManyRows = false;
+    bool mStretchTimed = false;  // the text on screen is a pop-on or paint-on caption
+    TickTime mStretchStart;
+    std::map<std::int32_t, Memory> mMemories;
     bool mPopOnOpen = false;
     std::uint32_t mVisiblePopOn = 0;
     TickTime mPopOnStart;

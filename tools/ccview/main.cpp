@@ -158,12 +158,18 @@ CLI::Option* AddFormat(CLI::App* ioCommand, OutputFormat& ioFormat, const std::s
     return AddChoice(ioCommand, "--format", ioFormat, kTextOrJson, inHelp);
 }
 
-// A number option within [inLow, inHigh], its default shown.
+// A number option within [inLow, inHigh], its default shown; "nan" is no
+// number in the range either.
 CLI::Option* AddRange(CLI::App* ioCommand, const std::string& inOption, double& ioValue, const std::string& inHelp,
                       double inLow, double inHigh, const std::string& inWhy) {
-    return ioCommand->add_option(inOption, ioValue, inHelp)
-        ->check(Worded(inOption, CLI::Range(inLow, inHigh), inWhy))
-        ->capture_default_str();
+    const CLI::Validator inRange(
+        [inLow, inHigh](std::string& ioText) {
+            double value = 0;
+            const bool number = CLI::detail::lexical_cast(ioText, value);
+            return number && value >= inLow && value <= inHigh ? std::string() : std::string("out of range");
+        },
+        "");
+    return ioCommand->add_option(inOption, ioValue, inHelp)->check(Worded(inOption, inRange, inWhy))->capture_default_str();
 }
 
 // --rate: the timecode names of caption files, as the library reads them.
@@ -251,6 +257,9 @@ int main(int argc, char** argv) {
     AddFormat(checkCommand, check.mFormat, "text or json (one object per finding, then a summary)");
     AddRange(checkCommand, "--max-cps", check.mMaxCps, "highest pop-on reading speed, characters per second", 1.0,
              1000.0, "must be from 1 to 1000 characters per second");
+    AddRange(checkCommand, "--max-seconds", check.mMaxSeconds,
+             "longest a pop-on or paint-on caption may stay unchanged on screen, in seconds", 1.0, 86400.0,
+             "must be seconds from 1 to 86400");
 
     ConvertOptions convert;
     CLI::App* convertCommand = AddCommand(app, "convert", convert.mFile, convert.mKind);
