@@ -32,15 +32,15 @@ TEST(CcviewBadInput, OneLineAndTheExitStatus) {
         {"608 stream of a 708-only file", {"screen", SamplePath("two-windows.mcc"), "--at", "1", "--stream", "cc1"}, 64,
          "ccview: --stream CC1: the file carries no 608 caption data"},
         {"malformed time", {"screen", sample, "--at", "12:3x"}, 64,
-         "ccview: --at 12:3x: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)"},
+         "ccview: --at 12:3x: not a time (HH:MM:SS:FF, HH:MM:SS;FF, HH:MM:SS,mmm, HH:MM:SS.mmm or seconds)"},
         {"frame past the rate", {"screen", sample, "--at", "00:00:01;45"}, 64,
-         "ccview: --at 00:00:01;45: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds): frame 45 is past the 30 frames "
+         "ccview: --at 00:00:01;45: not a time (HH:MM:SS:FF, HH:MM:SS;FF, HH:MM:SS,mmm, HH:MM:SS.mmm or seconds): frame 45 is past the 30 frames "
          "of a second of this file"},
         {"minutes out of range", {"raw", sample, "--from", "00:61:00:00"}, 64,
-         "ccview: --from 00:61:00:00: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds): minutes and seconds run from "
+         "ccview: --from 00:61:00:00: not a time (HH:MM:SS:FF, HH:MM:SS;FF, HH:MM:SS,mmm, HH:MM:SS.mmm or seconds): minutes and seconds run from "
          "00 to 59"},
         {"negative seconds", {"screen", sample, "--at", "-3"}, 64,
-         "ccview: --at -3: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)"},
+         "ccview: --at -3: not a time (HH:MM:SS:FF, HH:MM:SS;FF, HH:MM:SS,mmm, HH:MM:SS.mmm or seconds)"},
         {"text format", {"text", sample, "--format", "doc"}, 64, "ccview: --format doc: must be srt, vtt, txt or json"},
         {"screen format", {"screen", sample, "--at", "1", "--format", "srt"}, 64,
          "ccview: --format srt: must be text or json"},
@@ -53,7 +53,7 @@ TEST(CcviewBadInput, OneLineAndTheExitStatus) {
         {"negative count", {"raw", sample, "--count", "-1"}, 64,
          "ccview: --count -1: must be a number of frames, 0 or more"},
         {"exponent is not a time", {"screen", sample, "--at", "1e9"}, 64,
-         "ccview: --at 1e9: not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)"},
+         "ccview: --at 1e9: not a time (HH:MM:SS:FF, HH:MM:SS;FF, HH:MM:SS,mmm, HH:MM:SS.mmm or seconds)"},
         {"unknown kind", {"text", sample, "--kind", "srt"}, 64, "ccview: --kind srt: must be scc or mcc"},
         {"check reading speed", {"check", sample, "--max-cps", "0"}, 64,
          "ccview: --max-cps 0: must be from 1 to 1000 characters per second"},

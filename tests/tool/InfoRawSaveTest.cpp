@@ -31,7 +31,7 @@ TEST(CcviewInfo, MccSampleAsJson) {
     EXPECT_EQ(info["headers"]["file_format"], "MacCaption_MCC V1.0");
     EXPECT_EQ(info["headers"]["creation_program"], "ccview samples");
     EXPECT_EQ(info["format"], 708);
-    EXPECT_EQ(info["flavor"], 2);
+    EXPECT_EQ(info["flavour"], 2);
     EXPECT_EQ(info["frame_rate"]["timecode"], "30 drop-frame");
     EXPECT_EQ(info["chunks"], 8);
     EXPECT_EQ(info["first"]["timecode"], "00:00:01;00");

@@ -115,9 +115,13 @@ bool HasCaptions(const Track& inTrack);
 
 // ---- time arguments and display ---------------------------------------------
 
-// Parses TIME: HH:MM:SS:FF, HH:MM:SS;FF (counted in the file's timecode) or
-// seconds such as 12.5. Throws Failure (kExitUsage) naming inOption.
+// Parses TIME: HH:MM:SS:FF, HH:MM:SS;FF (counted in the file's timecode; a
+// drop-frame timecode that does not exist is refused), HH:MM:SS,mmm or
+// HH:MM:SS.mmm (as SRT and WebVTT write times) or seconds such as 12.5.
+// Throws Failure (kExitUsage) naming inOption.
 TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::string& inOption);
+// A TIME that may be negative ("-" before it), for --offset.
+TickTime ParseOffset(const std::string& inText, const Track& inTrack, const std::string& inOption);
 
 // The time as the file's timecode, e.g. 00:00:01;02.
 std::string FormatTimecode(TickTime inTime, const Track& inTrack);
@@ -158,6 +162,8 @@ void CheckStreamFits(const Stream& inStream, const Track& inTrack);
 // The names of the streams that carry captions, as the library finds them
 // (CC/T by their caption and text mode codes, S by non-empty service blocks).
 std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
+// True when the stream, decoded forward, ever shows text.
+bool StreamShowsText(const Track& inTrack, const Stream& inStream);
 
 // ---- decoding ---------------------------------------------------------------
 
@@ -279,6 +285,7 @@ struct TextOptions {
     std::string mStream;
     TextFormat mFormat = TextFormat::kSrt;
     double mLastSeconds = 3.0;  // longest time the caption still shown at the end lasts
+    std::string mOffset;        // TIME added to every cue, "-" before it to subtract
 };
 int RunText(const TextOptions& inOptions);
 
@@ -322,6 +329,7 @@ struct ConvertOptions {
     std::string mRate;
     std::string mStream;
     std::string mStyle;  // SRT and WebVTT input only
+    std::string mOffset;  // TIME added to every chunk, "-" before it to subtract
 };
 int RunConvert(const ConvertOptions& inOptions);
 

@@ -128,6 +128,11 @@ int RunConvert(const ConvertOptions& inOptions) {
         options.mSCCField = stream.mField;
     }
     const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    // The export writes caller times: track time minus the track's offset.
+    if (!inOptions.mOffset.empty()) {
+        const TickTime offset = ParseOffset(inOptions.mOffset, track, "--offset");
+        track.mData->SetTimeOffset(TickTime::TicksToTime(track.mData->GetTimeOffset().GetTicks() - offset.GetTicks()));
+    }
     // The command line accepts only rates the library knows.
     if (inOptions.mRate.empty() ||
         !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), options.mTimeDisplay)) {

@@ -110,7 +110,13 @@ InfoFacts GatherFacts(const Track& inTrack) {
         facts.mFirst = chunks.begin()->first - data.GetTimeOffset();
         facts.mLast = chunks.rbegin()->first - data.GetTimeOffset();
     }
-    if (HasCaptions(inTrack)) facts.mStreams = StreamsWithCaptions(inTrack);
+    // The streams whose captions ever put text on screen: a mode code alone
+    // (a text-mode stream that never writes) shows a viewer nothing.
+    if (HasCaptions(inTrack)) {
+        for (const std::string& name : StreamsWithCaptions(inTrack)) {
+            if (StreamShowsText(inTrack, ParseStream(name))) facts.mStreams.push_back(name);
+        }
+    }
     facts.mNotes = &inTrack.mNotes;
     return facts;
 }
@@ -130,7 +136,7 @@ void WriteJson(const InfoFacts& inFacts, const Track& inTrack) {
         {"kind", inFacts.mKind},
         {"headers", headers},
         {"format", inFacts.mFormat},
-        {"flavor", inFacts.mFlavor},
+        {"flavour", inFacts.mFlavor},
         {"frame_rate",
          {{"numerator", inFacts.mRate.GetNumerator()},
           {"denominator", inFacts.mRate.GetDenominator()},

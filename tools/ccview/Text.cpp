@@ -62,12 +62,14 @@ struct Cue {
 
 class CueWriter {
 public:
-    CueWriter(const Track& inTrack, Format inFormat) : mTrack(inTrack), mFormat(inFormat) {
+    CueWriter(const Track& inTrack, Format inFormat, TickTime inOffset = kromediatypes::kTime_Zero)
+        : mTrack(inTrack), mFormat(inFormat), mOffset(inOffset) {
         if (mFormat == Format::kVtt) std::cout << "WEBVTT\n\n";
     }
 
     void Write(const Cue& inCue) {
-        if (!(inCue.mStart < inCue.mEnd)) return;
+        const Cue& cue = Moved(inCue);
+        if (!(cue.mStart < cue.mEnd)) return;
         ++mCount;
         // A cue is put together and written in one piece.
         std::string& out = mOut;
@@ -76,19 +78,19 @@ public:
             case Format::kSrt:
                 out += std::to_string(mCount);
                 out += '\n';
-                AppendRange(FormatClock(inCue.mStart, ','), FormatClock(inCue.mEnd, ','), " --> ");
-                AppendRows(inCue.mText.mTagged);
+                AppendRange(FormatClock(cue.mStart, ','), FormatClock(cue.mEnd, ','), " --> ");
+                AppendRows(cue.mText.mTagged);
                 break;
             case Format::kVtt:
-                AppendRange(FormatClock(inCue.mStart, '.'), FormatClock(inCue.mEnd, '.'), " --> ");
-                AppendRows(inCue.mText.mTagged);
+                AppendRange(FormatClock(cue.mStart, '.'), FormatClock(cue.mEnd, '.'), " --> ");
+                AppendRows(cue.mText.mTagged);
                 break;
             case Format::kTxt:
-                AppendRange(FormatTimecode(inCue.mStart, mTrack), FormatTimecode(inCue.mEnd, mTrack), " ");
-                AppendRows(inCue.mText.mPlain);
+                AppendRange(FormatTimecode(cue.mStart, mTrack), FormatTimecode(cue.mEnd, mTrack), " ");
+                AppendRows(cue.mText.mPlain);
                 break;
             case Format::kJson:
-                WriteJson(inCue);
+                WriteJson(cue);
                 return;
         }
         out += '\n';
@@ -98,6 +100,15 @@ public:
     int Count() const { return mCount; }
 
 private:
+    // The cue moved by the offset; what falls before zero is cut off.
+    const Cue& Moved(const Cue& inCue) {
+        if (mOffset.GetTicks() == 0) return inCue;
+        mMoved = inCue;
+        mMoved.mStart = std::max(kromediatypes::kTime_Zero, SaturatingAdd(mMoved.mStart, mOffset));
+        mMoved.mEnd = SaturatingAdd(mMoved.mEnd, mOffset);
+        return mMoved;
+    }
+
     void AppendRange(const std::string& inStart, const std::string& inEnd, const char* inBetween) {
         mOut += inStart;
         mOut += inBetween;
@@ -126,6 +137,8 @@ private:
 
     const Track& mTrack;
     Format mFormat;
+    TickTime mOffset;
+    Cue mMoved;
     int mCount = 0;
     std::string mOut;
 };
@@ -227,7 +240,9 @@ int RunText(const TextOptions& inOptions) {
     }
     CheckStreamFits(stream, track);
 
-    CueWriter writer(track, format);
+    const TickTime offset =
+        inOptions.mOffset.empty() ? kromediatypes::kTime_Zero : ParseOffset(inOptions.mOffset, track, "--offset");
+    CueWriter writer(track, format, offset);
     CueBuilder builder(writer, TickTime::SecondsToTime(kTypingPauseSeconds));
     ForwardDecoder decoder(track, stream);
     std::uint64_t revision = decoder.Model()->GetRevision();
@@ -245,7 +260,7 @@ int RunText(const TextOptions& inOptions) {
                 const std::uint64_t now = decoder.Model()->GetRevision();
                 if (now != revision) {
                     revision = now;
-                    VisibleText(*decoder.Model(), stream, format == Format::kVtt, text);
+                    VisibleText(*decoder.Model(), stream, format == Format::kVtt || format == Format::kSrt, text);
                     changed = !(text == shown);
                 }
             }

@@ -17,7 +17,8 @@ namespace {
 // after it when there is one.
 Failure BadTime(const std::string& inOption, const std::string& inText, const std::string& inDetail = std::string()) {
     return Failure(kExitUsage, inOption + " " + inText,
-                   "not a time (HH:MM:SS:FF, HH:MM:SS;FF or seconds)" + (inDetail.empty() ? "" : ": " + inDetail));
+                   "not a time (HH:MM:SS:FF, HH:MM:SS;FF, HH:MM:SS,mmm, HH:MM:SS.mmm or seconds)" +
+                       (inDetail.empty() ? "" : ": " + inDetail));
 }
 
 // At the NTSC rates ";" before the frames counts drop-frame and ":" non-drop,
@@ -45,6 +46,8 @@ TimeDisplay CountedAs(TimeDisplay inFileDisplay, char inSeparator) {
 
 TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::string& inOption) {
     static const std::regex kTimecode(R"(^([0-9]{2}):([0-9]{2}):([0-9]{2})[:;]([0-9]{2})$)");
+    // The clock times of SRT (",") and WebVTT ("."), as ccview text writes them.
+    static const std::regex kClock(R"(^([0-9]{2}):([0-9]{2}):([0-9]{2})[,.]([0-9]{1,3})$)");
     static const std::regex kSeconds(R"(^[0-9]+(\.[0-9]*)?$|^\.[0-9]+$)");
     std::smatch match;
     if (std::regex_match(inText, match, kTimecode)) {
@@ -58,8 +61,26 @@ TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::s
                           "frame " + match[4].str() + " is past the " + std::to_string(perSecond) +
                               " frames of a second of this file");
         }
-        return TimecodeToTime(krocore::AsciiToUTF16(inText), inTrack.mRate, CountedAs(inTrack.mDisplay, inText[8]),
-                              kTimecodeFlags_None);
+        const TimeDisplay counting = CountedAs(inTrack.mDisplay, inText[8]);
+        // Drop-frame counting skips the first frame numbers (2 at 30, 4 at
+        // 60 frames a second) of every minute not divisible by ten.
+        const int skipped = GetNominalFramesForTimeDisplay(counting) / 15;
+        if (IsDropFrameTimeDisplay(counting) && seconds == 0 && minutes % 10 != 0 && frames < skipped) {
+            throw BadTime(inOption, inText,
+                          "drop-frame timecode has no frame " + match[4].str() + " at the start of minute " +
+                              match[2].str() + " (its first frame is " + (skipped == 2 ? "02" : "04") + ")");
+        }
+        return TimecodeToTime(krocore::AsciiToUTF16(inText), inTrack.mRate, counting, kTimecodeFlags_None);
+    }
+    if (std::regex_match(inText, match, kClock)) {
+        const std::int64_t minutes = std::stoi(match[2]);
+        const std::int64_t seconds = std::stoi(match[3]);
+        if (minutes > 59 || seconds > 59) throw BadTime(inOption, inText, "minutes and seconds run from 00 to 59");
+        // The fraction as milliseconds: ".5" is 500.
+        std::string fraction = match[4].str();
+        fraction.resize(3, '0');
+        const std::int64_t ms = ((std::stoi(match[1]) * 60 + minutes) * 60 + seconds) * 1000 + std::stoi(fraction);
+        return TickTime::TicksToTime(ms * (TickTime::kTicksPerSecond / 1000));
     }
     if (std::regex_match(inText, kSeconds)) {
         const double seconds = std::strtod(inText.c_str(), nullptr);
@@ -67,6 +88,14 @@ TickTime ParseTime(const std::string& inText, const Track& inTrack, const std::s
         return TickTime::SecondsToTime(seconds);
     }
     throw BadTime(inOption, inText);
+}
+
+TickTime ParseOffset(const std::string& inText, const Track& inTrack, const std::string& inOption) {
+    if (!inText.empty() && inText[0] == '-') {
+        const TickTime magnitude = ParseTime(inText.substr(1), inTrack, inOption);
+        return TickTime::TicksToTime(-magnitude.GetTicks());
+    }
+    return ParseTime(inText, inTrack, inOption);
 }
 
 std::string FormatTimecode(TickTime inTime, const Track& inTrack) {

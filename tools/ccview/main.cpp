@@ -2,11 +2,12 @@
 //
 //   ccview info   FILE [--format text|json]
 //   ccview screen FILE --at TIME [--at TIME ...] [--stream S] [--format text|json] [--color auto|always|never]
-//   ccview text   FILE [--stream S] [--format srt|vtt|txt|json] [--last N]
+//   ccview text   FILE [--stream S] [--format srt|vtt|txt|json] [--last N] [--offset TIME]
 //   ccview raw    FILE [--608|--708] [--from TIME] [--count N]
 //   ccview save   FILE -o TRACK.txt
-//   ccview check  FILE [--stream S] [--format text|json] [--max-cps N]
+//   ccview check  FILE [--stream S] [--format text|json] [--max-cps N] [--max-seconds N]
 //   ccview convert FILE OUT [--rate R] [--stream S] [--style pop-on|roll-up-2|roll-up-3|roll-up-4|paint-on]
+//                  [--offset TIME]
 //
 // Errors are one line "ccview: <what>: <why>" on stderr; the exit status is
 // 2 for a file problem and 64 for a usage problem.
@@ -25,7 +26,10 @@ using namespace ccview;
 const char* const kFileHelp = "an .scc, .mcc, .srt, .vtt or saved track text; - reads standard input";
 const char* const kStreamHelp =
     "CC1-CC4, T1-T4 or S1-S6, any letter case (default: S1 when the file carries 708 caption data, else CC1)";
-const char* const kTimeHelp = "HH:MM:SS:FF, HH:MM:SS;FF (in the file's timecode) or seconds such as 12.5";
+const char* const kTimeHelp =
+    "HH:MM:SS:FF, HH:MM:SS;FF (in the file's timecode), HH:MM:SS,mmm, HH:MM:SS.mmm or seconds such as 12.5";
+const char* const kOffsetHelp =
+    "move every caption by TIME (HH:MM:SS;FF, HH:MM:SS,mmm or seconds; '-' before it moves them earlier)";
 const char* const kKindHelp = "read FILE as scc or mcc whatever its name (for standard input without a header)";
 
 const std::vector<std::string> kStreamNames = {"CC1", "CC2", "CC3", "CC4", "T1", "T2", "T3",
@@ -79,16 +83,17 @@ constexpr CommandText kCommandTexts[] = {
      "  ccview info show.scc\n  ccview info news.mcc --format json"},
     {"screen",
      "the caption screen at each TIME, drawn as grids or as one JSON line per time",
-     "  ccview screen show.scc --at 00:00:12;10\n"
+     "  ccview screen show.scc --at '00:00:12;10'\n"
          "  ccview screen news.mcc --at 62.5 --at 63 --stream S1 --format json"},
     {"text",
      "every caption as it was on screen, with its start and end time",
      "  ccview text show.scc > show.srt\n"
          "  ccview text news.mcc --stream CC1 --format vtt > news.vtt\n"
-         "  ccview text show.scc --format json --last 5"},
+         "  ccview text show.scc --format json --last 5\n"
+         "  ccview text programme.scc --offset '-01:00:00;00' > programme.srt"},
     {"raw",
      "the bytes of each frame, in hex, one line per frame",
-     "  ccview raw show.scc --from 00:00:10;00 --count 30\n  ccview raw show.scc --708 --count 5"},
+     "  ccview raw show.scc --from '00:00:10;00' --count 30\n  ccview raw show.scc --708 --count 5"},
     {"save",
      "write the track as a saved track text",
      "  ccview save show.scc -o show.track.txt"},
@@ -103,7 +108,8 @@ constexpr CommandText kCommandTexts[] = {
          "  ccview convert show.mcc cc3.scc --stream CC3\n"
          "  ccview convert subtitles.srt show.scc\n"
          "  ccview convert subtitles.vtt show.scc --style roll-up-3 --stream CC2\n"
-         "  ccview convert subtitles.srt show.mcc --rate 25 --style paint-on"},
+         "  ccview convert subtitles.srt show.mcc --rate 25 --style paint-on\n"
+         "  ccview convert programme.scc programme.mcc --offset '-01:00:00;00'"},
 };
 
 // A command on FILE (and --kind), its texts from the table.
@@ -206,7 +212,7 @@ int main(int argc, char** argv) {
     app.footer("Examples:\n"
                "  ccview info show.scc\n"
                "  ccview text show.scc --format vtt > show.vtt\n"
-               "  ccview screen news.mcc --at 00:01:02;15 --stream CC1\n"
+               "  ccview screen news.mcc --at '00:01:02;15' --stream CC1\n"
                "  ccview check delivery.mcc --format json\n"
                "  cat show.scc | ccview text - --kind scc\n"
                "Exit status: 0 success, 1 check found something, 2 a file cannot be read or written, "
@@ -235,6 +241,7 @@ int main(int argc, char** argv) {
              "a caption still on screen when the track ends lasts to the end of the track's last frame, and at "
              "least this many seconds from its start (0: to the end of the track)",
              0.0, 3600.0, "must be seconds from 0 to 3600");
+    textCommand->add_option("--offset", text.mOffset, kOffsetHelp)->allow_extra_args(false);
 
     RawOptions raw;
     CLI::App* rawCommand = AddCommand(app, "raw", raw.mFile, raw.mKind);
@@ -274,6 +281,7 @@ int main(int argc, char** argv) {
     convertCommand->add_option("--style", convert.mStyle,
                                "SRT and WebVTT input: pop-on (default), roll-up-2, roll-up-3, roll-up-4 or paint-on")
         ->check(CLI::IsMember({"pop-on", "roll-up-2", "roll-up-3", "roll-up-4", "paint-on"}, CLI::ignore_case));
+    convertCommand->add_option("--offset", convert.mOffset, kOffsetHelp)->allow_extra_args(false);
 
     const std::vector<CLI::App*> commands = {infoCommand, screenCommand, textCommand, rawCommand,
                                              saveCommand, checkCommand,  convertCommand};
