@@ -22,7 +22,7 @@ demo: build
 	@scripts/demo $(CCVIEW)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/run-tests $(BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
