@@ -313,19 +313,26 @@ TickTime CaptionFileParser::ConvertTimecode(const std::u16string& inTimecode, Fr
     return kromediatypes::TimecodeToTime(inTimecode, outStepRate, display, kTimecodeFlags_None);
 }
 
+template <>
+std::string& CaptionFileParser::PreviousCaptionLine<char>() {
+    return mPreviousCaptionBytes;
+}
+template <>
+std::u16string& CaptionFileParser::PreviousCaptionLine<char16_t>() {
+    return mPreviousCaptionUnits;
+}
+
 // The first word of a caption line is its 11-character timecode, with any
 // suffixes (inWordLength in all); the payload is the rest of the line after
 // the space that follows it.
 template <class Char>
 void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, std::size_t inWordLength) {
+    // Lines of another length are not compared; the copy is kept in the
+    // line's own code units (a copy of the bytes, no conversion).
     const std::basic_string_view<Char> whole = WithoutTrailingSpacesAndTabs(inLine);
-    if (whole.size() == mPreviousCaptionLine.size() &&
-        std::equal(whole.begin(), whole.end(), mPreviousCaptionLine.begin(),
-                   [](Char inA, char16_t inB) { return Unit(inA) == inB; })) {
-        return;
-    }
-    mPreviousCaptionLine.resize(whole.size());
-    for (std::size_t i = 0; i < whole.size(); ++i) mPreviousCaptionLine[i] = Unit(whole[i]);
+    std::basic_string<Char>& previous = PreviousCaptionLine<Char>();
+    if (whole.size() == previous.size() && whole == std::basic_string_view<Char>(previous)) return;
+    previous.assign(whole.data(), whole.size());
     // The timecode buffer keeps its 11 units from line to line.
     mTimecode.resize(kTimecodeLength);
     for (std::size_t i = 0; i < kTimecodeLength; ++i) mTimecode[i] = Unit(inLine[i]);

@@ -163,9 +163,12 @@ private:
     SCCWordPlacement mPlacement;
     SCCWordSink* mSink = nullptr;
     std::size_t mSunkWords = 0;
-    // The caption line before, as its code units: a line repeated byte for
-    // byte (a copy, at the same time) is read once.
-    std::u16string mPreviousCaptionLine;
+    // The caption line before, in the code units it was read in: a line
+    // repeated byte for byte (a copy, at the same time) is read once.
+    std::string mPreviousCaptionBytes;
+    std::u16string mPreviousCaptionUnits;
+    template <class Char>
+    std::basic_string<Char>& PreviousCaptionLine();
     // Scratch text reused from line to line.
     std::u16string mTimecode;
     // Scratch for the look at an MCC payload's first bytes.

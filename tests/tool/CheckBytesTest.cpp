@@ -39,7 +39,7 @@ struct Faults {
 };
 
 std::string Timecode(int inFrame) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "00:00:%02d;%02d", 1 + inFrame / 30, inFrame % 30);
     return text;
 }
