@@ -354,13 +354,26 @@ void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, s
 namespace {
 
 // An SCC word is a byte pair in four hex digits.
+struct HexDigits {
+    bool mIs[128] = {};
+    constexpr HexDigits() {
+        for (char c = '0'; c <= '9'; ++c) mIs[static_cast<unsigned char>(c)] = true;
+        for (char c = 'a'; c <= 'f'; ++c) mIs[static_cast<unsigned char>(c)] = true;
+        for (char c = 'A'; c <= 'F'; ++c) mIs[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr HexDigits kHexDigits;
+
+template <class Char>
+bool IsHexDigit(Char inUnit) {
+    const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(inUnit));
+    return unit < 128 && kHexDigits.mIs[unit];
+}
+
 template <class Char>
 bool IsHexWord(std::basic_string_view<Char> inWord) {
-    if (inWord.size() != 4) return false;
-    for (const Char c : inWord) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    }
-    return true;
+    return inWord.size() == 4 && IsHexDigit(inWord[0]) & IsHexDigit(inWord[1]) & IsHexDigit(inWord[2]) &
+                                     IsHexDigit(inWord[3]);
 }
 
 }  // namespace

@@ -121,13 +121,18 @@ void AddRow(const CaptioningModelRow& inRow, bool inEscape, TextScratch& ioScrat
     std::u16string& plain = ioScratch.mPlain16;
     plain.resize(static_cast<std::size_t>(last - first + 1));
     bool plainOnly = true;
+    // "&", "<" and ">" as bits of the characters below 64, tested without a branch.
+    constexpr std::uint64_t kMarkup = (1ull << u'&') | (1ull << u'<') | (1ull << u'>');
+    std::uint64_t markup = 0;
     for (std::int32_t column = first; column <= last; ++column) {
         const TextCell& cell = cells[column];
         const char16_t character = cell.mCharacter;
-        plainOnly = plainOnly && !cell.mItalic && !cell.mUnderline && character != u'\u00A0' &&
-                    !(inEscape && (character == u'&' || character == u'<' || character == u'>'));
+        plainOnly = plainOnly && !cell.mItalic && !cell.mUnderline && character != u'\u00A0';
+        markup |= static_cast<std::uint64_t>(character < 64) & (kMarkup >> (character & 63));
         plain[static_cast<std::size_t>(column - first)] = character == u'\u00A0' ? u' ' : character;
     }
+    // Markup characters to escape make the tagged form differ too.
+    if (inEscape && (markup & 1) != 0) plainOnly = false;
     const std::size_t index = ioCount++;
     if (index >= ioScratch.mRows.size()) ioScratch.mRows.resize(index + 1);
     ConvertedRow& row = ioScratch.mRows[index];
