@@ -155,7 +155,16 @@ TEST(ConvertFromText, StreamStyleAndRateChooseWhatIsWritten) {
         EXPECT_EQ(cues[0]["tagged"], nlohmann::json::array({"<i>Hello</i> there"}));
         EXPECT_EQ(cues[1]["text"], "At the top");
         EXPECT_EQ(cues[2]["tagged"], nlohmann::json::array({"<u>Last</u> one"}));
-        EXPECT_NEAR(cues[0]["start"]["seconds"].get<double>(), 2.0, 0.05);
+        // Roll-up and paint-on text is typed out to be complete at the cue's
+        // time; ccview text shows it from its first typed pair.
+        const bool typed = c.mOptions.size() >= 2 && c.mOptions[0] == "--style";
+        const double start = cues[0]["start"]["seconds"].get<double>();
+        if (typed) {
+            EXPECT_GT(start, 1.5);
+            EXPECT_LT(start, 2.05);
+        } else {
+            EXPECT_NEAR(start, 2.0, 0.05);
+        }
         EXPECT_NEAR(cues[2]["end"]["seconds"].get<double>(), 10.0, 0.05);
     }
 }
