@@ -121,8 +121,12 @@ TEST_P(CcviewTruth, CuesEqualTheTruthFile) {
         const std::vector<Cue> got = CcviewCues(file, stream);
         ASSERT_GT(expected.size(), 10u) << stream;
         EXPECT_EQ(got.size(), expected.size()) << stream;
-        // Four seconds: four full rows at a pair a frame, and their codes.
-        const std::int64_t typing = stream[0] == 'S' ? 0 : 120;
+        // A pop-on caption starts on its end-of-caption frame; a typed one (roll-up,
+        // paint-on, text) with its first typed pair, at most four seconds (four
+        // full rows at a pair a frame, and their codes) before the truth's frame,
+        // which is that of the pair that completes its line.
+        const bool popOn = std::string(c.mName).rfind("PopOn", 0) == 0;
+        const std::int64_t typing = stream[0] == 'S' || popOn ? 0 : 120;
         for (std::size_t i = 0; i < std::min(got.size(), expected.size()); ++i) {
             const bool startsInTime = got[i].mFrame <= expected[i].mFrame && expected[i].mFrame - got[i].mFrame <= typing;
             ASSERT_TRUE(got[i].mText == expected[i].mText && startsInTime) << stream << " cue " << i << ": frame " << got[i].mFrame << " \""
