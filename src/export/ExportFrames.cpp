@@ -87,7 +87,7 @@ std::string FrameClock::TimecodeOf(std::int64_t inFrame, bool inColonOnly) const
 }
 
 void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,
-                        const std::function<void(const TickTime&, const BinaryData&)>& inVisit) {
+                        const std::function<void(const TickTime&, const BinaryData&)>& inVisit, bool inNote) {
     // Caller time = track time - the track's time offset.
     const TickTime offset = inData.GetTimeOffset();
     for (const auto& entry : inData.GetChunkMap()) {
@@ -98,6 +98,7 @@ void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,
         }
         inVisit(time, entry.second->mData);
     }
+    if (!inNote) return;
     NoteCount(ioReport, ioReport.mChunksBeforeZero, " chunks before time zero left out (a timecode cannot be negative)");
 }
 

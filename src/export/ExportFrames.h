@@ -74,8 +74,9 @@ private:
 
 // Calls inVisit(caller time, payload) for every chunk of the track in time
 // order. Chunks at negative caller times are counted in ioReport and skipped.
+// (inNote false: a writer of several tracks notes them once, at its end).
 void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,
-                        const std::function<void(const TickTime&, const BinaryData&)>& inVisit);
+                        const std::function<void(const TickTime&, const BinaryData&)>& inVisit, bool inNote = true);
 
 // A 608 pair whose seven-bit values are both zero (0x80 0x80 with parity).
 inline bool IsNullPair(std::uint8_t inByte0, std::uint8_t inByte1) {

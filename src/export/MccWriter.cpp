@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -299,6 +300,58 @@ bool WriteMCC(const Data& inData, const CaptionExportOptions& inOptions, ExportO
     ForEachExportChunk(inData, outReport,
                        [&](const TickTime& inTime, const BinaryData& inPayload) { lines.Add(inTime, inPayload); });
     if (!lines.Finish()) return false;
+    NoteCount(outReport, outReport.mSharedFrames,
+              " chunks share a frame with the chunk before at this rate: their caption data go into one CDP");
+    NoteCount(outReport, lines.UnreadablePayloads(),
+              " payloads without readable caption data shared a frame with another and were left out");
+    NoteImportLosses(inOptions, outReport);
+    return true;
+}
+
+bool WriteMCCTextInSlices(const std::function<bool(Data&)>& inNextSlice, const CaptionExportOptions& inOptions,
+                          const std::function<void(const std::string&)>& inWrite, CaptionExportReport& outReport) {
+    outReport = CaptionExportReport();
+    std::u16string_view rateValue;
+    CdpLayout layout{};
+    const kromediatypes::FrameRate rate =
+        kromediatypes::GetFrameRateForTimeDisplay(inOptions.mTimeDisplay, kromediatypes::kFrameRate_Zero);
+    if (!TimeCodeRateValue(inOptions.mTimeDisplay, rateValue) || !CdpLayoutForRate(rate, layout)) {
+        return FailOptions(outReport, "MCC time code rates are 24, 25, 30, 30DF, 50, 60 and 60DF");
+    }
+    // The first slice that holds chunks says the format.
+    DataPtr slice(new Data);
+    bool have = inNextSlice(*slice);
+    while (have && slice->GetChunkCount() == 0) {
+        slice = new Data;
+        have = inNextSlice(*slice);
+    }
+    const Data::DataFormat format = have ? slice->GetFormat() : Data::kDataFormat_708;
+    if (format != Data::kDataFormat_608 && format != Data::kDataFormat_708) {
+        return Fail(outReport, "the track has no data format (neither 608 nor 708)");
+    }
+    const FrameClock clock(rate, inOptions.mTimeDisplay);
+    std::string text;
+    ExportOutput output(text);
+    AppendHeader(inOptions, rateValue, output.Text());
+    MccLines lines(clock, layout, format == Data::kDataFormat_608, output, outReport);
+    // The slice before stays while the lines may still hold its last chunks.
+    DataPtr held;
+    while (have) {
+        if (slice->GetChunkCount() > 0 && slice->GetFormat() == format) {
+            if (!clock.CheckTrackEnd(*slice, outReport)) return false;
+            ForEachExportChunk(
+                *slice, outReport, [&](const TickTime& inTime, const BinaryData& inPayload) { lines.Add(inTime, inPayload); },
+                false);
+            held = slice;
+        }
+        inWrite(text);
+        text.clear();
+        slice = new Data;
+        have = inNextSlice(*slice);
+    }
+    if (!lines.Finish()) return false;
+    inWrite(text);
+    NoteCount(outReport, outReport.mChunksBeforeZero, " chunks before time zero left out (a timecode cannot be negative)");
     NoteCount(outReport, outReport.mSharedFrames,
               " chunks share a frame with the chunk before at this rate: their caption data go into one CDP");
     NoteCount(outReport, lines.UnreadablePayloads(),

@@ -197,6 +197,67 @@ TEST(MccWriter, RefusesRateWithoutTimeCodeRateAndTrackWithoutFormat) {
     EXPECT_NE(report.mError.find("no data format"), std::string::npos);
 }
 
+// A track cut into slices gives, piece by piece, the text the whole track
+// gives: the same lines at the same frames, CDPs numbered on across the cuts,
+// a frame's chunks gathered across a cut, and the notes once.
+TEST(MccWriter, SlicesGiveTheWholeTrackText) {
+    struct SliceCase {
+        const char* mName;
+        Data::DataFormat mFormat;
+        std::int64_t mFrameTicks;
+    };
+    const SliceCase cases[] = {{"708 payloads", Data::kDataFormat_708, kNtscFrameTicks},
+                               {"608 pairs", Data::kDataFormat_608, kNtscFrameTicks},
+                               {"608 pairs, two a frame", Data::kDataFormat_608, kNtscFrameTicks / 2}};
+    for (const SliceCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        std::vector<std::pair<std::int64_t, BinaryData>> frames;
+        for (const std::int64_t frame : {0, 1, 2, 7, 8, 20, 21, 22, 40, 41}) {
+            const BinaryData pairs({0x94, static_cast<std::uint8_t>(0x20 + frame), 0x80, 0x80});
+            BinaryData payload;
+            if (c.mFormat == Data::kDataFormat_708) Wrap608DataIn708Packet(pairs, payload);
+            frames.push_back({frame, c.mFormat == Data::kDataFormat_708 ? payload : pairs});
+        }
+        const DataPtr whole = MakeTrack(c.mFormat, frames, c.mFrameTicks);
+        const CaptionExportOptions options = FixedOptions(kTimeDisplay_30DropTimecode);
+        std::string expected;
+        CaptionExportReport wholeReport;
+        ASSERT_TRUE(WriteMCCText(*whole, options, expected, wholeReport));
+
+        // Slices of three chunks, and an empty one after the first.
+        std::size_t next = 0;
+        std::int32_t calls = 0;
+        std::int32_t pieces = 0;
+        std::string text;
+        CaptionExportReport report;
+        ASSERT_TRUE(WriteMCCTextInSlices(
+            [&](Data& outSlice) {
+                if (next >= frames.size()) return false;
+                const std::size_t count = ++calls == 2 ? 0 : std::min<std::size_t>(3, frames.size() - next);
+                const std::vector<std::pair<std::int64_t, BinaryData>> part(
+                    frames.begin() + static_cast<std::ptrdiff_t>(next),
+                    frames.begin() + static_cast<std::ptrdiff_t>(next + count));
+                next += count;
+                if (count > 0) outSlice = *MakeTrack(c.mFormat, part, c.mFrameTicks);
+                return true;
+            },
+            options, [&](const std::string& inText) { text += inText; ++pieces; }, report))
+            << report.mError;
+        EXPECT_GT(pieces, 3);
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(report.mNotes, wholeReport.mNotes);
+        EXPECT_EQ(report.mSharedFrames, wholeReport.mSharedFrames);
+    }
+
+    // Refused options write nothing.
+    std::string text;
+    CaptionExportReport report;
+    EXPECT_FALSE(WriteMCCTextInSlices([](Data&) { return false; }, FixedOptions(static_cast<TimeDisplay>(103)),
+                                      [&](const std::string& inText) { text += inText; }, report));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(report.mError.empty());
+}
+
 TEST(MccWriter, RateNamesBothWays) {
     for (const RateCase& c : kRates) {
         TimeDisplay display = kTimeDisplay_24Timecode;

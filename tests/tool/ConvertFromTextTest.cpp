@@ -131,13 +131,16 @@ TEST(ConvertFromText, StreamStyleAndRateChooseWhatIsWritten) {
         const char* mOut;
         const char* mStream;
         const char* mRate;
+        const char* mService = nullptr;  // the 708 service an MCC carries beside the 608 stream
     };
     const Case cases[] = {
         {"pop-on CC1", {}, "a.scc", "CC1", "30 drop-frame"},
         {"roll-up on CC2", {"--style", "roll-up-3", "--stream", "CC2"}, "b.scc", "CC2", "30 drop-frame"},
         {"paint-on on CC3", {"--style", "Paint-On", "--stream", "cc3"}, "c.scc", "CC3", "30 drop-frame"},
         {"non-drop SCC", {"--rate", "30"}, "d.scc", "CC1", "30"},
-        {"MCC at 25", {"--rate", "25", "--stream", "CC4"}, "e.mcc", "CC4", "25"},
+        {"MCC at 25", {"--rate", "25", "--stream", "CC4"}, "e.mcc", "CC4", "25", "S1"},
+        {"MCC without a service", {"--service", "0"}, "f.mcc", "CC1", "30 drop-frame"},
+        {"MCC with service 2 at 59.94", {"--service", "2", "--rate", "60DF"}, "g.mcc", "CC1", "60 drop-frame", "S2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -148,24 +151,28 @@ TEST(ConvertFromText, StreamStyleAndRateChooseWhatIsWritten) {
         const RunResult info = RunCcview({"info", folder.File(c.mOut), "--format", "json"});
         ASSERT_EQ(info.mStatus, 0) << info.mErr;
         const nlohmann::json parsed = nlohmann::json::parse(info.mOut);
-        EXPECT_EQ(parsed["streams"], nlohmann::json::array({c.mStream})) << info.mOut;
+        const nlohmann::json streams = c.mService ? nlohmann::json::array({c.mStream, c.mService})
+                                                  : nlohmann::json::array({c.mStream});
+        EXPECT_EQ(parsed["streams"], streams) << info.mOut;
         EXPECT_EQ(parsed["frame_rate"]["timecode"], c.mRate) << info.mOut;
-        const std::vector<nlohmann::json> cues = Cues(folder.File(c.mOut), c.mStream);
-        ASSERT_EQ(cues.size(), 3u);
-        EXPECT_EQ(cues[0]["tagged"], nlohmann::json::array({"<i>Hello</i> there"}));
-        EXPECT_EQ(cues[1]["text"], "At the top");
-        EXPECT_EQ(cues[2]["tagged"], nlohmann::json::array({"<u>Last</u> one"}));
-        // Roll-up and paint-on text is typed out to be complete at the cue's
-        // time; ccview text shows it from its first typed pair.
-        const bool typed = c.mOptions.size() >= 2 && c.mOptions[0] == "--style";
-        const double start = cues[0]["start"]["seconds"].get<double>();
-        if (typed) {
-            EXPECT_GT(start, 1.5);
-            EXPECT_LT(start, 2.05);
-        } else {
-            EXPECT_NEAR(start, 2.0, 0.05);
+        for (const auto& stream : streams) {
+            const std::vector<nlohmann::json> cues = Cues(folder.File(c.mOut), stream.get<std::string>());
+            ASSERT_EQ(cues.size(), 3u) << stream;
+            EXPECT_EQ(cues[0]["tagged"], nlohmann::json::array({"<i>Hello</i> there"}));
+            EXPECT_EQ(cues[1]["text"], "At the top");
+            EXPECT_EQ(cues[2]["tagged"], nlohmann::json::array({"<u>Last</u> one"}));
+            // Roll-up and paint-on text is typed out to be complete at the cue's
+            // time; ccview text shows a 608 stream from its first typed pair.
+            const bool typed = c.mOptions.size() >= 2 && c.mOptions[0] == "--style" && stream.get<std::string>()[0] != 'S';
+            const double start = cues[0]["start"]["seconds"].get<double>();
+            if (typed) {
+                EXPECT_GT(start, 1.5);
+                EXPECT_LT(start, 2.05);
+            } else {
+                EXPECT_NEAR(start, 2.0, 0.05);
+            }
+            EXPECT_NEAR(cues[2]["end"]["seconds"].get<double>(), 10.0, 0.05);
         }
-        EXPECT_NEAR(cues[2]["end"]["seconds"].get<double>(), 10.0, 0.05);
     }
 }
 

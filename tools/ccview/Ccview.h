@@ -104,6 +104,15 @@ Track LoadCueTextTrack(const std::string& inPath, const CueEncoding& inEncoding)
 bool WriteCueTextAsSCC(const std::string& inPath, const CueEncoding& inEncoding,
                        const krocaptioning::CaptionExportOptions& inOptions, std::string& outText,
                        krocaptioning::CaptionExportReport& outReport);
+// The MCC text of an SRT or WebVTT file's cues as 608 pairs and the 708
+// service inService beside them, encoded and written one slice after
+// another into ioOut (WriteMCCText's result for the whole track).
+bool WriteCueTextAsMCC(const std::string& inPath, const CueEncoding& inEncoding, std::int32_t inService,
+                       const krocaptioning::CaptionExportOptions& inOptions, std::ostream& ioOut,
+                       krocaptioning::CaptionExportReport& outReport);
+// What the 708 encoder or the up-conversion had to do, on stderr.
+void Say708EncodeReport(const std::string& inPath, std::int32_t inService,
+                        const krocaptioning::CaptionEncodeReport& inReport, bool inUpConverted);
 // Parses a --style value (any case). Throws Failure (kExitUsage).
 krocaptioning::Caption608EncodeOptions::Style ParseCueStyle(const std::string& inName);
 
@@ -330,6 +339,7 @@ struct ConvertOptions {
     std::string mStream;
     std::string mStyle;  // SRT and WebVTT input only
     std::string mOffset;  // TIME added to every chunk, "-" before it to subtract
+    std::int32_t mService = -1;  // the 708 service to write (0 none); -1 when not given
 };
 int RunConvert(const ConvertOptions& inOptions);
 

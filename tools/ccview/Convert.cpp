@@ -90,16 +90,60 @@ CueEncoding CueEncodingOf(const ConvertOptions& inOptions, krocaptioning::Captio
     return encoding;
 }
 
+// The 608 stream of a caption file up-converted into a 708 service, written as MCC.
+// --offset: the export writes caller times, track time minus the track's offset.
+void ApplyOffset(const ConvertOptions& inOptions, const Track& ioTrack) {
+    if (inOptions.mOffset.empty()) return;
+    const TickTime offset = ParseOffset(inOptions.mOffset, ioTrack, "--offset");
+    ioTrack.mData->SetTimeOffset(TickTime::TicksToTime(ioTrack.mData->GetTimeOffset().GetTicks() - offset.GetTicks()));
+}
+
+int WriteUpConverted(const ConvertOptions& inOptions, krocaptioning::CaptionExportOptions& ioOptions) {
+    DecodeStream::Decode608Stream stream608 = DecodeStream::kDecode608Stream_CC1;
+    if (!inOptions.mStream.empty()) {
+        const Stream stream = ParseStream(inOptions.mStream);
+        if (stream.mIs708) {
+            throw Failure(kExitUsage, "--stream " + inOptions.mStream, "the stream to up-convert is CC1-CC4 or T1-T4");
+        }
+        stream608 = stream.mDecodeStream.GetDecode608Stream();
+    }
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    if (inOptions.mRate.empty() ||
+        !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), ioOptions.mTimeDisplay)) {
+        ioOptions.mTimeDisplay = DefaultDisplay(track, Target::kMCC);
+    }
+    krocaptioning::Caption708EncodeOptions options708;
+    options708.mService = inOptions.mService;
+    options708.mFrameRate =
+        kromediatypes::GetFrameRateForTimeDisplay(ioOptions.mTimeDisplay, kromediatypes::kFrameRate_NTSC2997);
+    krocaptioning::DataPtr converted(new krocaptioning::Data);
+    krocaptioning::CaptionEncodeReport report;
+    if (!krocaptioning::UpConvert608To708(*track.mData, stream608, options708, *converted, report)) {
+        throw Failure(kExitUsage, inOptions.mFile, report.mError);
+    }
+    Say708EncodeReport(inOptions.mFile, inOptions.mService, report, true);
+    track.mData = converted;
+    ApplyOffset(inOptions, track);
+    return Write(track, Target::kMCC, ioOptions, inOptions);
+}
+
 }  // namespace
 
 int RunConvert(const ConvertOptions& inOptions) {
     const Target target = TargetOf(inOptions.mOutput);
     krocaptioning::CaptionExportOptions options;
     const bool fromText = inOptions.mKind.empty() && IsCueTextPath(inOptions.mFile);
+    if (inOptions.mService >= 0 && target == Target::kSCC) {
+        throw Failure(kExitUsage, "--service " + std::to_string(inOptions.mService),
+                      "an SCC file carries 608 captions only");
+    }
     if (!inOptions.mStyle.empty() && !fromText) {
         throw Failure(kExitUsage, "--style " + inOptions.mStyle, "applies to SRT and WebVTT input only");
     }
     if (fromText) {
+        if (!inOptions.mOffset.empty()) {
+            throw Failure(kExitUsage, "--offset " + inOptions.mOffset, "applies to SCC, MCC and saved track input");
+        }
         if (target == Target::kSCC && !inOptions.mRate.empty()) {
             kromediatypes::TimeDisplay display = kromediatypes::kTimeDisplay_30DropTimecode;
             krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), display);
@@ -115,8 +159,19 @@ int RunConvert(const ConvertOptions& inOptions) {
             if (!WriteCueTextAsSCC(inOptions.mFile, encoding, options, text, report)) FailExport(report, inOptions);
             return Save(text, report, inOptions);
         }
-        return Write(LoadCueTextTrack(inOptions.mFile, encoding), target, options, inOptions);
+        // An MCC file from text carries service 1 beside the 608 captions unless told otherwise.
+        const std::int32_t service = inOptions.mService < 0 ? 1 : inOptions.mService;
+        if (service == 0) return Write(LoadCueTextTrack(inOptions.mFile, encoding), target, options, inOptions);
+        // Slice by slice too, the text handed to the file as it is made.
+        OutputFile out(inOptions.mOutput, inOptions.mFile);
+        krocaptioning::CaptionExportReport report;
+        if (!WriteCueTextAsMCC(inOptions.mFile, encoding, service, options, out.Stream(), report)) {
+            FailExport(report, inOptions);
+        }
+        out.Commit();
+        return PrintNotes(report, inOptions);
     }
+    if (inOptions.mService > 0) return WriteUpConverted(inOptions, options);
     if (!inOptions.mStream.empty()) {
         const Stream stream = ParseStream(inOptions.mStream);
         if (target == Target::kMCC) {
@@ -128,11 +183,7 @@ int RunConvert(const ConvertOptions& inOptions) {
         options.mSCCField = stream.mField;
     }
     const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
-    // The export writes caller times: track time minus the track's offset.
-    if (!inOptions.mOffset.empty()) {
-        const TickTime offset = ParseOffset(inOptions.mOffset, track, "--offset");
-        track.mData->SetTimeOffset(TickTime::TicksToTime(track.mData->GetTimeOffset().GetTicks() - offset.GetTicks()));
-    }
+    ApplyOffset(inOptions, track);
     // The command line accepts only rates the library knows.
     if (inOptions.mRate.empty() ||
         !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), options.mTimeDisplay)) {

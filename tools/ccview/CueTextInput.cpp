@@ -138,4 +138,47 @@ bool WriteCueTextAsSCC(const std::string& inPath, const CueEncoding& inEncoding,
                                                inOptions, outText, outReport);
 }
 
+bool WriteCueTextAsMCC(const std::string& inPath, const CueEncoding& inEncoding, std::int32_t inService,
+                       const krocaptioning::CaptionExportOptions& inOptions, std::ostream& ioOut,
+                       krocaptioning::CaptionExportReport& outReport) {
+    const krocaptioning::CaptionCueFile cues = ReadCues(inPath);
+    const Caption608EncodeOptions options608 = EncodeOptions(inEncoding);
+    krocaptioning::Sliced608Encoding pairs(cues.mCues, options608);
+    if (!pairs.GetReport().mError.empty()) throw Failure(kExitUsage, inPath, pairs.GetReport().mError);
+    SayEncodeReport(inPath, pairs.GetReport());
+    krocaptioning::Caption708EncodeOptions options708;
+    options708.mService = inService;
+    options708.mFrameRate = options608.mFrameRate;
+    // The service is encoded beside each slice of pairs, and each slice of
+    // the two is written as it is made.
+    krocaptioning::Sliced708Encoding service(cues.mCues, options708,
+                                             [&](krocaptioning::Data& outSlice) { return pairs.NextSlice(outSlice); });
+    if (!service.GetReport().mError.empty()) throw Failure(kExitUsage, inPath, service.GetReport().mError);
+    const bool written = krocaptioning::WriteMCCTextInSlices(
+        [&](krocaptioning::Data& outSlice) { return service.NextSlice(outSlice); }, inOptions,
+        [&](const std::string& inText) { ioOut << inText; }, outReport);
+    if (written) Say708EncodeReport(inPath, inService, service.GetReport(), false);
+    return written;
+}
+
+void Say708EncodeReport(const std::string& inPath, std::int32_t inService,
+                        const krocaptioning::CaptionEncodeReport& inReport, bool inUpConverted) {
+    const std::string prefix = "ccview: " + inPath + ": service " + std::to_string(inService) + ": ";
+    if (inReport.mDelayedCaptions > 0) {
+        std::cerr << prefix << inReport.mDelayedCaptions
+                  << (inUpConverted ? " changes of the 608 screen show later than the 608 stream shows them"
+                                    : " captions appear after their start, as early as the caption data allows")
+                  << " (up to " << inReport.mLargestDelayFrames << " frames late)\n";
+    }
+    if (inReport.mReplacedCharacters > 0) {
+        std::cerr << prefix << inReport.mReplacedCharacters
+                  << " characters 708 cannot show were replaced by a look-alike or a space ("
+                  << krocore::UTF16to8(inReport.mReplacedExamples) << ")\n";
+    }
+    if (!inUpConverted && inReport.mSplitCues > 0) {
+        std::cerr << prefix << inReport.mSplitCues
+                  << " cues of more than 15 rows were shown as consecutive captions sharing their time\n";
+    }
+}
+
 }  // namespace ccview

@@ -7,7 +7,7 @@
 //   ccview save   FILE -o TRACK.txt
 //   ccview check  FILE [--stream S] [--format text|json] [--max-cps N] [--max-seconds N]
 //   ccview convert FILE OUT [--rate R] [--stream S] [--style pop-on|roll-up-2|roll-up-3|roll-up-4|paint-on]
-//                  [--offset TIME]
+//                  [--offset TIME] [--service N]
 //
 // Errors are one line "ccview: <what>: <why>" on stderr; the exit status is
 // 2 for a file problem and 64 for a usage problem.
@@ -109,7 +109,11 @@ constexpr CommandText kCommandTexts[] = {
          "  ccview convert subtitles.srt show.scc\n"
          "  ccview convert subtitles.vtt show.scc --style roll-up-3 --stream CC2\n"
          "  ccview convert subtitles.srt show.mcc --rate 25 --style paint-on\n"
-         "  ccview convert programme.scc programme.mcc --offset '-01:00:00;00'"},
+         "  ccview convert programme.scc programme.mcc --offset '-01:00:00;00'\n"
+         "  ccview convert subtitles.srt show.mcc --service 2\n"
+         "  ccview convert subtitles.vtt cc-only.mcc --service 0\n"
+         "  ccview convert show.scc show.mcc --service 1\n"
+         "  ccview convert show.scc show.mcc --service 3 --stream CC2"},
 };
 
 // A command on FILE (and --kind), its texts from the table.
@@ -277,7 +281,12 @@ int main(int argc, char** argv) {
         ->check(TimeCodeRate());
     AddStream(convertCommand, convert.mStream,
               "SCC only: CC1/CC2/T1/T2 write field 1 (default), CC3/CC4/T3/T4 write field 2; "
-              "from SRT or WebVTT: the channel the captions go to, CC1-CC4 (default CC1)");
+              "from SRT or WebVTT: the channel the captions go to, CC1-CC4 (default CC1); "
+              "MCC with --service from SCC or MCC: the 608 stream to up-convert, CC1-CC4 or T1-T4 (default CC1)");
+    convertCommand->add_option("--service", convert.mService,
+                               "MCC only: the 708 service, 1-63, to write beside the 608 captions (from SRT or "
+                               "WebVTT: default 1, 0 for none; from SCC or MCC: the 608 stream up-converted into it)")
+        ->check(CLI::Range(0, 63));
     convertCommand->add_option("--style", convert.mStyle,
                                "SRT and WebVTT input: pop-on (default), roll-up-2, roll-up-3, roll-up-4 or paint-on")
         ->check(CLI::IsMember({"pop-on", "roll-up-2", "roll-up-3", "roll-up-4", "paint-on"}, CLI::ignore_case));
