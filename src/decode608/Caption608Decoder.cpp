@@ -2,6 +2,8 @@
 
 #include <krocaptioning/Caption608>
 
+#include <iterator>
+
 namespace krocaptioning {
 
 namespace {
@@ -120,24 +122,34 @@ void Caption608Decoder::DecodeCodes(std::uint8_t inFirst, std::uint8_t inSecond)
 }
 
 Caption608Decoder::Handler Caption608Decoder::HandlerFor(PairClass inClass) {
-    // Indexed by PairClass, in its order.
-    static constexpr Handler kHandlers[] = {
-        &Caption608Decoder::HandleIgnored,              // kNone
-        &Caption608Decoder::HandleMidRow,               // kMidRow
-        &Caption608Decoder::HandleMiscControl,          // kMiscControl
-        &Caption608Decoder::HandleTabOffset,            // kTabOffset
-        &Caption608Decoder::HandleSpecialCharacter,     // kSpecialCharacter
-        &Caption608Decoder::HandleAttribute,            // kBackgroundAttribute
-        &Caption608Decoder::HandleAttribute,            // kTransparentOrBlack
-        &Caption608Decoder::HandleIgnored,              // kIgnoredCode
-        &Caption608Decoder::HandleExtendedCharacter,    // kExtendedCharacter
-        &Caption608Decoder::HandleExtendedDataService,  // kExtendedDataService
-        &Caption608Decoder::HandleCharacterPair,        // kCharacterPair
-        &Caption608Decoder::HandlePreambleAddress,      // kPreambleAddress
+    // The decoder's part of a class's facts, a row per class in PairClass order.
+    struct HandlerRow {
+        PairClass mClass;
+        Handler mHandler;
     };
-    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == static_cast<std::size_t>(PairClass::kCount),
-                  "one handler per pair class");
-    return kHandlers[static_cast<std::size_t>(inClass)];
+    static constexpr HandlerRow kHandlers[] = {
+        {PairClass::kNone, &Caption608Decoder::HandleIgnored},
+        {PairClass::kMidRow, &Caption608Decoder::HandleMidRow},
+        {PairClass::kMiscControl, &Caption608Decoder::HandleMiscControl},
+        {PairClass::kTabOffset, &Caption608Decoder::HandleTabOffset},
+        {PairClass::kSpecialCharacter, &Caption608Decoder::HandleSpecialCharacter},
+        {PairClass::kBackgroundAttribute, &Caption608Decoder::HandleAttribute},
+        {PairClass::kTransparentOrBlack, &Caption608Decoder::HandleAttribute},
+        {PairClass::kIgnoredCode, &Caption608Decoder::HandleIgnored},
+        {PairClass::kExtendedCharacter, &Caption608Decoder::HandleExtendedCharacter},
+        {PairClass::kExtendedDataService, &Caption608Decoder::HandleExtendedDataService},
+        {PairClass::kCharacterPair, &Caption608Decoder::HandleCharacterPair},
+        {PairClass::kPreambleAddress, &Caption608Decoder::HandlePreambleAddress},
+    };
+    static_assert(std::size(kHandlers) == static_cast<std::size_t>(PairClass::kCount), "one handler per pair class");
+    static_assert([] {
+        std::size_t index = 0;
+        for (const HandlerRow& row : kHandlers) {
+            if (static_cast<std::size_t>(row.mClass) != index++) return false;
+        }
+        return true;
+    }(), "handler rows in PairClass order");
+    return kHandlers[static_cast<std::size_t>(inClass)].mHandler;
 }
 
 void Caption608Decoder::HandleIgnored(const Code&) {}

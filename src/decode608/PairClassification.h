@@ -2,6 +2,9 @@
 // {first bytes, second-byte range, class}; the first row that matches decides.
 #pragma once
 
+#include <krocaptioning/Caption608>
+
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -111,28 +114,57 @@ constexpr PairClassTable Build608PairClassTable() {
 
 inline constexpr PairClassTable k608PairClasses = Build608PairClassTable();
 
-// The control codes that broadcast sends twice in consecutive frames of
-// field 1, in both data channels (and, for the miscellaneous codes, both
-// fields): the track store blanks the second copy, and the SCC writer writes
-// them twice again.
-constexpr bool IsDoubledControlClass(PairClass inClass) {
-    return inClass == PairClass::kMidRow || inClass == PairClass::kMiscControl || inClass == PairClass::kTabOffset ||
-           inClass == PairClass::kBackgroundAttribute || inClass == PairClass::kTransparentOrBlack ||
-           inClass == PairClass::kPreambleAddress;
+// What holds for every pair of a class, one row per class in PairClass order.
+struct PairClassFacts {
+    PairClass mClass;
+    Caption608PairKind mKind;  // its public name (Get608PairKind)
+    // A control code that broadcast sends twice in consecutive frames of
+    // field 1, in both data channels (and, for the miscellaneous codes, both
+    // fields): the track store blanks the second copy, and the SCC writer
+    // writes it twice again.
+    bool mDoubled;
+    // Acted on once when a copy follows back to back: the doubled control
+    // codes, and the special and extended characters, which line 21 doubles
+    // as well.
+    bool mRepeated;
+};
+
+constexpr PairClassFacts k608PairClassFacts[] = {
+    {PairClass::kNone, k608PairKind_Other, false, false},
+    {PairClass::kMidRow, k608PairKind_MidRow, true, true},
+    {PairClass::kMiscControl, k608PairKind_MiscControl, true, true},
+    {PairClass::kTabOffset, k608PairKind_TabOffset, true, true},
+    {PairClass::kSpecialCharacter, k608PairKind_SpecialCharacter, false, true},
+    {PairClass::kBackgroundAttribute, k608PairKind_BackgroundAttribute, true, true},
+    {PairClass::kTransparentOrBlack, k608PairKind_TransparentOrBlack, true, true},
+    {PairClass::kIgnoredCode, k608PairKind_Other, false, false},
+    {PairClass::kExtendedCharacter, k608PairKind_ExtendedCharacter, false, true},
+    {PairClass::kExtendedDataService, k608PairKind_ExtendedDataService, false, false},
+    {PairClass::kCharacterPair, k608PairKind_Characters, false, false},
+    {PairClass::kPreambleAddress, k608PairKind_PreambleAddress, true, true},
+};
+
+constexpr bool PairClassFactsInOrder() {
+    std::size_t index = 0;
+    for (const PairClassFacts& row : k608PairClassFacts) {
+        if (static_cast<std::size_t>(row.mClass) != index++) return false;
+    }
+    return index == static_cast<std::size_t>(PairClass::kCount);
 }
+static_assert(PairClassFactsInOrder(), "one row per pair class, in PairClass order");
+
+constexpr const PairClassFacts& FactsOf(PairClass inClass) {
+    return k608PairClassFacts[static_cast<std::size_t>(inClass)];
+}
+
+constexpr bool IsDoubledControlClass(PairClass inClass) { return FactsOf(inClass).mDoubled; }
 
 // IsDoubledControlClass of a pair as sent (parity bits ignored).
 constexpr bool IsDoubled608ControlCode(std::uint8_t inByte0, std::uint8_t inByte1) {
     return IsDoubledControlClass(k608PairClasses.Get(inByte0, inByte1));
 }
 
-// The codes the decoder acts on once when a copy follows back to back: the
-// doubled control codes, and the special and extended characters, which
-// line 21 doubles as well.
-constexpr bool IsRepeatedControlClass(PairClass inClass) {
-    return IsDoubledControlClass(inClass) || inClass == PairClass::kSpecialCharacter ||
-           inClass == PairClass::kExtendedCharacter;
-}
+constexpr bool IsRepeatedControlClass(PairClass inClass) { return FactsOf(inClass).mRepeated; }
 
 // The field a miscellaneous control code (first byte 0001 C10F) names: F = 0
 // field 1, F = 1 field 2.
