@@ -2,7 +2,7 @@
 
 #include "decode708/C1Commands.h"
 #include "decode708/CodeSpaces.h"
-#include "decode708/G2Map.h"
+#include "decode708/CharacterSets708.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "encode/Commands708.h"
 
 #include "decode708/CodeSpaces.h"
-#include "decode708/G2Map.h"
+#include "decode708/CharacterSets708.h"
 #include "encode/CharacterMap608.h"
 
 #include <initializer_list>
