@@ -4,6 +4,7 @@
 #include <krocaptioning/Captioning>
 
 #include "support/CaptionGrid.h"
+#include "support/Cues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +14,11 @@
 namespace krocaptioning {
 namespace {
 
-constexpr std::int64_t kFrameTicks = 900900;  // one frame at 29.97
+constexpr std::int64_t kFrameTicks = kro_test::kFrameTicks2997;
+using kro_test::Cue;
+using kro_test::Span;
 
-TickTime Frame(std::int64_t inFrame) { return TickTime::TicksToTime(inFrame * kFrameTicks); }
-
-CaptionCueSpan Span(const std::u16string& inText, bool inItalic = false, bool inUnderline = false,
-                    CaptionCueColor inColor = kCaptionCueColor_White) {
-    CaptionCueSpan span;
-    span.mText = inText;
-    span.mItalic = inItalic;
-    span.mUnderline = inUnderline;
-    span.mColor = inColor;
-    return span;
-}
-
-CaptionCue Cue(std::int64_t inStart, std::int64_t inEnd, const std::vector<std::u16string>& inLines,
-               const CaptionCuePlacement& inPlacement = CaptionCuePlacement()) {
-    CaptionCue cue;
-    cue.mStart = Frame(inStart);
-    cue.mEnd = Frame(inEnd);
-    for (const std::u16string& line : inLines) cue.mLines.push_back(CaptionCueLine{Span(line)});
-    cue.mPlacement = inPlacement;
-    return cue;
-}
+TickTime Frame(std::int64_t inFrame) { return kro_test::Frame2997(inFrame); }
 
 struct Encoded {
     Data mTrack;
