@@ -13,8 +13,8 @@ namespace krocaptioning {
 
 namespace {
 
-// Fewer index entries than this between two checkpoints save a decode too
-// small to pay for a clone's bytes.
+// A checkpoint is looked for only every this many index entries: decoding
+// fewer entries than this costs less than looking at the model's size.
 constexpr std::size_t kLeastEntriesBetween = 8;
 // The checkpoints of one stream hold at most this share of the bytes of the
 // track's chunks, so that a host scrubbing a few streams of a track holds less
@@ -90,8 +90,7 @@ StreamCheckpoints::StreamCheckpoints(const StreamIndex& inIndex, TrackDecoder in
     std::size_t entriesSince = 0;
     const auto consider = [&](const TickTime& inTime, const CaptioningModelPtr& inModel) {
         credit += inBytesPerEntry;
-        // The model's size is looked at every few entries, not after each.
-        if (++entriesSince < kLeastEntriesBetween || entriesSince % kLeastEntriesBetween != 0) return;
+        if (++entriesSince % kLeastEntriesBetween != 0) return;
         const std::size_t bytes = ClonedModelBytes(*inModel) + sizeof(Checkpoint);
         if (bytes > credit) return;
         mCheckpoints.push_back({inTime, inModel->Clone()});
@@ -117,10 +116,6 @@ const StreamCheckpoints::Checkpoint* StreamCheckpoints::LastAtOrBefore(const Tic
                                         });
     return after == mCheckpoints.begin() ? nullptr : &*std::prev(after);
 }
-
-}  // namespace krocaptioning
-
-namespace krocaptioning {
 
 const StreamCheckpoints* StreamIndexAccess::Checkpoints(const Data& inData, const DecodeStream& inStream) {
     const Data::StreamCache& cache = inData.CacheFor(inStream);

@@ -3,8 +3,8 @@
 // corpus file and on generated files of every mode, for the 608 streams
 // CC1-CC4 and T1 and the 708 services, at every frame of a short track and at
 // a few thousand random times and every change of the screen of a long one;
-// and again after SetData and SerializeInFromString change the track, whose
-// checkpoints must then describe the new chunks.
+// and again after SetTimeOffset, SetData and SerializeInFromString change the
+// track, whose checkpoints must then describe the new chunks.
 #include "support/Files.h"
 #include "support/ModelDump.h"
 #include "support/Tracks.h"
@@ -226,9 +226,9 @@ DataChunkList Shifted(const Data& inTrack, const TickTime& inShift, std::size_t 
     return copies;
 }
 
-// The track as imported, checked; then with a time offset and its chunks
-// again after its end (SetData), checked; then replaced by the text of its
-// second half (SerializeInFromString), checked.
+// The track as imported, checked; then with a time offset, checked; then
+// with its chunks again after its end (SetData), checked; then replaced by
+// the text of its last quarter (SerializeInFromString), checked.
 void ExpectFileEqualsForward(const std::string& inPath, std::uint32_t inSeed) {
     SCOPED_TRACE(inPath);
     FileData file;
@@ -238,9 +238,15 @@ void ExpectFileEqualsForward(const std::string& inPath, std::uint32_t inSeed) {
     ExpectEveryStreamEqualsForward(*track, 3000, inSeed);
     if (track->GetChunkCount() < 2) return;
 
+    // Checkpoints stand at track times: an offset moves them with the chunks.
+    track->SetTimeOffset(Seconds(2) - Ticks(1));
+    {
+        SCOPED_TRACE("after SetTimeOffset");
+        ExpectEveryStreamEqualsForward(*track, 200, inSeed + 50);
+    }
+
     const Data::ChunkMap& chunks = track->GetChunkMap();
     const TickTime span = std::prev(chunks.end())->first - chunks.begin()->first;
-    track->SetTimeOffset(Seconds(2) - Ticks(1));
     track->SetData(track->GetFormat(), Shifted(*track, span + Seconds(10), 0));
     {
         SCOPED_TRACE("after SetData");
