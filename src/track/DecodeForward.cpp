@@ -120,7 +120,7 @@ void DecodeModelForward(const Data& inData, const TickTime& inFirst, const TickT
     // the track's first chunk gives just before inFirst, its chunks unvisited.
     if (!ioModel) {
         if (kromediatypes::kTime_Min < inFirst) {
-            GetModelFromData(inData, inFirst, inFirst - TickTime::TicksToTime(1), inStream, ioModel);
+            GetModelFromData(inData, kromediatypes::kTime_Zero, inFirst - TickTime::TicksToTime(1), inStream, ioModel);
         } else {
             ioModel = NewModelFor(filter.GetDecoder());
         }

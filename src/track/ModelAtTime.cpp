@@ -9,9 +9,6 @@
 #include "decode708/Caption708Decoder.h"
 #include "platform/SaturatingTime.h"
 
-#include <krocaptioning/Caption608>
-#include <krocaptioning/Caption708>
-
 namespace krocaptioning {
 
 using kromediatypes::platform::SaturatingAdd;

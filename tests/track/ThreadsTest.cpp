@@ -300,8 +300,8 @@ TEST(Threads, ManyStreamsOfAFreshTrackAtOnce) {
 // Decodes from scratch on a fresh track from many threads at once, four per
 // stream, so that a stream's decoded checkpoints are built by one caller while
 // the others wait, and then cloned by all of them at once; some threads read
-// through a copy made while the checkpoints are being built, which shares
-// them. Each thread asks for the times in its own order and decodes forward
+// through a copy made meanwhile, which shares the caches built by then and
+// builds the others itself. Each thread asks for the times in its own order and decodes forward
 // from a null model too; everything must equal what one thread reads from a
 // track of its own.
 TEST(Threads, DecodesFromScratchOfAFreshTrackAtOnce) {
@@ -353,13 +353,17 @@ TEST(Threads, DecodesFromScratchOfAFreshTrackAtOnce) {
                 // to the third): each thread meets the times in its own order.
                 const std::uint32_t steps[] = {1, 2, 3, 5, 11, 13, 17, 19};
                 const std::uint32_t order = steps[t % 8];
+                // The track read holds the stream's checkpoints once a decode
+                // from scratch on it has returned.
+                const auto expect = [&](const Data& inTrack, std::uint32_t inOrder) {
+                    if (read(inTrack, streams[index], inOrder) != expected[index]) wrong[t] = 1;
+                    if (inTrack.GetMemoryUse(streams[index]).mCheckpointCount < 2) wrong[t] = 2;
+                };
                 if (t / streams.size() == 1) {
-                    const Data copy(*track);
-                    if (read(copy, streams[index], 11) != expected[index]) wrong[t] = 1;
-                } else if (read(*track, streams[index], order) != expected[index]) {
-                    wrong[t] = 1;
+                    expect(Data(*track), 11);
+                } else {
+                    expect(*track, order);
                 }
-                if (track->GetMemoryUse(streams[index]).mCheckpointCount < 2) wrong[t] = 2;
             });
         }
         for (std::thread& thread : threads) thread.join();
