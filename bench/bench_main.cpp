@@ -82,12 +82,12 @@ void BM_ImportConvert(benchmark::State& state, const std::string& inName) {
 void BM_ResetMapBuild(benchmark::State& state, const std::string& inName) {
     const Data& master = CachedTrack(inName);
     const DecodeStream stream = DefaultStream();
-    const TickTime middle = TickTime::TicksToTime((TrackSpan(master).first.GetTicks() + TrackSpan(master).second.GetTicks()) / 2);
     for (auto _ : state) {
         state.PauseTiming();
         DataPtr fresh(new Data(master));  // the master is never searched, so the copy has no reset map
         state.ResumeTiming();
-        benchmark::DoNotOptimize(fresh->FindResetPoint(middle, stream));
+        // At time zero no look-back applies: only the map and index are built.
+        benchmark::DoNotOptimize(fresh->FindResetPoint(kTime_Zero, stream));
         state.PauseTiming();
         fresh.reset();
         state.ResumeTiming();
@@ -105,7 +105,7 @@ void BM_CheckpointBuild(benchmark::State& state, const std::string& inName) {
     for (auto _ : state) {
         state.PauseTiming();
         DataPtr fresh(new Data(master));
-        fresh->FindResetPoint(middle, stream);
+        fresh->FindResetPoint(kTime_Zero, stream);
         state.ResumeTiming();
         CaptioningModelPtr model;
         GetModelFromData(*fresh, kTime_Zero, middle, stream, model);
