@@ -279,9 +279,9 @@ void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStre
         // from the track's start.
         CaptioningModelPtr scratch;
         GetModelFromData(*indexed, kTime_Zero, time, inStream, scratch);
-        CaptioningModelPtr fromReset = EmptyModelFor(inMaster);
-        GetModelFromData(*walked, kromediatypes::kTime_Min, time, inStream, fromReset);
-        expectSame("scratch", time, scratch, fromReset);
+        CaptioningModelPtr fromStart = EmptyModelFor(inMaster);
+        GetModelFromData(*walked, kromediatypes::kTime_Min, time, inStream, fromStart);
+        expectSame("scratch", time, scratch, fromStart);
 
         const TickTime start = time - TickTime::TicksToTime(lookBack(random));
         CaptioningModelPtr indexedPart = EmptyModelFor(inMaster);
@@ -292,8 +292,8 @@ void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStre
 
         const TickTime later = time + TickTime::TicksToTime(playOn(random));
         GetModelFromData(*indexed, time + Ticks(1), later, inStream, scratch);
-        GetModelFromData(*walked, time + Ticks(1), later, inStream, fromReset);
-        expectSame("played on", later, scratch, fromReset);
+        GetModelFromData(*walked, time + Ticks(1), later, inStream, fromStart);
+        expectSame("played on", later, scratch, fromStart);
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(nonEmpty, inTimes / 4) << "most models should show captions";
