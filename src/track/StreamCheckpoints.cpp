@@ -16,10 +16,10 @@ namespace {
 // A checkpoint is looked for only every this many index entries: decoding
 // fewer entries than this costs less than looking at the model's size.
 constexpr std::size_t kLeastEntriesBetween = 8;
-// The checkpoints of one stream hold at most this share of the bytes of the
-// track's chunks, so that a host scrubbing a few streams of a track holds less
-// in checkpoints than in chunks.
-constexpr std::size_t kChunkBytesPerCheckpointByte = 4;
+// The checkpoints of one stream hold at most one byte for this many bytes of
+// the track's chunks: a host scrubbing up to three streams of a track holds no
+// more in checkpoints than in chunks.
+constexpr std::size_t kChunkBytesPerCheckpointByte = 3;
 
 // What the global heap hands out for inSize bytes: 16-byte steps.
 constexpr std::size_t HeapBlock(std::size_t inSize) { return (inSize + 15) / 16 * 16; }

@@ -195,9 +195,9 @@ std::size_t ExpectScratchEqualsForward(const Data& inTrack, const DecodeStream& 
     for (; next != times.end(); ++next) compare(*next, Everything(forward));
     EXPECT_EQ(mismatches, 0u);
 
-    // The checkpoints of a stream hold at most a quarter of the chunks' bytes.
+    // The checkpoints of a stream hold at most a third of the chunks' bytes.
     const Data::MemoryUse use = inTrack.GetMemoryUse(inStream);
-    EXPECT_LE(use.mCheckpointBytes * 4, use.mChunkBytes);
+    EXPECT_LE(use.mCheckpointBytes * 3, use.mChunkBytes);
     return showing;
 }
 
