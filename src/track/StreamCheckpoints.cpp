@@ -21,13 +21,11 @@ constexpr std::size_t kLeastEntriesBetween = 8;
 // more in checkpoints than in chunks.
 constexpr std::size_t kChunkBytesPerCheckpointByte = 3;
 
-// What the global heap hands out for inSize bytes: 16-byte steps.
+// About what an allocator hands out for inSize bytes: 16-byte steps.
 constexpr std::size_t HeapBlock(std::size_t inSize) { return (inSize + 15) / 16 * 16; }
-// What the small-block allocator hands out: 8-byte steps.
-constexpr std::size_t SmallBlock(std::size_t inSize) { return (inSize + 7) / 8 * 8; }
 
 // A node of the chunk map: the tree's links and colour, then the entry.
-constexpr std::size_t kChunkMapNodeBytes = SmallBlock(4 * sizeof(void*) + sizeof(Data::ChunkMap::value_type));
+constexpr std::size_t kChunkMapNodeBytes = HeapBlock(4 * sizeof(void*) + sizeof(Data::ChunkMap::value_type));
 
 std::size_t RowBytes(const CaptioningModelRow& inRow) {
     std::size_t bytes = HeapBlock(sizeof(CaptioningModelRow));
@@ -72,8 +70,8 @@ std::size_t ClonedModelBytes(const CaptioningModel& inModel) {
 std::size_t ChunkBytes(const Data& inData) {
     std::size_t bytes = 0;
     for (const auto& entry : inData.GetChunkMap()) {
-        bytes += kChunkMapNodeBytes + SmallBlock(sizeof(DataChunk));
-        if (entry.second) bytes += SmallBlock(entry.second->mData.capacity());
+        bytes += kChunkMapNodeBytes + HeapBlock(sizeof(DataChunk));
+        if (entry.second) bytes += HeapBlock(entry.second->mData.capacity());
     }
     return bytes;
 }
