@@ -1,6 +1,6 @@
-// Speed figures a host depends on: import, reset-map build, scrubbing,
-// playing and the track text, over long caption files given on the command
-// line (--scc=FILE --mcc30=FILE --mcc60=FILE).
+// Speed figures a host depends on: import, reset-map and checkpoint build,
+// scrubbing, playing and the track text, over long caption files given on the
+// command line (--NAME=FILE, e.g. --scc=FILE --mcc30=FILE).
 #include <krocaptioning/Captioning>
 
 #include <benchmark/benchmark.h>
@@ -82,13 +82,36 @@ void BM_ImportConvert(benchmark::State& state, const std::string& inName) {
 void BM_ResetMapBuild(benchmark::State& state, const std::string& inName) {
     const Data& master = CachedTrack(inName);
     const DecodeStream stream = DefaultStream();
-    const TickTime middle = TickTime::TicksToTime((TrackSpan(master).first.GetTicks() + TrackSpan(master).second.GetTicks()) / 2);
     for (auto _ : state) {
         state.PauseTiming();
         DataPtr fresh(new Data(master));  // the master is never searched, so the copy has no reset map
         state.ResumeTiming();
-        benchmark::DoNotOptimize(fresh->FindResetPoint(middle, stream));
+        // At time zero no look-back applies: only the map and index are built.
+        benchmark::DoNotOptimize(fresh->FindResetPoint(kTime_Zero, stream));
         state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(master.GetChunkCount()) * state.iterations());
+}
+
+// The stream's decoded checkpoints, built by its first decode from scratch on
+// a copy whose reset map and index are already built (so that only the
+// checkpoints are timed), beside the reset map build above.
+void BM_CheckpointBuild(benchmark::State& state, const std::string& inName) {
+    const Data& master = CachedTrack(inName);
+    const DecodeStream stream = DefaultStream();
+    const TickTime middle = TickTime::TicksToTime((TrackSpan(master).first.GetTicks() + TrackSpan(master).second.GetTicks()) / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataPtr fresh(new Data(master));
+        fresh->FindResetPoint(kTime_Zero, stream);
+        state.ResumeTiming();
+        CaptioningModelPtr model;
+        GetModelFromData(*fresh, kTime_Zero, middle, stream, model);
+        benchmark::DoNotOptimize(model.get());
+        state.PauseTiming();
+        model.reset();
         fresh.reset();
         state.ResumeTiming();
     }
@@ -102,12 +125,17 @@ double Percentile(std::vector<double>& ioValues, double inFraction) {
     return ioValues[index];
 }
 
-// GetModelFromData from scratch at random times; the reset map is built first.
+// GetModelFromData from scratch at random times; the stream's caches and
+// checkpoints are built first. Reports the checkpoints' bytes beside the
+// bytes of the track's chunks.
 void BM_Scrub(benchmark::State& state, const std::string& inName) {
     const Data& track = CachedTrack(inName);
     const DecodeStream stream = DefaultStream();
     const auto span = TrackSpan(track);
-    track.FindResetPoint(span.second, stream);
+    {
+        CaptioningModelPtr first;
+        GetModelFromData(track, kTime_Zero, span.second, stream, first);
+    }
     const int calls = static_cast<int>(state.range(0));
     std::mt19937_64 random(20261222);
     std::uniform_int_distribution<std::int64_t> pick(span.first.GetTicks(), span.second.GetTicks());
@@ -128,6 +156,10 @@ void BM_Scrub(benchmark::State& state, const std::string& inName) {
     }
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
+    const Data::MemoryUse use = track.GetMemoryUse(stream);
+    state.counters["chunk_bytes"] = static_cast<double>(use.mChunkBytes);
+    state.counters["checkpoint_bytes"] = static_cast<double>(use.mCheckpointBytes);
+    state.counters["checkpoints"] = static_cast<double>(use.mCheckpointCount);
 }
 
 // GetModelFromData continuing with the handed-back model, one frame per call.
@@ -206,6 +238,7 @@ void RegisterAll(int inScrubCalls) {
         const std::string& name = input.first;
         benchmark::RegisterBenchmark(("ImportConvert/" + name).c_str(), BM_ImportConvert, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ResetMapBuild/" + name).c_str(), BM_ResetMapBuild, name)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CheckpointBuild/" + name).c_str(), BM_CheckpointBuild, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Scrub/" + name).c_str(), BM_Scrub, name)->Arg(inScrubCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Play/" + name).c_str(), BM_Play, name)->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("DecodeForward/" + name).c_str(), BM_DecodeForward, name)->Iterations(1)->Unit(benchmark::kMillisecond);

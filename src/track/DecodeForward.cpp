@@ -1,15 +1,12 @@
 // Decoding a stream forward over a range of a track: one decoder, one walk
 // over the chunks, each chunk reported to the caller after the decoder saw it.
+#include "track/StreamCheckpoints.h"
 #include "track/StreamChunkFilter.h"
 #include "track/StreamIndex.h"
 
 #include "decode608/Caption608Decoder.h"
 #include "decode708/Caption708Decoder.h"
 #include "platform/SaturatingTime.h"
-
-#include <krocaptioning/Caption608>
-
-#include <algorithm>
 
 namespace krocaptioning {
 
@@ -119,18 +116,22 @@ void DecodeModelForward(const Data& inData, const TickTime& inFirst, const TickT
         }
         return;
     }
-    // A model handed in goes on from inFirst; a new one starts at the reset
-    // point, whose chunks up to inFirst are decoded without a visit.
-    const TickTime start = ioModel ? inFirst : std::min(inFirst, inData.FindResetPoint(inFirst, inStream));
-    const TickTime first = SaturatingAdd(start, offset);
+    // A model handed in goes on from inFirst; a new one is what playing from
+    // the track's first chunk gives just before inFirst, its chunks unvisited.
+    if (!ioModel) {
+        if (kromediatypes::kTime_Min < inFirst) {
+            GetModelFromData(inData, kromediatypes::kTime_Zero, inFirst - TickTime::TicksToTime(1), inStream, ioModel);
+        } else {
+            ioModel = NewModelFor(filter.GetDecoder());
+        }
+    }
+    const TickTime first = walk.mVisitFirst;
     if (filter.GetDecoder() == TrackDecoder::k608) {
-        if (!ioModel) ioModel = Create608Model();
         ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());
         ioModel->SetTimeOffset(offset);
         Caption608Decoder decoder(ioModel, inStream);
         WalkStream(walk, decoder, filter, inStream, first, last);
     } else {
-        if (!ioModel) ioModel = new CaptioningModel();
         ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());
         ioModel->SetTimeOffset(offset);
         Caption708Decoder decoder(ioModel);

@@ -1,14 +1,13 @@
-// Decoding a track at a time: the chunks from the last reset point on, cut
-// down to the stream, handed to the track's decoder.
+// Decoding a track at a time: from scratch, a clone of the stream's last
+// checkpoint decoded on with the stream's chunks up to the time; else the
+// caller's model with the chunks of the caller's range.
+#include "track/StreamCheckpoints.h"
 #include "track/StreamChunkFilter.h"
 #include "track/StreamIndex.h"
 
 #include "decode608/Caption608Decoder.h"
 #include "decode708/Caption708Decoder.h"
 #include "platform/SaturatingTime.h"
-
-#include <krocaptioning/Caption608>
-#include <krocaptioning/Caption708>
 
 namespace krocaptioning {
 
@@ -63,14 +62,25 @@ void DecodeFromChunks(const Data& inData, StreamChunkFilter& inFilter, const Tic
 
 void GetModelFromData(const Data& inData, const TickTime& inStartTime, const TickTime& inTime,
                       const DecodeStream& inStream, CaptioningModelPtr& ioModel) {
-    const TickTime start = ioModel ? inStartTime : inData.FindResetPoint(inTime, inStream);
     StreamChunkFilter filter(inData, inStream);
-    const bool decodes = filter.GetDecoder() != TrackDecoder::kNone && start <= inTime;
+    const TrackDecoder decoder = filter.GetDecoder();
     const TickTime offset = inData.GetTimeOffset();
-    const TickTime first = SaturatingAdd(start, offset);
     const TickTime last = SaturatingAdd(inTime, offset);
-    // The stream's chunks from the reset point on, straight from the stream
-    // index where it is built, else cut down from the track's chunks.
+    // From scratch: a clone of the stream's last checkpoint at or before the
+    // time, decoded on from just after it; without checkpoints (no usable
+    // index) a new model decoded from the track's first chunk.
+    TickTime first = SaturatingAdd(inStartTime, offset);
+    if (!ioModel && decoder != TrackDecoder::kNone) {
+        const StreamCheckpoints* const checkpoints = StreamIndexAccess::Checkpoints(inData, inStream);
+        const StreamCheckpoints::Checkpoint* const checkpoint =
+            checkpoints != nullptr ? checkpoints->LastAtOrBefore(last) : nullptr;
+        ioModel = checkpoint != nullptr ? checkpoint->mModel->Clone() : NewModelFor(decoder);
+        first = checkpoint != nullptr ? SaturatingAdd(checkpoint->mTime, TickTime::TicksToTime(1))
+                                      : kromediatypes::kTime_Min;
+    }
+    const bool decodes = decoder != TrackDecoder::kNone && first <= last;
+    // The stream's chunks from the start on, straight from the stream index
+    // where it is built, else cut down from the track's chunks.
     const auto decodeAll = [&](auto&& inDecode) {
         if (!decodes) return;
         if (const StreamIndex* const index = StreamIndexAccess::Find(inData, inStream)) {
@@ -80,14 +90,13 @@ void GetModelFromData(const Data& inData, const TickTime& inStartTime, const Tic
         }
     };
 
-    if (filter.GetDecoder() == TrackDecoder::k608) {
-        if (!ioModel) ioModel = Create608Model();
-        Caption608Decoder decoder(ioModel, inStream);
-        decodeAll([&decoder](const DataChunk& inChunk) { decoder.DecodeChunk(inChunk); });
-    } else if (filter.GetDecoder() == TrackDecoder::k708) {
-        Caption708Decoder decoder(ioModel ? ioModel : CaptioningModelPtr(new CaptioningModel()));
-        decodeAll([&decoder](const DataChunk& inChunk) { decoder.DecodeChunk(inChunk); });
-        ioModel = decoder.GetModel();
+    if (decoder == TrackDecoder::k608) {
+        Caption608Decoder decoding(ioModel, inStream);
+        decodeAll([&decoding](const DataChunk& inChunk) { decoding.DecodeChunk(inChunk); });
+    } else if (decoder == TrackDecoder::k708) {
+        Caption708Decoder decoding(ioModel);
+        decodeAll([&decoding](const DataChunk& inChunk) { decoding.DecodeChunk(inChunk); });
+        ioModel = decoding.GetModel();
     }
     if (ioModel) {
         ioModel->SetWideAspectRatio(inData.GetWideAspectRatio());

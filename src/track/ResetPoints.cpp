@@ -1,6 +1,7 @@
 // Reset points: where decoding for a stream can start so that the model at a
 // time comes out right without decoding the whole track.
 
+#include "track/StreamCheckpoints.h"
 #include "track/StreamChunkFilter.h"
 #include "track/StreamIndex.h"
 
@@ -59,6 +60,55 @@ bool CountSignal(LostSignal& ioSignal, const TickTime& inTime, const BinaryData&
     return fresh;
 }
 
+// The last reset point strictly before the track time inTime, stepping back
+// over up to kResetStepBackLimit weak ones; the default time when none lies
+// before it.
+TickTime LastResetPoint(const TickTime& inTime, const Data::ResetTimeMap& inMap) {
+    TickTime result;
+    const auto position = inMap.lower_bound(inTime);
+    if (position != inMap.begin()) {
+        auto candidate = std::prev(position);
+        for (std::int32_t step = 0; step < kResetStepBackLimit; ++step) {
+            if (candidate->second != Data::kResetWeight_Weak || candidate == inMap.begin()) {
+                break;
+            }
+            --candidate;
+        }
+        result = candidate->first;
+    }
+    return result;
+}
+
+// inPoint, or when it lies more than kResetLookBack before inTime (track
+// times) the last chunk at or before inTime less kResetLookBack (not before
+// zero), where some chunk lies at or after that floor and not only the first.
+TickTime LookBack(const TickTime& inTime, const TickTime& inPoint, const Data::ChunkMap& inChunks) {
+    if (!(kResetLookBack < SaturatingSubtract(inTime, inPoint))) return inPoint;
+    TickTime floor = SaturatingSubtract(inTime, kResetLookBack);
+    if (floor < kromediatypes::kTime_Zero) {
+        floor = kromediatypes::kTime_Zero;
+    }
+    const auto floorChunk = inChunks.lower_bound(floor);
+    if (floorChunk == inChunks.end()) return inPoint;
+    if (floorChunk->first == floor) return floor;
+    return floorChunk != inChunks.begin() ? std::prev(floorChunk)->first : inPoint;
+}
+
+// Whether a new model decoded from caller time inStart to inTime equals the
+// model from scratch there (what playing from the track's start gives).
+bool DecodesAsFromTheStart(const Data& inData, const TickTime& inStart, const TickTime& inTime,
+                           const DecodeStream& inStream) {
+    const TrackDecoder decoder = StreamChunkFilter(inData, inStream).GetDecoder();
+    if (decoder == TrackDecoder::kNone) return true;
+    CaptioningModelPtr exact;
+    GetModelFromData(inData, kromediatypes::kTime_Zero, inTime, inStream, exact);
+    CaptioningModelPtr fresh = NewModelFor(decoder);
+    GetModelFromData(inData, inStart, inTime, inStream, fresh);
+    const krocore::geom::RectT<long> noArea{};
+    const krocore::geom::PointT<float> noPoint{};
+    return exact->CalculateHash(noArea, noPoint) == fresh->CalculateHash(noArea, noPoint);
+}
+
 }  // namespace
 
 Data::StreamCache* Data::FindStreamCache(const DecodeStream& inStream) const {
@@ -108,38 +158,25 @@ const Data::StreamCache& Data::CacheFor(const DecodeStream& inStream) const {
 
 TickTime Data::FindResetPoint(const TickTime& inTime, const DecodeStream& inStream) const {
     const ResetTimeMap& map = CacheFor(inStream).mResetMap;
-    return SaturatingSubtract(FindResetPoint(SaturatingAdd(inTime, mTimeOffset), map), mTimeOffset);
+    const TickTime time = SaturatingAdd(inTime, mTimeOffset);
+    const TickTime point = LastResetPoint(time, map);
+    TickTime start = LookBack(time, point, mChunks);
+    // The look-back stays only where it cannot change the model: a new model
+    // decoded from the later start must equal what playing from the track's
+    // start gives. Else the reset point stays, where it gives that model too,
+    // and otherwise decoding starts at the track's first chunk.
+    if (start != point) {
+        const auto caller = [this](const TickTime& inTrackTime) { return SaturatingSubtract(inTrackTime, mTimeOffset); };
+        const TickTime first = mChunks.empty() ? point : mChunks.begin()->first;
+        if (!DecodesAsFromTheStart(*this, caller(start), inTime, inStream)) {
+            start = !(first < point) || DecodesAsFromTheStart(*this, caller(point), inTime, inStream) ? point : first;
+        }
+    }
+    return SaturatingSubtract(start, mTimeOffset);
 }
 
 TickTime Data::FindResetPoint(const TickTime& inTrackTime, const ResetTimeMap& inMap) const {
-    TickTime result;
-    const auto position = inMap.lower_bound(inTrackTime);
-    if (position != inMap.begin()) {
-        auto candidate = std::prev(position);
-        for (std::int32_t step = 0; step < kResetStepBackLimit; ++step) {
-            if (candidate->second != kResetWeight_Weak || candidate == inMap.begin()) {
-                break;
-            }
-            --candidate;
-        }
-        result = candidate->first;
-    }
-
-    if (kResetLookBack < SaturatingSubtract(inTrackTime, result)) {
-        TickTime floor = SaturatingSubtract(inTrackTime, kResetLookBack);
-        if (floor < kromediatypes::kTime_Zero) {
-            floor = kromediatypes::kTime_Zero;
-        }
-        const auto floorChunk = mChunks.lower_bound(floor);
-        if (floorChunk != mChunks.end()) {
-            if (floorChunk->first == floor) {
-                result = floor;
-            } else if (floorChunk != mChunks.begin()) {
-                result = std::prev(floorChunk)->first;
-            }
-        }
-    }
-    return result;
+    return LookBack(inTrackTime, LastResetPoint(inTrackTime, inMap), mChunks);
 }
 
 void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outMap, StreamIndex& outIndex) const {

@@ -5,6 +5,7 @@
 #include <krocaptioning/CaptioningData>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace krocaptioning {
+
+class StreamCheckpoints;
 
 // The bytes of one stream, chunk by chunk, as one StreamChunkFilter pass over
 // every chunk of a track gives them, for the chunks that have any (for 708
@@ -36,6 +39,7 @@ public:
     // Trims spare capacity once every chunk is in.
     void Finish();
     bool IsUsable() const { return mUsable; }
+    std::size_t GetEntryCount() const { return mEntries.size(); }
 
     // True when built for the format and flavour inData has now (a SetData
     // call that stores nothing may still change them).
@@ -63,6 +67,13 @@ struct Data::StreamCache {
     ResetTimeMap mResetMap;
     // Null when the index could not be kept (see StreamIndex::Add).
     std::shared_ptr<const StreamIndex> mIndex;
+    // Decoded models along the stream, built from the index by the first
+    // decode from scratch (not by a search for a reset point); null when the
+    // stream has no usable index. Built through a const cache: copies of
+    // the track share the cache and hold the same chunks.
+    mutable std::once_flag mCheckpointBuild;
+    mutable std::atomic<bool> mCheckpointsReady{false};
+    mutable std::shared_ptr<const StreamCheckpoints> mCheckpoints;
 };
 
 struct Data::StreamCacheTable {
@@ -77,6 +88,10 @@ public:
     // The index of inStream; null until the stream's reset map has been built
     // or when that index is unusable. Valid until the track changes.
     static const StreamIndex* Find(const Data& inData, const DecodeStream& inStream);
+    // The checkpoints of inStream, building the stream's caches and then its
+    // checkpoints on first use (callers of the stream wait meanwhile); null
+    // when the stream has no usable index. Valid until the track changes.
+    static const StreamCheckpoints* Checkpoints(const Data& inData, const DecodeStream& inStream);
 };
 
 }  // namespace krocaptioning

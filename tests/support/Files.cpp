@@ -70,4 +70,10 @@ bool SharedDirPresent() { return std::filesystem::is_directory(SharedDir()); }
 
 bool PythonRuns() { return std::system("python3 -c pass >/dev/null 2>&1") == 0; }
 
+bool GenerateCaptionFile(const std::string& inArguments, const std::string& inPath) {
+    const std::string command =
+        "python3 '" + SharedPath("tools/gencc.py") + "' " + inArguments + " -q -o '" + inPath + "'";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(inPath);
+}
+
 }  // namespace kro_test

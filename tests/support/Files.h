@@ -61,6 +61,10 @@ bool SharedDirPresent();
 // Whether python3 runs, for the tests that run the shared generator.
 bool PythonRuns();
 
+// Runs the shared generator (tools/gencc.py) with inArguments, quietly, into
+// inPath; true when it succeeded and wrote the file.
+bool GenerateCaptionFile(const std::string& inArguments, const std::string& inPath);
+
 }  // namespace kro_test
 
 // Skips the test (ctest shows it as skipped) when inPath, a path in the

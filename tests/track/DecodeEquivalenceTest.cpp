@@ -1,7 +1,8 @@
-// A decode from a reset point shows what a decode from the start shows: on
-// tracks whose captions are each loaded afresh and last under ten seconds,
-// the model decoded from scratch at a time and the model reached by decoding
-// forward one frame per call show a viewer the same windows and cells.
+// A decode from scratch shows what a decode from the start shows: the model
+// decoded from scratch at a time and the model reached by decoding forward
+// one frame per call show a viewer the same windows and cells; the stream
+// index and the walk over the chunks give the same models; and the forward
+// decode of a range gives what GetModelFromData gives.
 #include "support/CaptionPackets.h"
 #include "support/Files.h"
 #include "support/ModelDump.h"
@@ -274,11 +275,13 @@ void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStre
                                          : std::next(chunks.begin(), static_cast<std::ptrdiff_t>(
                                                                          random() % chunks.size()))->first - offset;
 
+        // From scratch on the indexed copy, against the walk over every chunk
+        // from the track's start.
         CaptioningModelPtr scratch;
         GetModelFromData(*indexed, kTime_Zero, time, inStream, scratch);
-        CaptioningModelPtr fromReset = EmptyModelFor(inMaster);
-        GetModelFromData(*walked, indexed->FindResetPoint(time, inStream), time, inStream, fromReset);
-        expectSame("scratch", time, scratch, fromReset);
+        CaptioningModelPtr fromStart = EmptyModelFor(inMaster);
+        GetModelFromData(*walked, kromediatypes::kTime_Min, time, inStream, fromStart);
+        expectSame("scratch", time, scratch, fromStart);
 
         const TickTime start = time - TickTime::TicksToTime(lookBack(random));
         CaptioningModelPtr indexedPart = EmptyModelFor(inMaster);
@@ -289,8 +292,8 @@ void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStre
 
         const TickTime later = time + TickTime::TicksToTime(playOn(random));
         GetModelFromData(*indexed, time + Ticks(1), later, inStream, scratch);
-        GetModelFromData(*walked, time + Ticks(1), later, inStream, fromReset);
-        expectSame("played on", later, scratch, fromReset);
+        GetModelFromData(*walked, time + Ticks(1), later, inStream, fromStart);
+        expectSame("played on", later, scratch, fromStart);
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(nonEmpty, inTimes / 4) << "most models should show captions";
@@ -348,13 +351,9 @@ void ExpectFileFromScratchMatchesForward(const std::string& inPath) {
     }
 }
 
-// Corpus files whose captions each start with their own mode code and stay
-// on screen less than 16 seconds: the decode from scratch at any frame shows
-// what the forward decode shows, on CC1 and CC2 (608-all-features mixes them).
-// The others cannot be started afresh at every time: roll-ups with lines
-// older than 16 seconds on screen, captions shown longer than that, pop-on
-// captions loaded one after another with no resume caption loading, and
-// lines whose words overlap the next line's.
+// Corpus files: the decode from scratch at any frame shows what the forward
+// decode one frame per call shows, on CC1 and CC2 (608-all-features mixes
+// them). FromScratchEqualsForwardTest checks every corpus file and stream.
 TEST(DecodeEquivalence, CorpusFilesFromScratchMatchForward) {
     const std::filesystem::path corpus = kro_test::SharedPath("corpus");
     KRO_SKIP_WITHOUT(corpus);
@@ -446,7 +445,8 @@ void RunForward(const Data& inData, const DecodeStream& inStream, const TickTime
 // stream, and its model at a sampled chunk is the one GetModelFromData gives
 // from the same start on a fresh model; cut into random slices, or run on a
 // track whose stream index is built, it gives the same states. From a null
-// model it starts at the reset point, as GetModelFromData does.
+// model it starts from what playing from the track's start gives, as
+// GetModelFromData from scratch does.
 void ExpectForwardMatchesModelAtTime(const Data& inMaster, const DecodeStream& inStream, std::uint32_t inSeed,
                                      std::int32_t inSamples) {
     SCOPED_TRACE(::testing::Message() << "seed " << inSeed);
@@ -531,7 +531,8 @@ void ExpectForwardMatchesModelAtTime(const Data& inMaster, const DecodeStream& i
         EXPECT_EQ(ModelState(model), ModelState(wholeModel));
     }
 
-    // A null model starts at the reset point of the range's first time.
+    // A null model starts from what playing from the track's start gives
+    // just before the range's first time.
     const TickTime middle = times[times.size() / 2];
     ForwardRun fromNull;
     CaptioningModelPtr nullModel;
@@ -539,10 +540,9 @@ void ExpectForwardMatchesModelAtTime(const Data& inMaster, const DecodeStream& i
     ASSERT_TRUE(nullModel);
     ASSERT_FALSE(fromNull.mTimes.empty());
     EXPECT_EQ(fromNull.mTimes.front(), middle);
-    const TickTime reset = indexed->FindResetPoint(middle, inStream);
     for (const auto& [ticks, state] : fromNull.mStates) {
         CaptioningModelPtr reference = EmptyModelFor(inMaster, inStream);
-        GetModelFromData(*indexed, reset, Ticks(ticks), inStream, reference);
+        GetModelFromData(*walked, kromediatypes::kTime_Min, Ticks(ticks), inStream, reference);
         EXPECT_EQ(ModelState(reference), state) << "from null at ticks " << ticks;
     }
 }

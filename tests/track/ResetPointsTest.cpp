@@ -1,5 +1,6 @@
 // Data::FindResetPoint: the reset map of a stream, the step back over weak
-// points, the 16-second floor, the time offset and the per-stream cache.
+// points, the 16-second floor where it cannot change the model, the time
+// offset and the per-stream cache.
 #include "support/CaptionPackets.h"
 #include "support/ModelDump.h"
 #include "support/Pairs608.h"
@@ -96,7 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"FloorOnAChunk", {}, Seconds(100), Seconds(84)},
         SearchCase{"FloorBetweenChunksTakesTheChunkBefore", {}, Seconds(100) + Ticks(1), Seconds(84)},
         SearchCase{"FloorJustAfterAFrame", {}, Seconds(100) + Frame(1) - Ticks(1), Seconds(84)},
-        SearchCase{"StrongPointTooFarBack", {{AtSecond(5), Rtc()}}, Seconds(30), Seconds(14), kT1},
+        SearchCase{"FloorOfACaptionStreamBesideText", {{AtSecond(5), Rtc()}}, Seconds(30), Seconds(14), kCC1},
+        // The text after the text restart is on screen at 30 s: decoding from
+        // the floor would lose it, so the point stays.
+        SearchCase{"StrongPointTooFarBackKeepsItsText", {{AtSecond(5), Rtc()}}, Seconds(30), Seconds(5), kT1},
+        // A caption shown at 2 s and still on screen; five captions loaded
+        // but never shown after it. The floor and the point after four steps
+        // back (20 s) would both lose it: decoding starts at the track.
+        SearchCase{"ShownCaptionOlderThanEveryStartStartsAtTheTrack",
+                   {{AtSecond(1), Rcl()},
+                    {AtSecond(2), Eoc()},
+                    {AtSecond(20), Rcl()},
+                    {AtSecond(21), Rcl()},
+                    {AtSecond(22), Rcl()},
+                    {AtSecond(23), Rcl()},
+                    {AtSecond(24), Rcl()}},
+                   Seconds(60),
+                   kTime_Zero},
         SearchCase{"ExactlySixteenSecondsIsNotTooFar", {{AtSecond(5), Rtc()}}, Seconds(21), Seconds(5), kT1},
         SearchCase{"StepBackPastTheFloorIsMovedUp",
                    {{AtSecond(50), Rtc()}, {AtSecond(60), Rcl()}, {AtSecond(70), Rcl()}},
@@ -128,8 +145,12 @@ TEST(ResetPoints, TimeOffsetIsAppliedBothWays) {
     // Caller 10 s is track 12 s: the point at 12 s is not strictly before it.
     EXPECT_EQ(data->FindResetPoint(Seconds(10), kT1), Seconds(-2));
     EXPECT_EQ(data->FindResetPoint(Seconds(11), kT1), Seconds(10));
+    // The floor of caller 30 s would lose the text shown since track 12 s.
+    EXPECT_EQ(data->FindResetPoint(Seconds(30), kT1), Seconds(10));
     // The floor: caller 30 s is track 32 s, floor 16 s, reported as 14 s.
-    EXPECT_EQ(data->FindResetPoint(Seconds(30), kT1), Seconds(14));
+    const DataPtr padding = Make608Track(40, {});
+    padding->SetTimeOffset(Seconds(2));
+    EXPECT_EQ(padding->FindResetPoint(Seconds(30), kT1), Seconds(14));
 }
 
 TEST(ResetPoints, EachStreamHasItsOwnMap) {

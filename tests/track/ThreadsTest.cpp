@@ -297,6 +297,80 @@ TEST(Threads, ManyStreamsOfAFreshTrackAtOnce) {
     }
 }
 
+// Decodes from scratch on a fresh track from many threads at once, four per
+// stream, so that a stream's decoded checkpoints are built by one caller while
+// the others wait, and then cloned by all of them at once; some threads read
+// through a copy made meanwhile, which shares the caches built by then and
+// builds the others itself. Each thread asks for the times in its own order and decodes forward
+// from a null model too; everything must equal what one thread reads from a
+// track of its own.
+TEST(Threads, DecodesFromScratchOfAFreshTrackAtOnce) {
+    constexpr int kCaptions = 80;
+    constexpr int kPerStream = 4;
+    const std::vector<DecodeStream> streams = {
+        DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None),
+        DecodeStream(DecodeStream::kDecode608Stream_CC3, DecodeStream::kDecode708Stream_None),
+        DecodeStream(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1),
+        DecodeStream(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service2)};
+    std::vector<TickTime> times;
+    for (int frame = 0; frame < kCaptions * 30; frame += 7) times.push_back(Frame(frame));
+    const TickTime middle = Frame(kCaptions * 15 + 3);
+    // What one thread sees: the model at each time, then each chunk's model
+    // of a forward decode from a null model at the middle of the track.
+    const auto read = [&](const Data& inTrack, const DecodeStream& inStream, std::uint32_t inOrder) {
+        std::vector<std::string> seen(times.size());
+        std::vector<std::size_t> order(times.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = (i * inOrder) % order.size();
+        EXPECT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), order.size()) << "every time once";
+        for (const std::size_t i : order) {
+            CaptioningModelPtr model;
+            GetModelFromData(inTrack, kTime_Zero, times[i], inStream, model);
+            seen[i] = Seen(model);
+        }
+        CaptioningModelPtr model;
+        DecodeModelForward(inTrack, middle, kromediatypes::kTime_Max, inStream, model,
+                           [&](const TickTime&, const DataChunk&, bool inDecoded) {
+                               if (inDecoded) seen.push_back(kro_test::VisibleText(model));
+                           });
+        return seen;
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (const DecodeStream& stream : streams) expected.push_back(read(*MakeTrackOfManyStreams(kCaptions), stream, 1));
+    ASSERT_NE(expected[0].back().find("BB"), std::string::npos) << "CC1 shows the last caption";
+
+    for (int round = 0; round < 2; ++round) {
+        const DataPtr track = MakeTrackOfManyStreams(kCaptions);
+        const std::size_t threadCount = streams.size() * kPerStream;
+        std::atomic<int> waiting{static_cast<int>(threadCount)};
+        std::vector<int> wrong(threadCount, 0);
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                --waiting;
+                while (waiting.load() > 0) std::this_thread::yield();
+                const std::size_t index = t % streams.size();
+                // Steps through the times by numbers prime to their count (7
+                // to the third): each thread meets the times in its own order.
+                const std::uint32_t steps[] = {1, 2, 3, 5, 11, 13, 17, 19};
+                const std::uint32_t order = steps[t % 8];
+                // The track read holds the stream's checkpoints once a decode
+                // from scratch on it has returned.
+                const auto expect = [&](const Data& inTrack, std::uint32_t inOrder) {
+                    if (read(inTrack, streams[index], inOrder) != expected[index]) wrong[t] = 1;
+                    if (inTrack.GetMemoryUse(streams[index]).mCheckpointCount < 2) wrong[t] = 2;
+                };
+                if (t / streams.size() == 1) {
+                    expect(Data(*track), 11);
+                } else {
+                    expect(*track, order);
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(wrong, std::vector<int>(threadCount, 0)) << "round " << round;
+    }
+}
+
 // Copies and assignments made while other threads build the source's caches
 // read like the source.
 TEST(Threads, CopiesOfATrackWhoseCachesAreBeingBuilt) {
