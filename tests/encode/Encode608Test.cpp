@@ -3,6 +3,7 @@
 #include <krocaptioning/Captioning>
 
 #include "decode608/CharacterSets.h"
+#include "support/Cues.h"
 #include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
