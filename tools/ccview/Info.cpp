@@ -141,6 +141,8 @@ void WriteJson(const InfoFacts& inFacts, const Track& inTrack) {
          {{"numerator", inFacts.mRate.GetNumerator()},
           {"denominator", inFacts.mRate.GetDenominator()},
           {"timecode", inFacts.mTimecode},
+          {"from_cdps", inTrack.mKind == FileKind::kMCC &&
+                            inFacts.mRate != GetFrameRateForTimeDisplay(inTrack.mDisplay, kFrameRate_NTSC2997)},
           {"guessed", inFacts.mRateGuessed}}},
         {"chunks", inFacts.mChunks},
         {"streams", inFacts.mStreams},
@@ -170,11 +172,14 @@ void WriteText(const InfoFacts& inFacts, const Track& inTrack) {
         format += ", flavour " + std::to_string(inFacts.mFlavor) + " (" + FlavorName(inFacts.mFlavor) + ")";
     }
     Row("format", format);
-    char rate[96];
-    std::snprintf(rate, sizeof rate, "%.3f fps (%lld/%lld), timecode %s%s", FramesPerSecond(inFacts.mRate),
+    char rate[128];
+    // An MCC file's CDPs may set a clock other than its timecode's own rate.
+    const bool fromCdps = inTrack.mKind == FileKind::kMCC &&
+                          inFacts.mRate != GetFrameRateForTimeDisplay(inTrack.mDisplay, kFrameRate_NTSC2997);
+    std::snprintf(rate, sizeof rate, "%.3f fps (%lld/%lld)%s, timecode %s%s", FramesPerSecond(inFacts.mRate),
                   static_cast<long long>(inFacts.mRate.GetNumerator()),
-                  static_cast<long long>(inFacts.mRate.GetDenominator()), inFacts.mTimecode,
-                  inFacts.mRateGuessed ? ", guessed from the chunk spacing" : "");
+                  static_cast<long long>(inFacts.mRate.GetDenominator()), fromCdps ? " from the CDPs" : "",
+                  inFacts.mTimecode, inFacts.mRateGuessed ? ", guessed from the chunk spacing" : "");
     Row("frame rate", rate);
     Row("chunks", std::to_string(inFacts.mChunks));
     if (inFacts.mFirst) Row("first", FormatTimecode(*inFacts.mFirst, inTrack));

@@ -309,6 +309,7 @@ void CopyHeaders(const krocaptioning::FileData& inFrom, krocaptioning::FileData&
     outTo.mCreationTime = inFrom.mCreationTime;
     outTo.mNotes = inFrom.mNotes;
     outTo.mTimeDisplay = inFrom.mTimeDisplay;
+    outTo.mFrameRate = inFrom.mFrameRate;
 }
 
 // Imports the caption file ioTrack.mPath names, or its temporary copy when
@@ -355,7 +356,10 @@ Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, st
     }
     // The timecode the import counted the file's caption lines in.
     track.mDisplay = track.mHeaders.mTimeDisplay;
-    track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
+    // The rate the import timed its frames at (an MCC file's CDPs may say
+    // 23.976 under a 24 timecode).
+    track.mRate = track.mHeaders.mFrameRate.IsZero() ? GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997)
+                                                     : track.mHeaders.mFrameRate;
     return track;
 }
 
