@@ -79,13 +79,19 @@ const char* FileKindName(FileKind inKind);
 // content; empty decides by content and name. Text with a UTF-8 or UTF-16
 // byte-order mark is read in that encoding. Throws Failure (kExitFile) when
 // the file is missing, a directory or unreadable; any content is accepted.
-// With inSliceEntries, a caption file's track is read in slices of about that
-// many entries (see Track::NextSlice); the notes are then the file's only.
-Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string(), std::size_t inSliceEntries = 0);
+// How a caption file is read: in slices of about mSliceEntries entries (see
+// Track::NextSlice; the notes are then the file's only), else whole, straight
+// into the track, or with the file's entries kept in mHeaders when
+// mWithEntries (check finds the time of a note's line there).
+struct Reading {
+    std::size_t mSliceEntries = 0;
+    bool mWithEntries = false;
+};
+Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string(), const Reading& inReading = {});
 // LoadTrack on content already read from inPath ("-": not a file name, so a
 // caption file reaches the import as a temporary copy).
 Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent,
-                       std::size_t inSliceEntries = 0);
+                       const Reading& inReading = {});
 // How cues of an SRT or WebVTT file become a track: a 608 style, channel
 // and frame rate (by default pop-on on CC1 at 29.97, 30 drop-frame).
 struct CueEncoding {

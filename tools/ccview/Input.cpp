@@ -315,7 +315,8 @@ void CopyHeaders(const krocaptioning::FileData& inFrom, krocaptioning::FileData&
 // Imports the caption file ioTrack.mPath names, or its temporary copy when
 // there is one (the kind is then the copy's name, which says nothing of the
 // user's file): whole, or in slices read from the file one after the other.
-Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, std::size_t inSliceEntries) {
+Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, const Reading& inReading) {
+    const std::size_t inSliceEntries = inReading.mSliceEntries;
     const std::string path = track.mPath;
     const bool direct = inCopy == nullptr;
     const std::u16string importPath = krocore::UTF8to16(direct ? path : inCopy->Path());
@@ -327,7 +328,10 @@ Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, st
         }
         CopyHeaders(slices->mSlices.GetHeaders(), track.mHeaders);
         track.mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
-    } else if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) {
+    } else if (inReading.mWithEntries) {
+        if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) throw Failure(kExitFile, path, "cannot be opened");
+    } else if (!krocaptioning::ImportCaptionFileToTrack(importPath, kTime_Zero, track.mHeaders, *track.mData)) {
+        // Straight into the track: the file's entries are never held.
         throw Failure(kExitFile, path, "cannot be opened");
     }
     // A file that is neither SCC nor MCC is refused, whatever its name.
@@ -351,7 +355,7 @@ Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, st
     }
     if (inSliceEntries > 0) {
         track.mSlices->NextSlice(*track.mData);
-    } else {
+    } else if (inReading.mWithEntries) {
         krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
     }
     // The timecode the import counted the file's caption lines in.
@@ -390,7 +394,7 @@ TickTime Track::SliceStart() const {
     return mSlices ? mSlices->GetFirstTime() : TickTime::TicksToTime(std::numeric_limits<std::int64_t>::min());
 }
 
-Track LoadTrack(const std::string& inPath, const std::string& inKind, std::size_t inSliceEntries) {
+Track LoadTrack(const std::string& inPath, const std::string& inKind, const Reading& inReading) {
     // Subtitles become a track of 608 captions, encoded in the default way.
     if (inKind.empty() && IsCueTextPath(inPath)) return LoadCueTextTrack(inPath, CueEncoding());
     Input input(inPath);
@@ -401,24 +405,24 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind, std::size_
     switch (SortInput(inPath, inKind, head, input.IsRegular())) {
         case InputKind::kCaptionFile:
             // Only the head was read here: the library reads the file itself.
-            return CaptionTrack(std::move(track), nullptr, inSliceEntries);
+            return CaptionTrack(std::move(track), nullptr, inReading);
         case InputKind::kCaptionCopy: {
             // Copied as it is read, a block at a time, never held whole.
             auto copy = std::make_shared<TemporaryCopy>(head, CopySuffix(inPath, inKind), &input);
             head.clear();
             head.shrink_to_fit();
-            return CaptionTrack(std::move(track), copy, inSliceEntries);
+            return CaptionTrack(std::move(track), copy, inReading);
         }
         case InputKind::kTrackText:
         case InputKind::kUTF16Text:
             break;
     }
     input.ReadRest(head);
-    return TrackFromContent(inPath, inKind, std::move(head), inSliceEntries);
+    return TrackFromContent(inPath, inKind, std::move(head), inReading);
 }
 
 Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content,
-                       std::size_t inSliceEntries) {
+                       const Reading& inReading) {
     Track track;
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
@@ -447,7 +451,7 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
     auto copy = std::make_shared<TemporaryCopy>(content, CopySuffix(inPath, inKind));
     content.clear();
     content.shrink_to_fit();
-    return CaptionTrack(std::move(track), copy, inSliceEntries);
+    return CaptionTrack(std::move(track), copy, inReading);
 }
 
 bool HasCaptions(const Track& inTrack) {
