@@ -70,6 +70,9 @@ struct Track {
     // The first time of mData's own chunks: chunks before it came with the
     // slice for the decoding and were read with the slice before.
     TickTime SliceStart() const;
+    // Once every slice was read: adds what the conversion of the slices
+    // found to mNotes (the notes of a whole track have them already).
+    void AddConversionNotes();
 };
 
 const char* FileKindName(FileKind inKind);
@@ -177,8 +180,11 @@ void CheckStreamFits(const Stream& inStream, const Track& inTrack);
 // The names of the streams that carry captions, as the library finds them
 // (CC/T by their caption and text mode codes, S by non-empty service blocks).
 std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
-// True when the stream, decoded forward, ever shows text.
-bool StreamShowsText(const Track& inTrack, const Stream& inStream);
+// True when the stream, decoded forward over the track's slices from the
+// present one on (the caller rewinds it first), ever shows text.
+bool StreamShowsText(Track& ioTrack, const Stream& inStream);
+// Adds those of the track's current slice to ioNames, in the order of the streams.
+void AddStreamsWithCaptions(const Track& inTrack, std::vector<std::string>& ioNames);
 
 // ---- decoding ---------------------------------------------------------------
 

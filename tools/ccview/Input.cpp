@@ -390,6 +390,10 @@ bool Track::NextSlice() {
     return true;
 }
 
+void Track::AddConversionNotes() {
+    if (mSlices) mSlices->AddNotes(mNotes);
+}
+
 TickTime Track::SliceStart() const {
     return mSlices ? mSlices->GetFirstTime() : TickTime::TicksToTime(std::numeric_limits<std::int64_t>::min());
 }
