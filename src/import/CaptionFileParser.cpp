@@ -458,7 +458,14 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
     mPlacement.StartLine(inTime, TickTime::FrameDuration(inStepRate), mLineNumber, mNotes);
     if constexpr (std::is_same_v<Char, char>) {
         if (mSink != nullptr) {
-            SinkSCCWords(inPayload);
+            TickTime refused;
+            const std::size_t stop = SinkSCCWords(inPayload, false, TickTime(), refused);
+            if (stop != std::string_view::npos) {
+                mPendingWords.assign(inPayload.substr(stop));
+                mPendingOffset = 0;
+                mPendingFrame = refused;
+                mPending = true;
+            }
             return;
         }
     }
@@ -489,40 +496,56 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
 }
 
 // The same cut into words as above, each word placed, the words that are not
-// empty handed to the sink; those it refuses become entries.
-void CaptionFileParser::SinkSCCWords(std::string_view inPayload) {
-    const auto entryOf = [this](TickTime inFrame, std::string_view inWord) {
-        CaptionFileEntry& entry = mEntries.emplace_back();
-        entry.mTime = inFrame;
-        entry.mLine = mLineNumber;
-        AssignUnits(inWord, entry.mText);
-    };
+// empty handed to the sink, up to the first it refuses.
+std::size_t CaptionFileParser::SinkSCCWords(std::string_view inPayload, bool inFirstPlaced, TickTime inFirstFrame,
+                                            TickTime& outRefusedFrame) {
     std::size_t position = 0;
+    bool placed = inFirstPlaced;
     while (position < inPayload.size()) {
         const std::size_t found = FindSpace(inPayload, position);
         const std::size_t wordEnd = found == std::string_view::npos ? inPayload.size() : found;
-        const TickTime frame = mPlacement.PlaceWord(mNotes);
+        const TickTime frame = placed ? inFirstFrame : mPlacement.PlaceWord(mNotes);
+        placed = false;
         const std::string_view word = inPayload.substr(position, wordEnd - position);
         if (!word.empty() && !IsHexWord(word)) {
             mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
         } else if (!word.empty()) {
-            if (mSink->Word(frame, mLineNumber, word)) {
-                ++mSunkWords;
-            } else {
-                entryOf(frame, word);
+            if (!mSink->Word(frame, mLineNumber, word)) {
+                outRefusedFrame = frame;
+                return position;
             }
+            ++mSunkWords;
         }
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
     }
     // A line without words still takes its frame.
     if (inPayload.empty()) {
-        const TickTime frame = mPlacement.PlaceWord(mNotes);
-        if (mSink->EmptyLine(frame, mLineNumber)) {
-            ++mSunkWords;
-        } else {
-            entryOf(frame, std::string_view());
+        const TickTime frame = inFirstPlaced ? inFirstFrame : mPlacement.PlaceWord(mNotes);
+        if (!mSink->EmptyLine(frame, mLineNumber)) {
+            outRefusedFrame = frame;
+            return 0;
         }
+        ++mSunkWords;
     }
+    return std::string_view::npos;
+}
+
+bool CaptionFileParser::ResumeSCCWords() {
+    if (!mPending) return true;
+    // The words wait in mPendingWords from mPendingOffset on: a long line is
+    // copied once, not once a run.
+    TickTime refused;
+    const std::size_t stop = SinkSCCWords(std::string_view(mPendingWords).substr(mPendingOffset), true, mPendingFrame,
+                                          refused);
+    if (stop == std::string_view::npos) {
+        mPending = false;
+        mPendingWords.clear();
+        mPendingOffset = 0;
+        return true;
+    }
+    mPendingOffset += stop;
+    mPendingFrame = refused;
+    return false;
 }
 
 namespace {

@@ -55,8 +55,9 @@ class SCCWordSink {
 public:
     virtual ~SCCWordSink() = default;
     // One word that is not empty, with its frame and file line; its bytes stay
-    // valid only during the call. False when the sink does not take it: the
-    // word then becomes an entry, as without a sink.
+    // valid only during the call. False when the sink does not take it now:
+    // the parser then keeps it and the rest of its line, placed as they were,
+    // until ResumeSCCWords hands them on.
     virtual bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
     // A caption line without words, with its frame (its entry would be empty
     // and store no chunk); false as above.
@@ -126,9 +127,16 @@ public:
     ImportNoteCollector mNotes;
 
     // With a sink, the words of SCC lines handed over as bytes (and their
-    // lines without words) go to it, not into mEntries, unless it refuses
-    // them; empty words go nowhere; the placement is the same.
+    // lines without words) go to it, not into mEntries; empty words go
+    // nowhere; the placement is the same.
     void SetSCCWordSink(SCCWordSink* inSink) { mSink = inSink; }
+    // True while words the sink refused wait: no further line may be handled
+    // before ResumeSCCWords has handed them all on. The rest of their line is
+    // kept as text, so a long line costs its bytes, not an entry per word.
+    bool HasPendingWords() const { return mPending; }
+    // Hands the waiting words to the sink as far as it takes them; true when
+    // none is left.
+    bool ResumeSCCWords();
     // How many words and lines without words the sink took.
     std::size_t GetSunkWordCount() const { return mSunkWords; }
 
@@ -177,7 +185,11 @@ private:
     void AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime, const FrameRate& inStepRate);
     template <class Char>
     void AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime);
-    void SinkSCCWords(std::string_view inPayload);
+    // The words of a payload to the sink, the first already placed at
+    // inFirstFrame when inFirstPlaced. The position of the first word the
+    // sink refused (outRefusedFrame its frame), npos when it took them all.
+    std::size_t SinkSCCWords(std::string_view inPayload, bool inFirstPlaced, TickTime inFirstFrame,
+                             TickTime& outRefusedFrame);
     template <class Char>
     bool IsOtherAncPacket(std::basic_string_view<Char> inPayload);
     // The rate an MCC line is timed at, by its CDP's frame rate code when it
@@ -212,6 +224,12 @@ private:
     std::u16string mPreviousCaptionUnits;
     template <class Char>
     std::basic_string<Char>& PreviousCaptionLine();
+    // Words the sink refused: the rest of their line from the first of them,
+    // and the frame it was placed at.
+    bool mPending = false;
+    std::string mPendingWords;
+    std::size_t mPendingOffset = 0;
+    TickTime mPendingFrame;
     // Scratch text reused from line to line.
     std::u16string mTimecode;
     // Scratch for the look at an MCC payload's first bytes.

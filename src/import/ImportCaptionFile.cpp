@@ -130,7 +130,13 @@ bool CaptionFileImport::ReadUntil(std::size_t inEntries) {
     // buffer serves the others.
     std::string_view line;
     const std::size_t sunkBefore = mParser.GetSunkWordCount();
-    while (!mAtEnd && HeldCount() <= inEntries && mParser.GetSunkWordCount() - sunkBefore <= inEntries) {
+    while (HeldCount() <= inEntries && mParser.GetSunkWordCount() - sunkBefore <= inEntries) {
+        // Words the sink refused go first; no line is read while they wait.
+        if (mParser.HasPendingWords()) {
+            if (!mParser.ResumeSCCWords()) break;
+            continue;
+        }
+        if (mAtEnd) break;
         switch (ReadCaptionFileLine(mReader, mScratch, line)) {
             case kLineReadStatus_Line:
                 if (mReader.LineCutShort()) mParser.mNotes.Add(ImportNote::kKind_LinesCutShort, mReader.GetLineNumber());
@@ -165,7 +171,7 @@ bool CaptionFileImport::ReadUntil(std::size_t inEntries) {
                 break;
         }
     }
-    return !mAtEnd;
+    return !mAtEnd || mParser.HasPendingWords();
 }
 
 std::size_t CaptionFileImport::SettledCount() const {

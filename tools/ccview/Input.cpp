@@ -113,25 +113,20 @@ void GuessRate(Track& ioTrack) {
 class Input {
 public:
     explicit Input(const std::string& inPath) : mPath(inPath), mName(inPath == "-" ? "standard input" : inPath) {
+        struct stat status {};
+        // A path is looked at before it is opened: a device is never opened.
         if (inPath != "-") {
-            mDescriptor = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, mName, std::strerror(errno));
+            Refuse(status);
+            // A named pipe is opened as a reader would, waiting for its writer.
+            mDescriptor = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
             if (mDescriptor < 0) throw Failure(kExitFile, mName, std::strerror(errno));
             mOwned = true;
         }
-        struct stat status {};
         if (::fstat(mDescriptor, &status) != 0) throw Failure(kExitFile, mName, std::strerror(errno));
-        if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, mName, "is a directory");
-        // A pipe is read to its end (ccview text <(...)); a device may never end.
-        if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) {
-            throw Failure(kExitFile, mName, "is not a regular file");
-        }
+        Refuse(status);
         // Standard input has no name for the library to open.
         mRegular = mOwned && S_ISREG(status.st_mode);
-        if (mOwned) {
-            // Non-blocking only for the open, so that a pipe without a writer cannot hang it.
-            const int flags = ::fcntl(mDescriptor, F_GETFL);
-            if (flags >= 0) ::fcntl(mDescriptor, F_SETFL, flags & ~O_NONBLOCK);
-        }
     }
     ~Input() {
         if (mOwned) ::close(mDescriptor);
@@ -141,6 +136,15 @@ public:
 
     // A regular file by name, which the library can open itself.
     bool IsRegular() const { return mRegular; }
+
+    // Directories and devices: a pipe is read to its end (ccview text <(...));
+    // a device may never end.
+    void Refuse(const struct stat& inStatus) const {
+        if (S_ISDIR(inStatus.st_mode)) throw Failure(kExitFile, mName, "is a directory");
+        if (!S_ISREG(inStatus.st_mode) && !S_ISFIFO(inStatus.st_mode) && !S_ISSOCK(inStatus.st_mode)) {
+            throw Failure(kExitFile, mName, "is not a regular file");
+        }
+    }
     const std::string& Name() const { return mName; }
 
     // Appends up to inMost further bytes to ioContent; false at the end.
