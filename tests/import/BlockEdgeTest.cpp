@@ -35,7 +35,7 @@ const LineEndCase kLineEnds[] = {
 };
 
 std::string Timecode(int inFrame, char inSeparator) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d%c%02d", inFrame / 108000, inFrame / 1800 % 60, inFrame / 30 % 60,
                   inSeparator, inFrame % 30);
     return text;
