@@ -132,12 +132,12 @@ TEST(ImportNotes, ZeroBytesThatCutLinesShortAreNoted) {
     FileData data;
     const std::string zero(1, '\0');
     const std::string text = "Scenarist_SCC V1.0\n\n00:00:01;00 9420" + zero + " 942c\n00:00:02;00 9421\n\n" +
-                             "00:00:03;00 94" + zero + "20\n";
+                             "00:00:03;00 942c" + zero + " 942f\n";
     ASSERT_TRUE(ImportCaptionFile(directory.Write("zero.scc", text), data));
     ASSERT_EQ(data.mEntries.size(), 3u);
     EXPECT_TRUE(data.mEntries[0].mText == u"9420");
     EXPECT_TRUE(data.mEntries[1].mText == u"9421");
-    EXPECT_TRUE(data.mEntries[2].mText == u"94");
+    EXPECT_TRUE(data.mEntries[2].mText == u"942c");
     EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_LinesCutShort, 2, 3, 0}}));
 }
 

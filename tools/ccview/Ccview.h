@@ -63,6 +63,8 @@ struct Track {
     // the track after another; mData is then the current slice, and
     // mHeaders holds no entries. Null when mData is the whole track.
     std::shared_ptr<krocaptioning::SlicedImport> mSlices;
+    // What the slices are read from (the file or its temporary copy).
+    std::shared_ptr<void> mSliceSource;
 
     // Makes mData the next slice; false when the track is whole or its last
     // slice was read.
@@ -73,6 +75,9 @@ struct Track {
     // Once every slice was read: adds what the conversion of the slices
     // found to mNotes (the notes of a whole track have them already).
     void AddConversionNotes();
+    // Reads the slices again from the first (mData becomes the first slice);
+    // false when the track is whole.
+    bool Rewind();
 };
 
 const char* FileKindName(FileKind inKind);
@@ -84,8 +89,8 @@ const char* FileKindName(FileKind inKind);
 // the file is missing, a directory or unreadable; any content is accepted.
 // How a caption file is read: in slices of about mSliceEntries entries (see
 // Track::NextSlice; the notes are then the file's only), else whole, straight
-// into the track, or with the file's entries kept in mHeaders when
-// mWithEntries (check finds the time of a note's line there).
+// into the track. With mWithEntries the file's entries are kept in mHeaders
+// besides (check finds the time of a note's line there).
 struct Reading {
     std::size_t mSliceEntries = 0;
     bool mWithEntries = false;

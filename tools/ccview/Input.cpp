@@ -300,6 +300,8 @@ InputKind SortInput(const std::string& inPath, const std::string& inKind, const 
 // as the slices are read.
 struct CopySlices {
     std::shared_ptr<TemporaryCopy> mCopy;
+    std::u16string mImportPath;
+    std::size_t mSliceEntries = 0;
     krocaptioning::SlicedImport mSlices;
 };
 
@@ -327,11 +329,20 @@ Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, co
     if (inSliceEntries > 0) {
         auto slices = std::make_shared<CopySlices>();
         slices->mCopy = inCopy;
+        slices->mImportPath = importPath;
+        slices->mSliceEntries = inSliceEntries;
         if (!slices->mSlices.Open(importPath, kTime_Zero, inSliceEntries)) {
             throw Failure(kExitFile, path, "cannot be opened");
         }
         CopyHeaders(slices->mSlices.GetHeaders(), track.mHeaders);
         track.mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
+        track.mSliceSource = slices;
+        // The entries besides the slices: a few dozen bytes each, not a track.
+        if (inReading.mWithEntries) {
+            krocaptioning::FileData entries;
+            if (!krocaptioning::ImportCaptionFile(importPath, entries)) throw Failure(kExitFile, path, "cannot be opened");
+            track.mHeaders.mEntries = std::move(entries.mEntries);
+        }
     } else if (inReading.mWithEntries) {
         if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) throw Failure(kExitFile, path, "cannot be opened");
     } else if (!krocaptioning::ImportCaptionFileToTrack(importPath, kTime_Zero, track.mHeaders, *track.mData)) {
@@ -389,6 +400,26 @@ bool Track::NextSlice() {
     // The slice before goes first: the next one is built in the memory it
     // leaves, still in cache.
     mData.reset();
+    mData = new krocaptioning::Data();
+    mSlices->NextSlice(*mData);
+    return true;
+}
+
+bool Track::Rewind() {
+    if (!mSliceSource) return false;
+    const auto& before = *std::static_pointer_cast<CopySlices>(mSliceSource);
+    auto slices = std::make_shared<CopySlices>();
+    slices->mCopy = before.mCopy;
+    slices->mImportPath = before.mImportPath;
+    slices->mSliceEntries = before.mSliceEntries;
+    mData.reset();
+    mSlices.reset();
+    mSliceSource.reset();
+    if (!slices->mSlices.Open(slices->mImportPath, kTime_Zero, slices->mSliceEntries)) {
+        throw Failure(kExitFile, DisplayName(*this), "cannot be opened");
+    }
+    mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
+    mSliceSource = slices;
     mData = new krocaptioning::Data();
     mSlices->NextSlice(*mData);
     return true;
