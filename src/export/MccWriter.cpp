@@ -7,6 +7,7 @@
 #include "payload/CcDataTriplets.h"
 #include "payload/CdpBuilder.h"
 #include "payload/FrameSpacing.h"
+#include "payload/HexBytes.h"
 #include "payload/PayloadReaders.h"
 #include "import/CaptionFileParser.h"
 #include "platform/NewGuid.h"
@@ -63,16 +64,12 @@ void AppendHeader(const CaptionExportOptions& inOptions, std::u16string_view inR
     ioText += "Time Code Rate=" + krocore::UTF16to8(std::u16string(inRate)) + "\n\n";
 }
 
-// The compressed hex of a payload. The letter U is written out as E1ZZ:
-// readers of the format take U for four bytes (E1 00 00 00), the codec for
-// three, and the spelt-out form means E1 00 00 to both.
+// The compressed hex of a payload, in the letters of MCC files (U is
+// E1 00 00 00 there).
 void AppendPayload(const BinaryData& inPayload, std::string& ioText) {
     std::u16string hex;
-    EncodeCompressedHex(inPayload, hex);
-    for (const char16_t c : hex) {
-        if (c == u'U') ioText += "E1ZZ";
-        else ioText += static_cast<char>(c);
-    }
+    EncodeMCCHex(inPayload, hex);
+    for (const char16_t c : hex) ioText += static_cast<char>(c);
 }
 
 void AppendLine(const FrameClock& inClock, std::int64_t inFrame, const BinaryData& inPayload, std::string& ioText,

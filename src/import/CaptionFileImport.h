@@ -14,8 +14,14 @@
 
 namespace krocaptioning {
 
+// What a file's name says it is: ".scc" or ".mcc" in any letter case.
+enum class NamedKind { kNone, kSCC, kMCC };
+
 class CaptionFileImport {
 public:
+    // The file is read inBlockSize bytes at a time.
+    explicit CaptionFileImport(std::size_t inBlockSize = CaptionFileReader::kBlockSize) : mReader(inBlockSize) {}
+
     // Opens the file; false when it cannot be opened (see ImportCaptionFile).
     // With inWholeFile the entry list is sized for the whole file at once.
     bool Open(const std::u16string& inPath, bool inWholeFile);
@@ -29,13 +35,26 @@ public:
     // read to its end; false once the end is reached.
     bool ReadUntil(std::size_t inEntries);
 
-    // The entries read so far and not yet taken away.
+    // The entries read so far: those not yet taken away are
+    // Entries()[HeldBegin()] on.
     const std::vector<CaptionFileEntry>& Entries() const { return mParser.mEntries; }
-    // How many of them no later line can change: all once the end is reached,
-    // else all but the last (a following MCC line may join it).
+    std::size_t HeldBegin() const { return mHeldBegin; }
+    std::size_t HeldCount() const { return mParser.mEntries.size() - mHeldBegin; }
+    // How many of the held entries no later line can change: all once the
+    // end is reached, else all but the last (a following MCC line may join it).
     std::size_t SettledCount() const;
-    // Takes away the first inCount entries (settled ones).
+    // Takes away the first inCount held entries (settled ones). The entries
+    // taken away are erased only once they are at least half of the list, so
+    // that taking a few at a time costs time in proportion to their number.
     void DropEntries(std::size_t inCount);
+
+    // The MCC clock (see CaptionFileParser): fixed before reading, or what
+    // the reading learnt, and whether a line was timed otherwise.
+    void FixMCCClock(const MCCClock& inClock) { mParser.FixMCCClock(inClock); }
+    MCCClock GetMCCClock() const { return mParser.GetMCCClock(); }
+    bool MCCClockChanged() const { return mParser.MCCClockChanged(); }
+    // True when the file turned out to be no caption file (nothing of it read).
+    bool IsNotACaptionFile() const { return mNotACaptionFile; }
 
     bool IsSCC() const { return mParser.mIsSCC; }
     bool IsAtEnd() const { return mAtEnd; }
@@ -44,14 +63,16 @@ public:
     // file's timecode) into outData; its entries are left as they are. Call
     // once, at the end.
     void TakeHeaders(FileData& outData);
-    // Moves the entries left into ioEntries.
-    void TakeEntries(std::vector<CaptionFileEntry>& outEntries) { outEntries = std::move(mParser.mEntries); }
+    // Moves the entries held into outEntries.
+    void TakeEntries(std::vector<CaptionFileEntry>& outEntries);
 
 private:
     CaptionFileReader mReader;
     CaptionFileParser mParser;
-    bool mNamedSCC = false;
+    NamedKind mNamed = NamedKind::kNone;
     bool mWholeFile = false;
+    bool mNotACaptionFile = false;
+    std::size_t mHeldBegin = 0;
     bool mKindDecided = false;
     bool mAtEnd = false;
     std::string mScratch;

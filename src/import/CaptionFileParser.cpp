@@ -1,5 +1,8 @@
 #include "import/CaptionFileParser.h"
 
+#include "payload/CdpBuilder.h"
+#include "payload/HexBytes.h"
+
 #include <cstddef>
 #include <type_traits>
 
@@ -246,6 +249,15 @@ bool CaptionFileParser::IsTimecodeLine(const std::u16string& inLine) {
     return IsTimecodeWord(std::u16string_view(inLine));
 }
 
+LineKind CaptionFileParser::ClassifyBytes(std::string_view inLine, bool inTimecodeSuffixes) {
+    std::size_t timecodeWordLength = 0;
+    return krocaptioning::Classify(inLine, inTimecodeSuffixes, timecodeWordLength);
+}
+
+std::size_t CaptionFileParser::TimecodeWordLength(std::string_view inLine, bool inSuffixes) {
+    return krocaptioning::TimecodeWordLength(inLine, inSuffixes);
+}
+
 bool CaptionFileParser::HandleLine(const std::u16string& inLine, std::int32_t inLineNumber) {
     mLineNumber = inLineNumber > 0 ? inLineNumber : mLineNumber + 1;
     HandleLineOf(std::u16string_view(inLine));
@@ -343,12 +355,67 @@ void CaptionFileParser::HandleCaptionLine(std::basic_string_view<Char> inLine, s
     const std::basic_string_view<Char> payload = WithoutTrailingSpacesAndTabs(
         inLine.size() > inWordLength ? inLine.substr(inWordLength + 1) : std::basic_string_view<Char>());
     FrameRate stepRate;
-    const TickTime time = ConvertTimecode(mTimecode, stepRate);
     if (mIsSCC) {
+        const TickTime time = ConvertTimecode(mTimecode, stepRate);
         AppendSCCWords(payload, time, stepRate);
-    } else {
-        AppendMCCPayload(payload, time);
+        return;
     }
+    FrameRate cdpRate;
+    const bool hasCdp = CdpFrameRateOf(payload, cdpRate);
+    const FrameRate rate = MCCLineRate(hasCdp, cdpRate);
+    AppendMCCPayload(payload, kromediatypes::TimecodeToTime(mTimecode, rate, mTimeDisplay, kTimecodeFlags_None));
+}
+
+namespace {
+
+// The nominal frames per second of a rate (24 for 23.976).
+std::int64_t NominalRate(const FrameRate& inRate) {
+    const std::int64_t denominator = inRate.GetDenominator();
+    return denominator > 0 ? (inRate.GetNumerator() + denominator / 2) / denominator : 0;
+}
+
+}  // namespace
+
+FrameRate CaptionFileParser::MCCLineRate(bool inHasCdp, const FrameRate& inCdpRate) {
+    if (!mClockFixed && inHasCdp) {
+        const bool fits = NominalRate(inCdpRate) == NominalRate(mFrameRate);
+        if (!fits || (mCdpRateSeen && inCdpRate != mCdpRate)) {
+            mCdpConflict = true;
+        } else if (!mCdpRateSeen) {
+            mCdpRateSeen = true;
+            mCdpRate = inCdpRate;
+        }
+    }
+    const MCCClock clock = mClockFixed ? mClock : GetMCCClock();
+    const FrameRate rate = clock.mFromCdp ? clock.mRate : mFrameRate;
+    if (inHasCdp && inCdpRate != rate) mNotes.Add(ImportNote::kKind_CdpFrameRatesIgnored, mLineNumber);
+    if (!mAnyTimed) {
+        mAnyTimed = true;
+        mTimedRate = rate;
+    } else if (rate != mTimedRate) {
+        mTimedMixed = true;
+    }
+    return rate;
+}
+
+MCCClock CaptionFileParser::GetMCCClock() const {
+    if (mClockFixed) return mClock;
+    MCCClock clock;
+    clock.mFromCdp = mCdpRateSeen && !mCdpConflict;
+    clock.mRate = mCdpRate;
+    return clock;
+}
+
+bool CaptionFileParser::MCCClockChanged() const {
+    if (mClockFixed || mIsSCC || !mAnyTimed) return false;
+    const MCCClock clock = GetMCCClock();
+    return mTimedMixed || mTimedRate != (clock.mFromCdp ? clock.mRate : mFrameRate);
+}
+
+FrameRate CaptionFileParser::GetTimedFrameRate() const {
+    const MCCClock clock = GetMCCClock();
+    if (!mIsSCC && clock.mFromCdp) return clock.mRate;
+    return GetFrameRateForTimeDisplay(GetFileTimeDisplay(), kFrameRate_Zero);
 }
 
 namespace {
@@ -391,7 +458,14 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
     mPlacement.StartLine(inTime, TickTime::FrameDuration(inStepRate), mLineNumber, mNotes);
     if constexpr (std::is_same_v<Char, char>) {
         if (mSink != nullptr) {
-            SinkSCCWords(inPayload);
+            TickTime refused;
+            const std::size_t stop = SinkSCCWords(inPayload, false, TickTime(), refused);
+            if (stop != std::string_view::npos) {
+                mPendingWords.assign(inPayload.substr(stop));
+                mPendingOffset = 0;
+                mPendingFrame = refused;
+                mPending = true;
+            }
             return;
         }
     }
@@ -422,40 +496,56 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
 }
 
 // The same cut into words as above, each word placed, the words that are not
-// empty handed to the sink; those it refuses become entries.
-void CaptionFileParser::SinkSCCWords(std::string_view inPayload) {
-    const auto entryOf = [this](TickTime inFrame, std::string_view inWord) {
-        CaptionFileEntry& entry = mEntries.emplace_back();
-        entry.mTime = inFrame;
-        entry.mLine = mLineNumber;
-        AssignUnits(inWord, entry.mText);
-    };
+// empty handed to the sink, up to the first it refuses.
+std::size_t CaptionFileParser::SinkSCCWords(std::string_view inPayload, bool inFirstPlaced, TickTime inFirstFrame,
+                                            TickTime& outRefusedFrame) {
     std::size_t position = 0;
+    bool placed = inFirstPlaced;
     while (position < inPayload.size()) {
         const std::size_t found = FindSpace(inPayload, position);
         const std::size_t wordEnd = found == std::string_view::npos ? inPayload.size() : found;
-        const TickTime frame = mPlacement.PlaceWord(mNotes);
+        const TickTime frame = placed ? inFirstFrame : mPlacement.PlaceWord(mNotes);
+        placed = false;
         const std::string_view word = inPayload.substr(position, wordEnd - position);
         if (!word.empty() && !IsHexWord(word)) {
             mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
         } else if (!word.empty()) {
-            if (mSink->Word(frame, mLineNumber, word)) {
-                ++mSunkWords;
-            } else {
-                entryOf(frame, word);
+            if (!mSink->Word(frame, mLineNumber, word)) {
+                outRefusedFrame = frame;
+                return position;
             }
+            ++mSunkWords;
         }
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
     }
     // A line without words still takes its frame.
     if (inPayload.empty()) {
-        const TickTime frame = mPlacement.PlaceWord(mNotes);
-        if (mSink->EmptyLine(frame, mLineNumber)) {
-            ++mSunkWords;
-        } else {
-            entryOf(frame, std::string_view());
+        const TickTime frame = inFirstPlaced ? inFirstFrame : mPlacement.PlaceWord(mNotes);
+        if (!mSink->EmptyLine(frame, mLineNumber)) {
+            outRefusedFrame = frame;
+            return 0;
         }
+        ++mSunkWords;
     }
+    return std::string_view::npos;
+}
+
+bool CaptionFileParser::ResumeSCCWords() {
+    if (!mPending) return true;
+    // The words wait in mPendingWords from mPendingOffset on: a long line is
+    // copied once, not once a run.
+    TickTime refused;
+    const std::size_t stop = SinkSCCWords(std::string_view(mPendingWords).substr(mPendingOffset), true, mPendingFrame,
+                                          refused);
+    if (stop == std::string_view::npos) {
+        mPending = false;
+        mPendingWords.clear();
+        mPendingOffset = 0;
+        return true;
+    }
+    mPendingOffset += stop;
+    mPendingFrame = refused;
+    return false;
 }
 
 namespace {
@@ -469,7 +559,7 @@ void DecodePayload(std::basic_string_view<Char> inPayload, std::u16string& ioTex
     ioText.clear();
     AppendUnits(inPayload, ioText);
     outBytes.clear();
-    DecodeCompressedHex(ioText, outBytes);
+    DecodeMCCHex(ioText, outBytes);
 }
 
 // True when the bytes hold an ANC packet's header and all the data words its
@@ -479,6 +569,22 @@ bool HoldsWholeAncPacket(const BinaryData& inBytes) {
 }
 
 }  // namespace
+
+// The frame rate a payload's CDP names: an ANC packet of caption data
+// (61 01, data count) holding a CDP (96 69, cdp_length, then cdp_frame_rate
+// with the rate code in its high nibble).
+template <class Char>
+bool CaptionFileParser::CdpFrameRateOf(std::basic_string_view<Char> inPayload, FrameRate& outRate) {
+    // Seven bytes take at most fourteen characters.
+    constexpr std::size_t kPrefixCharacters = 14;
+    constexpr std::size_t kRateByte = 6;
+    DecodePayload(inPayload.substr(0, kPrefixCharacters), mScratchText, mScratchBytes);
+    if (mScratchBytes.size() <= kRateByte || mScratchBytes[0] != kCaptionDid || mScratchBytes[1] != kCaptionSdid ||
+        mScratchBytes[3] != 0x96 || mScratchBytes[4] != 0x69) {
+        return false;
+    }
+    return FrameRateOfCdpRateCode(static_cast<std::uint8_t>(mScratchBytes[kRateByte] >> 4), outRate);
+}
 
 // True when the payload is, on its own, one ANC packet that is not caption
 // data: another DID/SDID (its first four characters give at least two
@@ -521,7 +627,7 @@ void CaptionFileParser::AppendMCCPayload(std::basic_string_view<Char> inPayload,
     bool joins = !mEntries.empty() && mEntries.back().mTime == inTime;
     if (joins && !inPayload.empty()) {
         mScratchBytes.clear();
-        DecodeCompressedHex(mEntries.back().mText, mScratchBytes);
+        DecodeMCCHex(mEntries.back().mText, mScratchBytes);
         joins = !HoldsWholeAncPacket(mScratchBytes);
     }
     if (!joins) {

@@ -55,12 +55,22 @@ class SCCWordSink {
 public:
     virtual ~SCCWordSink() = default;
     // One word that is not empty, with its frame and file line; its bytes stay
-    // valid only during the call. False when the sink does not take it: the
-    // word then becomes an entry, as without a sink.
+    // valid only during the call. False when the sink does not take it now:
+    // the parser then keeps it and the rest of its line, placed as they were,
+    // until ResumeSCCWords hands them on.
     virtual bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
     // A caption line without words, with its frame (its entry would be empty
     // and store no chunk); false as above.
     virtual bool EmptyLine(TickTime /*inTime*/, std::int32_t /*inLine*/) { return true; }
+};
+
+// How the frames of MCC timecodes become times: at the frame rate of the
+// file's CDPs, where they all name one rate that is the Time Code Rate's
+// nominal rate or its 1000/1001 variant (24 with 23.976, 30 with 29.97 or
+// 30.000, 60 with 59.94 or 60.000), else at the Time Code Rate's own rate.
+struct MCCClock {
+    bool mFromCdp = false;
+    FrameRate mRate;  // the CDPs' rate, when mFromCdp
 };
 
 // The state of one import. A plain value, made for one file and dropped after it.
@@ -86,6 +96,11 @@ public:
     // 11 characters of "0123456789:;" with ":" as 3rd and 6th character and
     // ":" or ";" as 9th.
     static bool IsTimecodeLine(const std::u16string& inLine);
+    // The length of the line's first word when it is a timecode, with the
+    // MCC suffixes when inSuffixes; 0 when it is none.
+    static std::size_t TimecodeWordLength(std::string_view inLine, bool inSuffixes);
+    // The kind of a line of bytes (see ClassifyCaptionFileLine).
+    static LineKind ClassifyBytes(std::string_view inLine, bool inTimecodeSuffixes);
 
     // The time of a caption line's timecode text, and the frame rate at which
     // its words are stepped. In SCC mode, until a "Time Code Rate" line has
@@ -112,11 +127,33 @@ public:
     ImportNoteCollector mNotes;
 
     // With a sink, the words of SCC lines handed over as bytes (and their
-    // lines without words) go to it, not into mEntries, unless it refuses
-    // them; empty words go nowhere; the placement is the same.
+    // lines without words) go to it, not into mEntries; empty words go
+    // nowhere; the placement is the same.
     void SetSCCWordSink(SCCWordSink* inSink) { mSink = inSink; }
+    // True while words the sink refused wait: no further line may be handled
+    // before ResumeSCCWords has handed them all on. The rest of their line is
+    // kept as text, so a long line costs its bytes, not an entry per word.
+    bool HasPendingWords() const { return mPending; }
+    // Hands the waiting words to the sink as far as it takes them; true when
+    // none is left.
+    bool ResumeSCCWords();
     // How many words and lines without words the sink took.
     std::size_t GetSunkWordCount() const { return mSunkWords; }
+
+    // MCC timing. A parser learns the clock from the CDPs as it reads,
+    // timing each line by what it knows so far; GetMCCClock then says the
+    // clock of the whole file, and MCCClockChanged whether a line was timed
+    // otherwise, in which case the file is read again by a parser whose
+    // clock is fixed to it. CDPs naming a rate other than the one their line
+    // is timed at are noted.
+    void FixMCCClock(const MCCClock& inClock) {
+        mClock = inClock;
+        mClockFixed = true;
+    }
+    MCCClock GetMCCClock() const;
+    bool MCCClockChanged() const;
+    // The frame rate the file's caption lines are timed at.
+    FrameRate GetTimedFrameRate() const;
 
 private:
     // True when an SCC line's own separator chooses its display code (no
@@ -148,9 +185,18 @@ private:
     void AppendSCCWords(std::basic_string_view<Char> inPayload, TickTime inTime, const FrameRate& inStepRate);
     template <class Char>
     void AppendMCCPayload(std::basic_string_view<Char> inPayload, const TickTime& inTime);
-    void SinkSCCWords(std::string_view inPayload);
+    // The words of a payload to the sink, the first already placed at
+    // inFirstFrame when inFirstPlaced. The position of the first word the
+    // sink refused (outRefusedFrame its frame), npos when it took them all.
+    std::size_t SinkSCCWords(std::string_view inPayload, bool inFirstPlaced, TickTime inFirstFrame,
+                             TickTime& outRefusedFrame);
     template <class Char>
     bool IsOtherAncPacket(std::basic_string_view<Char> inPayload);
+    // The rate an MCC line is timed at, by its CDP's frame rate code when it
+    // has one (inHasCdp).
+    FrameRate MCCLineRate(bool inHasCdp, const FrameRate& inCdpRate);
+    template <class Char>
+    bool CdpFrameRateOf(std::basic_string_view<Char> inPayload, FrameRate& outRate);
 
     // Set by the first "Time Code Rate" line; from then on the parser's display
     // code holds for SCC lines as well.
@@ -160,6 +206,15 @@ private:
     TimeDisplay mFirstLineDisplay = kromediatypes::kTimeDisplay_24Timecode;
     // The number of the line being handled.
     std::int32_t mLineNumber = 0;
+    // The MCC clock: fixed, or learnt from the CDPs so far.
+    MCCClock mClock;
+    bool mClockFixed = false;
+    bool mCdpRateSeen = false;   // a CDP named a rate that fits the Time Code Rate
+    bool mCdpConflict = false;   // CDPs disagree, or one names another rate
+    FrameRate mCdpRate;
+    bool mAnyTimed = false;      // the rate of the first MCC line timed, and whether others differ
+    bool mTimedMixed = false;
+    FrameRate mTimedRate;
     SCCWordPlacement mPlacement;
     SCCWordSink* mSink = nullptr;
     std::size_t mSunkWords = 0;
@@ -169,6 +224,12 @@ private:
     std::u16string mPreviousCaptionUnits;
     template <class Char>
     std::basic_string<Char>& PreviousCaptionLine();
+    // Words the sink refused: the rest of their line from the first of them,
+    // and the frame it was placed at.
+    bool mPending = false;
+    std::string mPendingWords;
+    std::size_t mPendingOffset = 0;
+    TickTime mPendingFrame;
     // Scratch text reused from line to line.
     std::u16string mTimecode;
     // Scratch for the look at an MCC payload's first bytes.

@@ -44,6 +44,8 @@ std::string_view WithoutTrailingSpacesAndTabs(std::string_view inLine) {
 
 }  // namespace
 
+CaptionFileReader::CaptionFileReader(std::size_t inBlockSize) : mBlockSize(inBlockSize > 0 ? inBlockSize : 1) {}
+
 CaptionFileReader::~CaptionFileReader() { Close(); }
 
 void CaptionFileReader::Close() {
@@ -81,7 +83,7 @@ void CaptionFileReader::Adopt(int inDescriptor) {
     Close();
     mDescriptor = inDescriptor;
     mFileSize = 0;
-    if (!mBlock) mBlock.reset(new std::uint8_t[kBlockSize]);
+    if (!mBlock) mBlock.reset(new std::uint8_t[mBlockSize]);
     mPosition = 0;
     mEnd = 0;
     mAtEnd = false;
@@ -89,6 +91,7 @@ void CaptionFileReader::Adopt(int inDescriptor) {
     mLineBreaks = 0;
     mLineNumber = 0;
     mAfterCR = false;
+    mLineCutShort = false;
 }
 
 bool CaptionFileReader::FillBuffer() {
@@ -100,7 +103,7 @@ bool CaptionFileReader::FillBuffer() {
     mPosition = 0;
     mEnd = 0;
     for (;;) {
-        const ssize_t count = ::read(mDescriptor, mBlock.get(), kBlockSize);
+        const ssize_t count = ::read(mDescriptor, mBlock.get(), mBlockSize);
         if (count > 0) {
             mEnd = static_cast<std::size_t>(count);
             return true;
@@ -155,12 +158,16 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioS
     }
 
     // Every further CR and LF goes with this line, so blank lines never come
-    // back. Reading on refills the block, so a line in place there moves out first.
-    if (isInPlace && lineBroken && ioReader.BufferBegin() == ioReader.BufferEnd()) {
-        ioScratch.assign(inPlace.data(), inPlace.size());
-        isInPlace = false;
-    }
-    while (lineBroken && ioReader.FillBuffer()) {
+    // back. The block is refilled only once all of it is consumed, and a line
+    // viewed in place there moves out first.
+    while (lineBroken) {
+        if (ioReader.BufferBegin() == ioReader.BufferEnd()) {
+            if (isInPlace) {
+                ioScratch.assign(inPlace.data(), inPlace.size());
+                isInPlace = false;
+            }
+            if (!ioReader.FillBuffer()) break;
+        }
         const std::uint8_t* begin = ioReader.BufferBegin();
         const std::uint8_t* end = ioReader.BufferEnd();
         const std::uint8_t* stop = begin;
@@ -169,6 +176,7 @@ LineReadStatus ReadCaptionFileLine(CaptionFileReader& ioReader, std::string& ioS
         ioReader.Consume(static_cast<std::size_t>(stop - begin));
         if (stop != end) break;
     }
+    ioReader.SetLineCutShort(textEnded);
 
     if (stored) {
         outLine = WithoutTrailingSpacesAndTabs(isInPlace ? inPlace : std::string_view(ioScratch));

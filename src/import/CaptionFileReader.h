@@ -23,7 +23,9 @@ class CaptionFileReader {
 public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
-    CaptionFileReader() = default;
+    // Reads the file inBlockSize bytes at a time (at least 1); tests use small
+    // blocks to put line breaks at every block edge.
+    explicit CaptionFileReader(std::size_t inBlockSize = kBlockSize);
     CaptionFileReader(const CaptionFileReader&) = delete;
     CaptionFileReader& operator=(const CaptionFileReader&) = delete;
     ~CaptionFileReader();
@@ -67,10 +69,15 @@ public:
     // The number of the line last read, counted from 1 with every line break
     // of the file (blank lines included); 0 before the first read.
     std::int32_t GetLineNumber() const { return mLineNumber; }
+    // True when a zero byte ended the text of the line last read before its
+    // line break: the rest of that line was dropped.
+    bool LineCutShort() const { return mLineCutShort; }
+    void SetLineCutShort(bool inCutShort) { mLineCutShort = inCutShort; }
 
 private:
     void Close();
 
+    std::size_t mBlockSize = kBlockSize;
     int mDescriptor = -1;
     std::uint64_t mFileSize = 0;
     std::unique_ptr<std::uint8_t[]> mBlock;
@@ -81,6 +88,7 @@ private:
     std::int32_t mLineBreaks = 0;
     std::int32_t mLineNumber = 0;
     bool mAfterCR = false;  // the last break counted was a CR: an LF now completes it
+    bool mLineCutShort = false;
 };
 
 // Reads the next line of ioReader into outLine (its storage is reused):

@@ -2,6 +2,7 @@
 
 #include "import/EntryConversion.h"
 #include "import/ImportNotes.h"
+#include "payload/HexBytes.h"
 #include "payload/PacketAssembly.h"
 #include "payload/PayloadReaders.h"
 #include "platform/SaturatingTime.h"
@@ -55,7 +56,7 @@ void DecodeEntry(Data::DataFormat inFileFormat, const CaptionFileEntry& inEntry,
         ioBytes.reserve(std::max(k608StoredPayloadSize, inEntry.mText.size() / 2));
         DecodeHex(inEntry.mText, ioBytes);
     } else if (inFileFormat == Data::kDataFormat_708) {
-        DecodeCompressedHex(inEntry.mText, ioBytes);
+        DecodeMCCHex(inEntry.mText, ioBytes);
     }
 }
 

@@ -15,7 +15,8 @@ FileData::FileData(const FileData& inOther)
       mCreationDate(inOther.mCreationDate),
       mCreationTime(inOther.mCreationTime),
       mNotes(inOther.mNotes),
-      mTimeDisplay(inOther.mTimeDisplay) {}
+      mTimeDisplay(inOther.mTimeDisplay),
+      mFrameRate(inOther.mFrameRate) {}
 
 FileData::~FileData() = default;
 

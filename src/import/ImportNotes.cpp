@@ -26,6 +26,10 @@ constexpr ReasonRow kReasons[] = {
     {ImportNote::kKind_ReadAsSCCByHeader, u"read as SCC by its Scenarist_SCC header, not by its name"},
     {ImportNote::kKind_ReadAsMCCByHeader, u"read as MCC by its MacCaption_MCC header, not by its name"},
     {ImportNote::kKind_SCCWordsMalformed, u"SCC words that are not four hex digits, read as frames without data"},
+    {ImportNote::kKind_LinesCutShort, u"lines cut short by a zero byte, the rest of each line ignored"},
+    {ImportNote::kKind_NotACaptionFile, u"not an SCC or MCC file: no header or caption line first, nothing read"},
+    {ImportNote::kKind_CdpFrameRatesIgnored,
+     u"CDPs whose frame rate is not the file's (they disagree or name another rate), timed by the Time Code Rate"},
 };
 static_assert(std::size(kReasons) == static_cast<std::size_t>(kImportNoteKindCount), "one reason per kind");
 

@@ -11,7 +11,7 @@
 namespace krocaptioning {
 
 // One more than the last kind.
-constexpr std::int32_t kImportNoteKindCount = ImportNote::kKind_SCCWordsMalformed + 1;
+constexpr std::int32_t kImportNoteKindCount = ImportNote::kKind_CdpFrameRatesIgnored + 1;
 
 class ImportNoteCollector {
 public:

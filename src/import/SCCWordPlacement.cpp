@@ -21,7 +21,7 @@ void SCCWordPlacement::StartLine(TickTime inTime, TickTime inFrame, std::int32_t
     mFrame = inFrame;
     mLine = inLine;
     mNextOwn = inTime;
-    if (!mPlacedAny || !(inTime < mCursor)) return;
+    if (!mPlacedAny || mLastWord < inTime) return;
     if ((mCursor - inTime).GetTicks() < kFollowLimitTicks) {
         ioNotes.Add(ImportNote::kKind_SCCLinesDelayed, inLine, FramesBetween(inTime, mCursor, inFrame));
         mNextOwn = mCursor;
@@ -35,12 +35,13 @@ void SCCWordPlacement::StartLine(TickTime inTime, TickTime inFrame, std::int32_t
 TickTime SCCWordPlacement::PlaceWordElsewhere(ImportNoteCollector& ioNotes) {
     const TickTime own = mNextOwn;
     mNextOwn += mFrame;
-    TickTime frame = mPlacedAny && own < mCursor ? mCursor : own;
+    TickTime frame = mPlacedAny && !(mLastWord < own) ? mCursor : own;
     TickTime freeFrom;
     while (IsTaken(frame, freeFrom)) frame = freeFrom;
     if (frame != own) ioNotes.Add(ImportNote::kKind_SCCWordsMoved, mLine, FramesBetween(own, frame, mFrame));
     Take(frame);
     mCursor = frame + mFrame;
+    mLastWord = frame;
     mPlacedAny = true;
     return frame;
 }
@@ -51,23 +52,26 @@ bool SCCWordPlacement::IsTaken(TickTime inTime, TickTime& outFreeFrom) const {
     auto run = mTaken.upper_bound(inTime);
     if (run == mTaken.begin()) return false;
     --run;
-    if (!(inTime < run->second)) return false;
-    outFreeFrom = run->second;
+    // A time after the run's last word is free, though it may fall inside
+    // that word's frame of another rate.
+    if (run->second.mLastWord < inTime) return false;
+    outFreeFrom = run->second.mEnd;
     return true;
 }
 
 void SCCWordPlacement::Take(TickTime inTime) {
     const TickTime end = inTime + mFrame;
+    const Run taken{end, inTime};
     // Nearly every word extends the latest run or starts a run after it.
     if (mTaken.empty() || mLatestEnd < inTime) {
-        mTaken.emplace_hint(mTaken.end(), inTime, end);
+        mTaken.emplace_hint(mTaken.end(), inTime, taken);
         mLatestEnd = end;
         return;
     }
     if (inTime == mLatestEnd) {
         auto last = std::prev(mTaken.end());
-        if (last->second == inTime) {
-            last->second = end;
+        if (last->second.mEnd == inTime) {
+            last->second = taken;
             mLatestEnd = end;
             return;
         }
@@ -77,24 +81,26 @@ void SCCWordPlacement::Take(TickTime inTime) {
     // begins where it ends.
     if (next != mTaken.begin()) {
         auto previous = std::prev(next);
-        if (previous->second == inTime) {
-            previous->second = end;
+        if (previous->second.mEnd == inTime) {
+            previous->second = taken;
             if (next != mTaken.end() && next->first == end) {
                 previous->second = next->second;
                 mTaken.erase(next);
             }
-            mLatestEnd = std::max(mLatestEnd, previous->second);
+            mLatestEnd = std::max(mLatestEnd, previous->second.mEnd);
             return;
         }
     }
     if (next != mTaken.end() && next->first == end) {
-        const TickTime runEnd = next->second;
+        const Run joined = next->second;
         mTaken.erase(next);
-        mTaken.emplace(inTime, runEnd);
-        mLatestEnd = std::max(mLatestEnd, runEnd);
+        mTaken.emplace(inTime, joined);
+        mLatestEnd = std::max(mLatestEnd, joined.mEnd);
         return;
     }
-    mTaken.emplace(inTime, end);
+    // A word inside the last word's frame of another rate: the runs may
+    // overlap, each keeping its own words.
+    mTaken.insert_or_assign(inTime, taken);
     mLatestEnd = std::max(mLatestEnd, end);
 }
 

@@ -4,11 +4,14 @@
 // their order:
 // - a word goes to its own frame (its line's time plus its index) when that
 //   frame is after the word placed before it and free;
-// - a line whose time falls before the end of the words placed so far, by
-//   less than 10 seconds, follows them (an inserter plays it late);
+// - a line whose time is not after the last word placed, by less than 10
+//   seconds, follows the words (an inserter plays it late);
 // - a line 10 seconds or more back starts a new stretch at its own time (a
 //   file made of several programmes or reels), and any word that lands on a
 //   frame already taken moves on to the next free frame.
+// Frames are compared as times: after a "Time Code Rate" line the frames of
+// two rates meet, and a word is free to go at any time after the words
+// before it.
 #pragma once
 
 #include <krocaptioning/Platform>
@@ -38,8 +41,11 @@ public:
         if (mPlacedAny && own == mLatestEnd && !(own < mCursor)) {
             const TickTime end = own + mFrame;
             mNextOwn = end;
-            std::prev(mTaken.end())->second = end;
+            Run& last = std::prev(mTaken.end())->second;
+            last.mEnd = end;
+            last.mLastWord = own;
             mLatestEnd = end;
+            mLastWord = own;
             mCursor = end;
             return own;
         }
@@ -51,10 +57,16 @@ private:
     bool IsTaken(TickTime inTime, TickTime& outFreeFrom) const;
     void Take(TickTime inTime);
 
-    // Taken frames as runs [start, end) of consecutive words, by start.
-    std::map<TickTime, TickTime> mTaken;
+    // Taken frames as runs of consecutive words, by the time of their first
+    // word: the time of their last word and the frame after it.
+    struct Run {
+        TickTime mEnd;
+        TickTime mLastWord;
+    };
+    std::map<TickTime, Run> mTaken;
     TickTime mLatestEnd;   // the end of the last run (the latest frame taken plus one)
     TickTime mCursor;      // the frame after the word placed last
+    TickTime mLastWord;    // the time of the word placed last
     bool mPlacedAny = false;
     // The line in progress: its own time for the next word, its frame step.
     TickTime mNextOwn;

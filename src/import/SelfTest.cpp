@@ -1,6 +1,7 @@
 #include <krocaptioning/Caption708>
 #include <krocaptioning/CaptionImport>
 
+#include "payload/HexBytes.h"
 #include "payload/PayloadReaders.h"
 
 namespace krocaptioning {
@@ -18,8 +19,8 @@ void RoundTripPayloadTexts(const FileData& inFileData) {
             DecodeHex(entry.mText, chunk->mData);
             EncodeHex(chunk->mData, text);
         } else {
-            DecodeCompressedHex(entry.mText, chunk->mData);
-            EncodeCompressedHex(chunk->mData, text);
+            DecodeMCCHex(entry.mText, chunk->mData);
+            EncodeMCCHex(chunk->mData, text);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
+#include "import/ImportInBlocks.h"
 #include "import/WordsToChunks.h"
 
 #include <memory>
@@ -18,15 +19,16 @@ constexpr std::size_t kRunEntries = 4096;
 
 // The entries of the second reading, read as far as a slice asks.
 struct FileEntries final : SliceCutter::EntrySource {
+    explicit FileEntries(std::size_t inBlockSize) : mImport(inBlockSize) {}
     const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t inEnd,
                                                std::size_t& outOffset) override {
         while (mImport.SettledCount() + mDropped < inEnd && mImport.ReadUntil(inEnd - mDropped)) {
         }
-        outOffset = inBegin - mDropped;
+        outOffset = mImport.HeldBegin() + (inBegin - mDropped);
         return mImport.Entries();
     }
     void Release(std::size_t inEnd) override {
-        const std::size_t drop = std::min(inEnd - mDropped, mImport.Entries().size());
+        const std::size_t drop = std::min(inEnd - mDropped, mImport.HeldCount());
         mImport.DropEntries(drop);
         mDropped += drop;
     }
@@ -42,10 +44,10 @@ struct FileEntries final : SliceCutter::EntrySource {
         std::size_t next = inBegin;
         bool handedOver = false;
         while (next < inEnd) {
-            const std::vector<CaptionFileEntry>& held = mImport.Entries();
-            if (!held.empty()) {
-                const std::size_t take = std::min(held.size(), inEnd - next);
-                ioRun.Convert(held, 0, take);
+            if (mImport.HeldCount() != 0) {
+                const std::size_t take = std::min(mImport.HeldCount(), inEnd - next);
+                const std::size_t begin = mImport.HeldBegin();
+                ioRun.Convert(mImport.Entries(), begin, begin + take);
                 mImport.DropEntries(take);
                 next += take;
                 continue;
@@ -59,7 +61,7 @@ struct FileEntries final : SliceCutter::EntrySource {
             next += taken;
             // The file holds fewer entries than the first reading counted
             // (it changed since): the chunks read so far stay.
-            if (!more && taken == 0 && mImport.Entries().empty()) break;
+            if (!more && taken == 0 && mImport.HeldCount() == 0) break;
         }
         mWords->TakeInto(ioRun.mData, 0);
         ioRun.mHandedOver = ioRun.mHandedOver || handedOver;
@@ -77,8 +79,9 @@ struct FileEntries final : SliceCutter::EntrySource {
 }  // namespace
 
 struct SlicedImport::State {
-    State(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inSliceEntries)
-        : mIndex(inFileFormat, inStartTime, inSliceEntries), mCutter(mIndex) {}
+    State(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inSliceEntries,
+          std::size_t inBlockSize)
+        : mIndex(inFileFormat, inStartTime, inSliceEntries), mCutter(mIndex), mSource(inBlockSize) {}
     FileData mHeaders;
     SliceIndex mIndex;
     SliceCutter mCutter;
@@ -95,8 +98,8 @@ namespace {
 // kind is known. The words of an SCC file in bytes come straight from the
 // parser, without entries: the index needs only their times.
 struct FirstReading final : SCCWordSink {
-    FirstReading(const TickTime& inStartTime, std::size_t inSliceEntries)
-        : mStartTime(inStartTime), mSliceEntries(inSliceEntries) {}
+    FirstReading(const TickTime& inStartTime, std::size_t inSliceEntries, std::size_t inBlockSize)
+        : mImport(inBlockSize), mStartTime(inStartTime), mSliceEntries(inSliceEntries) {}
     SliceIndex& Index() {
         if (!mIndex) {
             mIndex = std::make_unique<SliceIndex>(mImport.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708,
@@ -122,19 +125,37 @@ struct FirstReading final : SCCWordSink {
 }  // namespace
 
 bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTime, std::size_t inSliceEntries) {
-    FirstReading reading(inStartTime, inSliceEntries);
-    CaptionFileImport& first = reading.mImport;
-    if (!first.Open(inPath, false)) return false;
-    first.SetSCCWordSink(&reading);
-    for (bool more = true; more;) {
-        more = first.ReadUntil(kRunEntries);
-        const std::size_t settled = first.SettledCount();
-        for (std::size_t i = 0; i < settled; ++i) reading.Index().Add(first.Entries()[i]);
-        first.DropEntries(settled);
+    return SlicedImportAccess::Open(*this, inPath, inStartTime, inSliceEntries, CaptionFileReader::kBlockSize);
+}
+
+bool SlicedImportAccess::Open(SlicedImport& ioSlices, const std::u16string& inPath, const TickTime& inStartTime,
+                              std::size_t inSliceEntries, std::size_t inBlockSize) {
+    // An MCC file with a line timed before its CDPs said the clock is read
+    // a first time again, with that clock, and so is every slice.
+    std::unique_ptr<FirstReading> reading;
+    bool clockFixed = false;
+    MCCClock clock;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        reading = std::make_unique<FirstReading>(inStartTime, inSliceEntries, inBlockSize);
+        CaptionFileImport& first = reading->mImport;
+        if (!first.Open(inPath, false)) return false;
+        if (clockFixed) first.FixMCCClock(clock);
+        first.SetSCCWordSink(reading.get());
+        for (bool more = true; more;) {
+            more = first.ReadUntil(kRunEntries);
+            const std::size_t settled = first.SettledCount();
+            const std::size_t begin = first.HeldBegin();
+            for (std::size_t i = 0; i < settled; ++i) reading->Index().Add(first.Entries()[begin + i]);
+            first.DropEntries(settled);
+        }
+        if (!first.MCCClockChanged()) break;
+        clock = first.GetMCCClock();
+        clockFixed = true;
     }
-    std::unique_ptr<SliceIndex>& index = reading.mIndex;
-    auto state = std::make_unique<State>(first.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708, inStartTime,
-                                         inSliceEntries);
+    CaptionFileImport& first = reading->mImport;
+    std::unique_ptr<SliceIndex>& index = reading->mIndex;
+    auto state = std::make_unique<SlicedImport::State>(first.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708,
+                                                       inStartTime, inSliceEntries, inBlockSize);
     first.TakeHeaders(state->mHeaders);
     if (index) {
         state->mIndex.mCount = index->mCount;
@@ -145,9 +166,10 @@ bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTim
     state->mIndex.Finish();
     // A file that cannot be opened again gives the slices of no entries.
     if (!state->mSource.mImport.Open(inPath, false)) state->mIndex.mCount = 0;
-    state->mSource.mWordsAsRead = reading.mAnyTaken;
-    delete mState;
-    mState = state.release();
+    state->mSource.mImport.FixMCCClock(first.GetMCCClock());
+    state->mSource.mWordsAsRead = reading->mAnyTaken;
+    delete ioSlices.mState;
+    ioSlices.mState = state.release();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
+#include "import/ImportInBlocks.h"
 #include "import/WordsToChunks.h"
 
 #include <algorithm>
@@ -21,12 +22,12 @@ constexpr std::size_t kRunEntries = 4096;
 
 }  // namespace
 
-bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inStartTime, FileData& outHeaders,
-                              Data& outData) {
+bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTime& inStartTime,
+                                      std::size_t inBlockSize, FileData& outHeaders, Data& outData) {
     if (outData.GetChunkCount() != 0) {
         // The 608 clean-up pass must not reach the chunks already held: the
         // plain conversion runs it over the file's chunks alone.
-        if (!ImportCaptionFile(inPath, outHeaders)) return false;
+        if (!ImportCaptionFileInBlocks(inPath, inBlockSize, outHeaders)) return false;
         std::vector<ImportNote> notes = outHeaders.mNotes;
         ConvertFileDataToCaptionData(outHeaders, outData, inStartTime, notes);
         outHeaders.mEntries.clear();
@@ -36,13 +37,19 @@ bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inSt
     }
     // Chunks in time order are cleaned up as they are stored; a file whose
     // chunks go back in time is read again, the pass then running over the
-    // whole track after the last chunk.
+    // whole track after the last chunk. An MCC file with a line timed before
+    // its CDPs said the clock is read again with that clock.
     const Data::DataFormat formatBefore = outData.GetFormat();
     const Data::DataFormat708Flavor flavorBefore = TrackSliceAccess::GetFlavor(outData);
     const bool wideBefore = outData.GetWideAspectRatio();
-    for (const CleanUp608 cleanUp : {CleanUp608::kAsStored, CleanUp608::kLater}) {
-        CaptionFileImport import;
+    CleanUp608 cleanUp = CleanUp608::kAsStored;
+    bool clockFixed = false;
+    MCCClock clock;
+    // Each reading after the first fixes one more of the two.
+    for (int reading = 0; reading < 3; ++reading) {
+        CaptionFileImport import(inBlockSize);
         if (!import.Open(inPath, false)) return false;
+        if (clockFixed) import.FixMCCClock(clock);
         ImportNoteCollector notes;
         Pass608State state;
         // SCC words become chunks as they are read; MCC entries a run at a time.
@@ -59,14 +66,21 @@ bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inSt
             const Data::DataFormat fileFormat = import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708;
             const std::size_t settled = import.SettledCount();
             if (settled == 0) continue;
-            const ConvertedEntries converted =
-                ConvertEntries(fileFormat, import.Entries(), 0, settled, outData, inStartTime, &notes, state, cleanUp);
+            const std::size_t begin = import.HeldBegin();
+            const ConvertedEntries converted = ConvertEntries(fileFormat, import.Entries(), begin, begin + settled,
+                                                              outData, inStartTime, &notes, state, cleanUp);
             handedOver = handedOver || converted.mHandedOver;
             outOfOrder = outOfOrder || converted.mOutOfOrder;
             import.DropEntries(settled);
         }
-        if (outOfOrder) {
+        const bool clockChanged = !outOfOrder && import.MCCClockChanged();
+        if (outOfOrder || clockChanged) {
             TrackSliceAccess::Reset(outData, formatBefore, flavorBefore, wideBefore);
+            if (outOfOrder) cleanUp = CleanUp608::kLater;
+            if (clockChanged) {
+                clock = import.GetMCCClock();
+                clockFixed = true;
+            }
             continue;
         }
         const Data::DataFormat format = TrackFormatOf(import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708);
@@ -84,6 +98,11 @@ bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inSt
         return true;
     }
     return false;
+}
+
+bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inStartTime, FileData& outHeaders,
+                              Data& outData) {
+    return ImportCaptionFileToTrackInBlocks(inPath, inStartTime, CaptionFileReader::kBlockSize, outHeaders, outData);
 }
 
 }  // namespace krocaptioning

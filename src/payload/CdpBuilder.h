@@ -26,6 +26,10 @@ extern const CdpLayout kHostPacketLayout;
 // False for a rate that has no CDP frame rate code.
 bool CdpLayoutForRate(const kromediatypes::FrameRate& inRate, CdpLayout& outLayout);
 
+// The frame rate of a cdp_frame_rate code (the high nibble of its byte);
+// false for a code that names none.
+bool FrameRateOfCdpRateCode(std::uint8_t inCode, kromediatypes::FrameRate& outRate);
+
 // cc_data triplet markers: 1111 1 v tt, marker bits, cc_valid, cc_type.
 constexpr std::uint8_t kTripletField1 = 0xFC;   // 1111 1 1 00: valid, cc_type 0 (608 field 1)
 constexpr std::uint8_t kTripletField2 = 0xFD;   // 1111 1 1 01: valid, cc_type 1 (608 field 2)

@@ -46,14 +46,19 @@ constexpr char16_t kUpperDigits[] = u"0123456789ABCDEF";
 // the unit mUnit (mUnitSize bytes). The encoder tries the rows in this order
 // and takes the first whose bytes all lie in the input, so the longest run of
 // padding triplets comes first; the decoder looks the letter up.
+constexpr std::size_t kLargestUnit = 4;
 struct SubstitutionRow {
     char16_t mLetter;
-    std::uint8_t mUnit[3];
+    std::uint8_t mUnit[kLargestUnit];
     std::uint8_t mUnitSize;
     std::uint8_t mRepeats;
 };
 
-constexpr SubstitutionRow kSubstitutionRows[] = {
+constexpr std::size_t kRowCount = 16;
+using SubstitutionRows = std::array<SubstitutionRow, kRowCount>;
+
+// The rows of a track text; MCC files differ only in U.
+constexpr SubstitutionRows kTrackTextRows = {{
     {u'O', {0xFA, 0x00, 0x00}, 3, 9},  // padding triplet (cc_valid 0, cc_type 2) x9
     {u'N', {0xFA, 0x00, 0x00}, 3, 8},
     {u'M', {0xFA, 0x00, 0x00}, 3, 7},
@@ -66,34 +71,23 @@ constexpr SubstitutionRow kSubstitutionRows[] = {
     {u'P', {0xFB, 0x80, 0x80}, 3, 1},  // 1111 1011: cc_valid 0, cc_type 3
     {u'Q', {0xFC, 0x80, 0x80}, 3, 1},  // 608 null pair, field 1
     {u'R', {0xFD, 0x80, 0x80}, 3, 1},  // 608 null pair, field 2
-    {u'S', {0x96, 0x69, 0x00}, 2, 1},  // cdp_identifier
-    {u'T', {0x61, 0x01, 0x00}, 2, 1},  // ancillary data identifiers of a CDP
-    {u'U', {0xE1, 0x00, 0x00}, 3, 1},
-    {u'Z', {0x00, 0x00, 0x00}, 1, 1},  // a zero byte
-};
-constexpr std::size_t kRowCount = sizeof(kSubstitutionRows) / sizeof(kSubstitutionRows[0]);
-constexpr std::uint8_t kNoRow = 0xFF;
+    {u'S', {0x96, 0x69}, 2, 1},        // cdp_identifier
+    {u'T', {0x61, 0x01}, 2, 1},        // ancillary data identifiers of a CDP
+    {u'U', {0xE1, 0x00, 0x00}, 3, 1},  // stored track texts rely on three bytes
+    {u'Z', {0x00}, 1, 1},              // a zero byte
+}};
 
-// The first row whose unit starts with a byte (rows sharing a first byte are
-// adjacent), derived from the rows above.
-constexpr std::array<std::uint8_t, 256> MakeFirstRowTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (auto& entry : table) entry = kNoRow;
-    for (std::size_t row = kRowCount; row-- > 0;) table[kSubstitutionRows[row].mUnit[0]] = static_cast<std::uint8_t>(row);
-    return table;
-}
-// The row of a letter, in either case, by the low 8 bits of the character.
-constexpr std::array<std::uint8_t, 256> MakeLetterRowTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (auto& entry : table) entry = kNoRow;
-    for (std::size_t row = 0; row < kRowCount; ++row) {
-        const char16_t letter = kSubstitutionRows[row].mLetter;
-        table[letter] = static_cast<std::uint8_t>(row);
-        table[letter - u'A' + u'a'] = static_cast<std::uint8_t>(row);
+// MCC files define U as four bytes, E1 00 00 00.
+constexpr SubstitutionRows MakeMCCRows() {
+    SubstitutionRows rows = kTrackTextRows;
+    for (SubstitutionRow& row : rows) {
+        if (row.mLetter == u'U') row = SubstitutionRow{u'U', {0xE1, 0x00, 0x00, 0x00}, 4, 1};
     }
-    return table;
+    return rows;
 }
-constexpr std::array<std::uint8_t, 256> kFirstRowOfByte = MakeFirstRowTable();
+constexpr SubstitutionRows kMCCRows = MakeMCCRows();
+
+constexpr std::uint8_t kNoRow = 0xFF;
 
 constexpr bool SameUnit(const SubstitutionRow& inA, const SubstitutionRow& inB) {
     if (inA.mUnitSize != inB.mUnitSize) return false;
@@ -105,21 +99,20 @@ constexpr bool SameUnit(const SubstitutionRow& inA, const SubstitutionRow& inB) 
 
 // The encoder relies on this: rows whose units start with the same byte are
 // adjacent, share the whole unit, and run from the longest repeat down.
-constexpr bool RowsAreGrouped() {
+constexpr bool RowsAreGrouped(const SubstitutionRows& inRows) {
     for (std::size_t a = 0; a < kRowCount; ++a) {
         for (std::size_t b = a + 1; b < kRowCount; ++b) {
-            const SubstitutionRow& rowA = kSubstitutionRows[a];
-            const SubstitutionRow& rowB = kSubstitutionRows[b];
+            const SubstitutionRow& rowA = inRows[a];
+            const SubstitutionRow& rowB = inRows[b];
             if (rowA.mUnit[0] != rowB.mUnit[0]) continue;
             if (!SameUnit(rowA, rowB) || rowA.mRepeats <= rowB.mRepeats) return false;
-            if (kSubstitutionRows[b - 1].mUnit[0] != rowA.mUnit[0]) return false;
+            if (inRows[b - 1].mUnit[0] != rowA.mUnit[0]) return false;
         }
     }
     return true;
 }
-static_assert(RowsAreGrouped(), "substitution rows sharing a first byte must form one run, longest first");
-
-constexpr std::array<std::uint8_t, 256> kRowOfLetter = MakeLetterRowTable();
+static_assert(RowsAreGrouped(kTrackTextRows), "substitution rows sharing a first byte must form one run, longest first");
+static_assert(RowsAreGrouped(kMCCRows), "substitution rows sharing a first byte must form one run, longest first");
 
 // The bytes each row stands for, spelt out, so that the decoder copies them
 // in one go.
@@ -128,25 +121,45 @@ struct Expansion {
     std::uint8_t mSize = 0;
     std::uint8_t mBytes[kLongestRun] = {};
 };
-constexpr std::array<Expansion, kRowCount> MakeExpansions() {
-    std::array<Expansion, kRowCount> expansions{};
-    for (std::size_t row = 0; row < kRowCount; ++row) {
-        const SubstitutionRow& source = kSubstitutionRows[row];
-        Expansion& expansion = expansions[row];
-        for (std::size_t repeat = 0; repeat < source.mRepeats; ++repeat) {
-            for (std::size_t i = 0; i < source.mUnitSize; ++i) expansion.mBytes[expansion.mSize++] = source.mUnit[i];
-        }
-    }
-    return expansions;
-}
-constexpr bool ExpansionsFit() {
-    for (const SubstitutionRow& row : kSubstitutionRows) {
+constexpr bool ExpansionsFit(const SubstitutionRows& inRows) {
+    for (const SubstitutionRow& row : inRows) {
         if (static_cast<std::size_t>(row.mUnitSize) * row.mRepeats > kLongestRun) return false;
     }
     return true;
 }
-static_assert(ExpansionsFit(), "every substitution run must fit an expansion");
-constexpr std::array<Expansion, kRowCount> kExpansions = MakeExpansions();
+static_assert(ExpansionsFit(kTrackTextRows) && ExpansionsFit(kMCCRows), "every substitution run must fit an expansion");
+
+// One compressed form: its rows and the lookups derived from them.
+struct CompressedForm {
+    SubstitutionRows mRows{};
+    // The first row whose unit starts with a byte (rows sharing a first byte are adjacent).
+    std::array<std::uint8_t, 256> mFirstRowOfByte{};
+    // The row of a letter, in either case, by the low 8 bits of the character.
+    std::array<std::uint8_t, 256> mRowOfLetter{};
+    std::array<Expansion, kRowCount> mExpansions{};
+};
+
+constexpr CompressedForm MakeForm(const SubstitutionRows& inRows) {
+    CompressedForm form{};
+    form.mRows = inRows;
+    for (auto& entry : form.mFirstRowOfByte) entry = kNoRow;
+    for (auto& entry : form.mRowOfLetter) entry = kNoRow;
+    for (std::size_t row = kRowCount; row-- > 0;) form.mFirstRowOfByte[inRows[row].mUnit[0]] = static_cast<std::uint8_t>(row);
+    for (std::size_t row = 0; row < kRowCount; ++row) {
+        const char16_t letter = inRows[row].mLetter;
+        form.mRowOfLetter[letter] = static_cast<std::uint8_t>(row);
+        form.mRowOfLetter[letter - u'A' + u'a'] = static_cast<std::uint8_t>(row);
+        const SubstitutionRow& source = inRows[row];
+        Expansion& expansion = form.mExpansions[row];
+        for (std::size_t repeat = 0; repeat < source.mRepeats; ++repeat) {
+            for (std::size_t i = 0; i < source.mUnitSize; ++i) expansion.mBytes[expansion.mSize++] = source.mUnit[i];
+        }
+    }
+    return form;
+}
+
+constexpr CompressedForm kTrackTextForm = MakeForm(kTrackTextRows);
+constexpr CompressedForm kMCCForm = MakeForm(kMCCRows);
 
 // ---- helpers ----
 
@@ -201,16 +214,17 @@ bool UnitAt(const SubstitutionRow& inRow, const std::uint8_t* inPosition) {
 // The row to write at inPosition, or null: the whole units that start there
 // are counted once (up to the longest run of the group), and the first row of
 // the group that needs no more of them is taken.
-const SubstitutionRow* FindRow(const std::uint8_t* inPosition, const std::uint8_t* inEnd) {
-    std::size_t row = kFirstRowOfByte[*inPosition];
+const SubstitutionRow* FindRow(const CompressedForm& inForm, const std::uint8_t* inPosition,
+                               const std::uint8_t* inEnd) {
+    std::size_t row = inForm.mFirstRowOfByte[*inPosition];
     if (row == kNoRow) return nullptr;
-    const SubstitutionRow& group = kSubstitutionRows[row];
+    const SubstitutionRow& group = inForm.mRows[row];
     const std::size_t available = static_cast<std::size_t>(inEnd - inPosition) / group.mUnitSize;
     const std::size_t longest = group.mRepeats < available ? group.mRepeats : available;
     std::size_t units = 0;
     while (units < longest && UnitAt(group, inPosition + units * group.mUnitSize)) ++units;
-    for (; row < kRowCount && SameUnit(kSubstitutionRows[row], group); ++row) {
-        if (kSubstitutionRows[row].mRepeats <= units) return &kSubstitutionRows[row];
+    for (; row < kRowCount && SameUnit(inForm.mRows[row], group); ++row) {
+        if (inForm.mRows[row].mRepeats <= units) return &inForm.mRows[row];
     }
     return nullptr;
 }
@@ -218,14 +232,14 @@ const SubstitutionRow* FindRow(const std::uint8_t* inPosition, const std::uint8_
 // The compressed walk: visits each substitution row or decoded byte of the
 // text in order, as inVisit(expansion) or inVisit(byte).
 template <class Visitor>
-void WalkCompressed(const std::u16string& inText, Visitor&& inVisit) {
+void WalkCompressed(const CompressedForm& inForm, const std::u16string& inText, Visitor&& inVisit) {
     const char16_t* text = inText.data();
     const std::size_t size = inText.size();
     std::size_t i = 0;
     while (i < size) {
-        const std::uint8_t row = kRowOfLetter[Low8(text[i])];
+        const std::uint8_t row = inForm.mRowOfLetter[Low8(text[i])];
         if (row != kNoRow) {
-            inVisit(kExpansions[row]);
+            inVisit(inForm.mExpansions[row]);
             ++i;
             continue;
         }
@@ -247,12 +261,14 @@ void EncodeHex(const BinaryData& inBytes, std::u16string& ioText) {
     FinishText(ioText, out);
 }
 
-void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
+namespace {
+
+void EncodeWithForm(const CompressedForm& inForm, const BinaryData& inBytes, std::u16string& ioText) {
     char16_t* out = BeginText(ioText, 2 * inBytes.size());
     const std::uint8_t* position = inBytes.data();
     const std::uint8_t* const end = position + inBytes.size();
     while (position < end) {
-        if (const SubstitutionRow* row = FindRow(position, end)) {
+        if (const SubstitutionRow* row = FindRow(inForm, position, end)) {
             *out++ = row->mLetter;
             position += RowSize(*row);
         } else {
@@ -261,8 +277,6 @@ void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
     }
     FinishText(ioText, out);
 }
-
-namespace {
 
 template <class Char>
 void DecodeHexUnits(const Char* inText, std::size_t inSize, BinaryData& ioBytes) {
@@ -287,18 +301,7 @@ void DecodeHexUnits(const Char* inText, std::size_t inSize, BinaryData& ioBytes)
     }
 }
 
-}  // namespace
-
-void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
-    DecodeHexUnits(inText.data(), inText.size(), ioBytes);
-}
-
-void DecodeHexBytes(std::string_view inText, BinaryData& ioBytes) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(inText.data());
-    DecodeHexUnits(bytes, inText.size(), ioBytes);
-}
-
-void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
+void DecodeWithForm(const CompressedForm& inForm, const std::u16string& inText, BinaryData& ioBytes) {
     // The text is walked once, decoding into a local piece that is flushed to
     // the output when full and at the end, so that an ordinary payload (well
     // under a piece) grows the output once, to its exact size.
@@ -324,8 +327,31 @@ void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
             if (mFilled >= kPieceSize) Flush();
         }
     } writer(ioBytes);
-    WalkCompressed(inText, writer);
+    WalkCompressed(inForm, inText, writer);
     if (writer.mFilled > 0) writer.Flush();
 }
+
+}  // namespace
+
+void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
+    EncodeWithForm(kTrackTextForm, inBytes, ioText);
+}
+
+void EncodeMCCHex(const BinaryData& inBytes, std::u16string& ioText) { EncodeWithForm(kMCCForm, inBytes, ioText); }
+
+void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
+    DecodeHexUnits(inText.data(), inText.size(), ioBytes);
+}
+
+void DecodeHexBytes(std::string_view inText, BinaryData& ioBytes) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inText.data());
+    DecodeHexUnits(bytes, inText.size(), ioBytes);
+}
+
+void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
+    DecodeWithForm(kTrackTextForm, inText, ioBytes);
+}
+
+void DecodeMCCHex(const std::u16string& inText, BinaryData& ioBytes) { DecodeWithForm(kMCCForm, inText, ioBytes); }
 
 }  // namespace krocaptioning

@@ -82,6 +82,15 @@ bool CdpLayoutForRate(const FrameRate& inRate, CdpLayout& outLayout) {
     return false;
 }
 
+bool FrameRateOfCdpRateCode(std::uint8_t inCode, FrameRate& outRate) {
+    for (const CdpRateRow& row : kCdpRates) {
+        if (row.mCode != inCode) continue;
+        outRate = row.mRate;
+        return true;
+    }
+    return false;
+}
+
 void BuildCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outBlock) {
     const std::size_t triplets = inTriplets.size() / 3;
     outBlock.clear();

@@ -90,10 +90,55 @@ void Data::SerializeOutToString(std::u16string& outText) const {
     }
 }
 
+namespace {
+
+bool IsHexDigit(char16_t inCharacter) {
+    return IsDigit(inCharacter) || (inCharacter >= u'a' && inCharacter <= u'f') ||
+           (inCharacter >= u'A' && inCharacter <= u'F');
+}
+
+// The letters a 708 text uses for runs of bytes.
+bool IsSubstitutionLetter(char16_t inCharacter) {
+    return (inCharacter >= u'G' && inCharacter <= u'U') || inCharacter == u'Z';
+}
+
+// A chunk item as SerializeOutToString writes it: ticks (a sign allowed),
+// "=", then hex digit pairs, which a 708 payload may break with
+// substitution letters.
+bool IsWholeItem(Data::DataFormat inFormat, const char16_t* inBegin, const char16_t* inTimeEnd, bool inHasPayload,
+                 const char16_t* inPayloadBegin, const char16_t* inPayloadEnd) {
+    const char16_t* digit = inBegin;
+    if (digit < inTimeEnd && *digit == u'-') ++digit;
+    if (digit == inTimeEnd || !inHasPayload) return false;
+    for (; digit < inTimeEnd; ++digit) {
+        if (!IsDigit(*digit)) return false;
+    }
+    std::size_t run = 0;  // hex digits since the last letter
+    for (const char16_t* character = inPayloadBegin; character < inPayloadEnd; ++character) {
+        if (IsHexDigit(*character)) {
+            ++run;
+        } else if (inFormat == Data::kDataFormat_708 && IsSubstitutionLetter(*character) && run % 2 == 0) {
+            run = 0;
+        } else {
+            return false;
+        }
+    }
+    return run % 2 == 0;
+}
+
+}  // namespace
+
 void Data::SerializeInFromString(const std::u16string& inText) {
+    std::size_t wholeItems = 0;
+    SerializeInFromString(inText, wholeItems);
+}
+
+bool Data::SerializeInFromString(const std::u16string& inText, std::size_t& outWholeItems) {
+    outWholeItems = 0;
+    bool whole = true;
     mChunks.clear();
     DropStreamCaches();
-    if (inText.empty()) return;
+    if (inText.empty()) return true;
 
     ChunkTokenizer items(inText, kItemSeparator);
     const DataFormat format = static_cast<DataFormat>(ReadInt32(inText, items.NextRange()));
@@ -120,6 +165,11 @@ void Data::SerializeInFromString(const std::u16string& inText) {
         }
         const char16_t* const payloadEnd = position;
         ++position;  // past the ";" (or the end)
+        if (whole && IsWholeItem(format, itemBegin, timeEnd, payloadBegin != timeEnd, payloadBegin, payloadEnd)) {
+            ++outWholeItems;
+        } else {
+            whole = false;
+        }
         const TickTime time = TickTime::TicksToTime(ReadDecimal(itemBegin, timeEnd,
                                                                 std::numeric_limits<std::int64_t>::min(),
                                                                 std::numeric_limits<std::int64_t>::max()));
@@ -145,6 +195,7 @@ void Data::SerializeInFromString(const std::u16string& inText) {
         }
         mChunks.emplace_hint(slot, time, std::move(chunk));
     }
+    return whole;
 }
 
 }  // namespace krocaptioning

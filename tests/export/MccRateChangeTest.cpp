@@ -142,7 +142,11 @@ TEST_P(MccRateChange, KeepsEveryTripletInOrderWithinAFrame) {
     Data back;
     std::vector<ImportNote> notes = file.mNotes;
     ConvertFileDataToCaptionData(file, back, kTime_Zero, notes);
-    EXPECT_TRUE(notes.empty()) << krocore::UTF16to8(notes.front().mReason);
+    // Payloads written as stored keep their CDPs' rate code, which a file of
+    // another rate notes (it is timed by its Time Code Rate); nothing else.
+    for (const ImportNote& note : notes) {
+        EXPECT_EQ(note.mKind, ImportNote::kKind_CdpFrameRatesIgnored) << krocore::UTF16to8(note.mReason);
+    }
     std::vector<TripletBytes> read;
     for (const auto& [time, chunk] : back.GetChunkMap()) {
         for (const TripletBytes& triplet : ValidTriplets(chunk->mData)) read.push_back(triplet);

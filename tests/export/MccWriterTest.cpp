@@ -1,5 +1,6 @@
 // The MCC writer: header, one line per frame, CDPs laid out for the rate,
 // 708 payloads as stored, and what it refuses.
+#include "payload/HexBytes.h"
 #include "support/Bytes.h"
 #include "support/Files.h"
 #include "support/Tracks.h"
@@ -25,7 +26,7 @@ BinaryData LinePayload(const std::string& inLine) {
     BinaryData bytes;
     const auto tab = inLine.find('\t');
     EXPECT_NE(tab, std::string::npos) << inLine;
-    DecodeCompressedHex(krocore::AsciiToUTF16(inLine.substr(tab + 1)), bytes);
+    DecodeMCCHex(krocore::AsciiToUTF16(inLine.substr(tab + 1)), bytes);
     return bytes;
 }
 
@@ -151,10 +152,11 @@ TEST_P(MccRates, Cdp608LaidOutForRate) {
 INSTANTIATE_TEST_SUITE_P(Cases, MccRates, ::testing::ValuesIn(kRates),
                          [](const ::testing::TestParamInfo<RateCase>& inInfo) { return std::string(inInfo.param.mName); });
 
-TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
-    // cc_data holding E1 00 00: the codec's U, which other readers take for four bytes.
+TEST(MccWriter, Payloads708AsStoredAndLetterUAsMCCFilesDefineIt) {
+    // cc_data holding E1 00 00 00 (U in an MCC file) and E1 00 00 00 00 once more.
     BinaryData withE1;
-    BuildCdpPayload(BinaryData({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0x00}), kHostPacketLayout, withE1);
+    BuildCdpPayload(BinaryData({0xFF, 0x02, 0x21, 0xFE, 0xE1, 0x00, 0x00, 0x00, 0xFE, 0xE1, 0x00, 0x00}),
+                    kHostPacketLayout, withE1);
     BinaryData other;
     Wrap608DataIn708Packet(BinaryData({0x94, 0x20, 0x80, 0x80}), other);
     const DataPtr track = MakeTrack(Data::kDataFormat_708, {{0, withE1}, {2, other}}, kNtscFrameTicks);
@@ -163,8 +165,8 @@ TEST(MccWriter, Payloads708AsStoredAndLetterUSpeltOut) {
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report));
     const std::vector<std::string> lines = CaptionLines(text);
     ASSERT_EQ(lines.size(), 2u);  // nothing for the frame between
-    EXPECT_EQ(lines[0].find('U'), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("E1ZZ"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("FEU"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("FEE1ZZ"), std::string::npos) << lines[0];
     EXPECT_EQ(LinePayload(lines[0]), withE1);
     EXPECT_EQ(lines[1].substr(0, 12), "00:00:00:02\t");
     EXPECT_EQ(LinePayload(lines[1]), other);

@@ -251,7 +251,8 @@ TEST_F(CorpusTest, MCCFilesOfAMediaFrameworkImportEveryCaptionFrame) {
     } cases[] = {
         {"FFmpeg/sub-mcc-remux.mcc", {{ImportNote::kKind_AncPacketsSkipped, 16, 46, 0}}},
         {"FFmpeg/sub-mcc-remux-eia608.mcc", {}},
-        {"FFmpeg/sub-mcc-remux-eia608-bsf.mcc", {}},
+        // Its CDPs say 59.94 under "Time Code Rate=30DF": timed by the Time Code Rate.
+        {"FFmpeg/sub-mcc-remux-eia608-bsf.mcc", {{ImportNote::kKind_CdpFrameRatesIgnored, 32, 45, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mName);

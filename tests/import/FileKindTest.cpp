@@ -42,14 +42,24 @@ TEST(ImportFileKind, HeaderLineDecidesBeforeTheName) {
          {{ImportNote::kKind_ReadAsSCCByHeader, 1, 4, 0}}},
         {"byte-order-mark.txt", "\xEF\xBB\xBF" + scc, Data::kDataFormat_608, 2,
          {{ImportNote::kKind_ReadAsSCCByHeader, 1, 1, 0}}},
-        // Neither header: the name decides.
+        // Neither header: the name decides, else the caption line's words.
         {"plain.scc", captions, Data::kDataFormat_608, 2, {}},
-        {"plain.txt", captions, Data::kDataFormat_708, 1, {}},
-        // Only the first non-blank line is looked at, case included.
-        {"comment-first.txt", "// made by hand\n" + scc, Data::kDataFormat_708, 1, {}},
-        {"lower-case.txt", "scenarist_scc V1.0\n" + captions, Data::kDataFormat_708, 1,
-         {{ImportNote::kKind_LinesIgnored, 1, 1, 0}}},
+        {"plain.mcc", captions, Data::kDataFormat_708, 1, {}},
+        {"plain.txt", captions, Data::kDataFormat_608, 2, {}},
+        {"mcc-words.txt", "00:00:01;00 T52S9\n", Data::kDataFormat_708, 1, {}},
+        {"mcc-suffix.txt", "00:00:01:00.1 9420\n", Data::kDataFormat_708, 1, {}},
+        {"rate-first.txt", "Time Code Rate=30DF\n" + captions, Data::kDataFormat_708, 1, {}},
         {"other-format.scc", "File Format=Other\n" + captions, Data::kDataFormat_608, 2, {}},
+        // Only the first non-blank line is looked at, case included: a file
+        // that begins otherwise is no caption file, and nothing of it is read.
+        {"comment-first.txt", "// made by hand\n" + scc, Data::kDataFormat_708, 0,
+         {{ImportNote::kKind_NotACaptionFile, 1, 1, 0}}},
+        {"lower-case.scc", "\n\nscenarist_scc V1.0\n" + captions, Data::kDataFormat_608, 0,
+         {{ImportNote::kKind_NotACaptionFile, 1, 3, 0}}},
+        {"subtitles.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n", Data::kDataFormat_708, 0,
+         {{ImportNote::kKind_NotACaptionFile, 1, 1, 0}}},
+        {"picture.scc", "\x89PNG\r\n\x1a\n", Data::kDataFormat_608, 0, {{ImportNote::kKind_NotACaptionFile, 1, 1, 0}}},
+        {"empty.scc", "", Data::kDataFormat_608, 0, {{ImportNote::kKind_NotACaptionFile, 1, 0, 0}}},
     };
     TemporaryDirectory directory;
     for (const KindCase& c : cases) {
@@ -70,7 +80,7 @@ TEST(ImportFileKind, HeaderTextsAreKeptWhenTheHeaderDecides) {
     EXPECT_TRUE(data.mFileFormat == u"Scenarist_SCC V1.0");
 }
 
-TEST(ImportFileKind, FileWithoutNonBlankLineIsSortedByItsName) {
+TEST(ImportFileKind, FileWithoutNonBlankLineIsNoCaptionFileOfTheKindItsNameSays) {
     TemporaryDirectory directory;
     for (const char* name : {"blank.scc", "blank.mcc"}) {
         SCOPED_TRACE(name);
@@ -78,8 +88,17 @@ TEST(ImportFileKind, FileWithoutNonBlankLineIsSortedByItsName) {
         ASSERT_TRUE(ImportCaptionFile(directory.Write(name, "\r\n   \r\n"), data));
         EXPECT_EQ(data.mFormat, std::string(name) == "blank.scc" ? Data::kDataFormat_608 : Data::kDataFormat_708);
         EXPECT_TRUE(data.mEntries.empty());
-        EXPECT_TRUE(data.mNotes.empty());
+        EXPECT_EQ(ValuesOf(data.mNotes), (std::vector<NoteValues>{{ImportNote::kKind_NotACaptionFile, 1, 0, 0}}));
     }
+}
+
+TEST(ImportFileKind, HeaderWithoutCaptionsIsAnEmptyCaptionFile) {
+    TemporaryDirectory directory;
+    FileData data;
+    ASSERT_TRUE(ImportCaptionFile(directory.Write("empty.scc", "Scenarist_SCC V1.0\n\n"), data));
+    EXPECT_EQ(data.mFormat, Data::kDataFormat_608);
+    EXPECT_TRUE(data.mEntries.empty());
+    EXPECT_TRUE(data.mNotes.empty());
 }
 
 }  // namespace

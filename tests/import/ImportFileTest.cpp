@@ -258,8 +258,10 @@ TEST(ImportCaptionFile, ExtensionDecidesTheKindOfFile) {
     TemporaryDirectory directory;
     const ExtensionCase cases[] = {
         {"a.scc", Data::kDataFormat_608},  {"b.SCC", Data::kDataFormat_608},      {"c.Scc", Data::kDataFormat_608},
-        {"d.txt", Data::kDataFormat_708},  {"noextension", Data::kDataFormat_708}, {"e.scc.txt", Data::kDataFormat_708},
-        {"f.sccx", Data::kDataFormat_708}, {"g.mcc", Data::kDataFormat_708},
+        {"g.mcc", Data::kDataFormat_708},  {"h.MCC", Data::kDataFormat_708},
+        // A name that says neither: the line's words of four hex digits make it SCC.
+        {"d.txt", Data::kDataFormat_608},  {"noextension", Data::kDataFormat_608}, {"e.scc.txt", Data::kDataFormat_608},
+        {"f.sccx", Data::kDataFormat_608},
     };
     for (const ExtensionCase& c : cases) {
         FileData data;

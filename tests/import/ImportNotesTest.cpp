@@ -101,14 +101,14 @@ TEST(ImportNotes, ALineRepeatedByteForByteIsReadOnce) {
 
 TEST(ImportNotes, EveryKindHasItsOwnReason) {
     std::set<std::u16string> reasons;
-    for (std::int32_t kind = ImportNote::kKind_SCCLinesDelayed; kind <= ImportNote::kKind_SCCWordsMalformed; ++kind) {
+    for (std::int32_t kind = ImportNote::kKind_SCCLinesDelayed; kind <= ImportNote::kKind_CdpFrameRatesIgnored; ++kind) {
         const std::u16string reason = GetImportNoteReason(static_cast<ImportNote::Kind>(kind));
         EXPECT_FALSE(reason.empty()) << kind;
         reasons.insert(reason);
     }
-    EXPECT_EQ(reasons.size(), static_cast<std::size_t>(ImportNote::kKind_SCCWordsMalformed + 1));
+    EXPECT_EQ(reasons.size(), static_cast<std::size_t>(ImportNote::kKind_CdpFrameRatesIgnored + 1));
     EXPECT_TRUE(GetImportNoteReason(static_cast<ImportNote::Kind>(-1)).empty());
-    EXPECT_TRUE(GetImportNoteReason(static_cast<ImportNote::Kind>(ImportNote::kKind_SCCWordsMalformed + 1)).empty());
+    EXPECT_TRUE(GetImportNoteReason(static_cast<ImportNote::Kind>(ImportNote::kKind_CdpFrameRatesIgnored + 1)).empty());
 }
 
 TEST(ImportNotes, CopyOfFileDataKeepsTheNotes) {

@@ -96,6 +96,23 @@ const PlacementCase kCases[] = {
      {{ImportNote::kKind_SCCLinesDelayed, 1, 5, 249}}},
 };
 
+// Frames of two rates meet after a "Time Code Rate" line: times are compared.
+// The 25 fps line starts after the last 29.97 word (28828800 ticks) but
+// inside that word's frame (up to 29729700): it keeps its own time. The line
+// after it starts at the time of the word before it, so it follows.
+const PlacementCase kTwoRateCases[] = {
+    {"a line of another rate after the last word keeps its time",
+     1,
+     {"00:00:01;00 9420 9420 94ae", "Time Code Rate=25", "00:00:01:02 942f 942f", "00:00:01:03 9425"},
+     {{30 * kTicksPerFrame2997, u"9420"},
+      {31 * kTicksPerFrame2997, u"9420"},
+      {32 * kTicksPerFrame2997, u"94ae"},
+      {27 * kTicksPerFrame25, u"942f"},
+      {28 * kTicksPerFrame25, u"942f"},
+      {29 * kTicksPerFrame25, u"9425"}},
+     {{ImportNote::kKind_SCCLinesDelayed, 1, 6, 1}}},
+};
+
 class SCCPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(SCCPlacement, WordsTakeFramesOfTheirOwn) {
@@ -120,14 +137,19 @@ TEST_P(SCCPlacement, WordsTakeFramesOfTheirOwn) {
     EXPECT_TRUE(notes.empty());
 }
 
+std::string CaseName(const ::testing::TestParamInfo<PlacementCase>& inInfo) {
+    std::string name = inInfo.param.mName;
+    for (char& character : name) {
+        if (!std::isalnum(static_cast<unsigned char>(character))) character = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoRates, SCCPlacement, ::testing::ValuesIn(kTwoRateCases),
+                         CaseName);
+
 INSTANTIATE_TEST_SUITE_P(Cases, SCCPlacement, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PlacementCase>& inInfo) {
-                             std::string name = inInfo.param.mName;
-                             for (char& character : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(character))) character = '_';
-                             }
-                             return name;
-                         });
+                         CaseName);
 
 }  // namespace
 }  // namespace krocaptioning

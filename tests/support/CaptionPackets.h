@@ -120,12 +120,14 @@ inline BinaryData ServiceInfoSection(const std::vector<ServiceEntry>& inEntries)
     return section;
 }
 
-// A CDP around the given sections: 96 69, length, rate 0x4F, flags 0x43,
-// sequence, the sections, footer 74, sequence, checksum (bytes sum to 0).
-inline BinaryData Cdp(const BinaryData& inSections, std::uint16_t inSequence = 0) {
+// A CDP around the given sections: 96 69, length, rate (code 4, 29.97, in
+// the high nibble, reserved bits 1111), flags 0x43, sequence, the sections,
+// footer 74, sequence, checksum (bytes sum to 0).
+inline BinaryData Cdp(const BinaryData& inSections, std::uint16_t inSequence = 0, std::uint8_t inRateCode = 4) {
     const std::uint8_t high = static_cast<std::uint8_t>(inSequence >> 8);
     const std::uint8_t low = static_cast<std::uint8_t>(inSequence & 0xFF);
-    BinaryData cdp = {0x96, 0x69, 0x00, 0x4F, 0x43, high, low};
+    const std::uint8_t rate = static_cast<std::uint8_t>(inRateCode << 4 | 0x0F);
+    BinaryData cdp = {0x96, 0x69, 0x00, rate, 0x43, high, low};
     cdp.insert(cdp.end(), inSections.begin(), inSections.end());
     cdp.insert(cdp.end(), {0x74, high, low});
     cdp[2] = static_cast<std::uint8_t>(cdp.size() + 1);

@@ -97,8 +97,9 @@ TEST(CcviewBadInput, HelpOnEveryCommand) {
 
 TEST(CcviewBadInput, FilesWithoutCaptionsSaySo) {
     TempDir dir;
+    // A header and no captions: a valid file of its kind.
     const std::string empty = dir.File("empty.scc");
-    WriteFile(empty, "");
+    WriteFile(empty, "Scenarist_SCC V1.0\n\n");
     // Messages never go into the data: the notice is on stderr.
     const RunResult text = RunCcview({"text", empty});
     EXPECT_EQ(text.mStatus, 0);
@@ -124,6 +125,54 @@ TEST(CcviewBadInput, FilesWithoutCaptionsSaySo) {
         EXPECT_EQ(header.mOut, "");
         EXPECT_EQ(header.mErr, SharedPath("corpus/PRONOM_Research/MCC_V1.mcc") + ": no captions\n");
     }
+}
+
+// What is no SCC or MCC file is refused by every command, wherever it comes from.
+TEST(CcviewBadInput, FilesThatAreNoCaptionFilesAreRefused) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"zero-bytes.scc", ""},
+        {"blank-lines.mcc", "\r\n  \r\n"},
+        {"subtitles.scc", "1\n00:00:01,000 --> 00:00:02,000\nHello\n"},
+        {"picture.mcc", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"notes.txt", "Shopping list\n00:00:01;00 9420\n"},
+    };
+    const std::string out = dir.File("out.mcc");
+    for (const auto& file : files) {
+        const std::string path = dir.File(file.first);
+        WriteFile(path, file.second);
+        const std::vector<std::vector<std::string>> commands = {
+            {"info", path},  {"screen", path, "--at", "1"}, {"text", path},
+            {"raw", path},   {"save", path, "-o", dir.File("t.txt")},
+            {"check", path}, {"convert", path, out},
+        };
+        for (const auto& command : commands) {
+            const RunResult run = RunCcview(command);
+            EXPECT_EQ(run.mStatus, 2) << file.first << " " << command[0];
+            EXPECT_EQ(run.mErr, "ccview: " + path + ": not an SCC or MCC file\n") << file.first << " " << command[0];
+            EXPECT_EQ(run.mOut, "") << file.first << " " << command[0];
+        }
+        RunSetup setup;
+        setup.mStdin = path;
+        const RunResult piped = RunCcview({"info", "-"}, setup);
+        EXPECT_EQ(piped.mStatus, 2) << file.first;
+        EXPECT_EQ(piped.mErr, "ccview: standard input: not an SCC or MCC file\n") << file.first;
+    }
+}
+
+// A saved track text that is cut short is not taken for a whole one.
+TEST(CcviewBadInput, DamagedTrackTextsSayHowFarTheyRead) {
+    TempDir dir;
+    const std::string path = dir.File("cut.txt");
+    WriteFile(path, "608;0;27027000=94208080;27927900=c8e98080;28828800=942");
+    for (const char* command : {"info", "text"}) {
+        const RunResult run = RunCcview({command, path});
+        EXPECT_EQ(run.mStatus, 2) << command;
+        EXPECT_EQ(run.mErr, "ccview: " + path + ": damaged track text: read to chunk 2 of 3, then an item that is not whole\n")
+            << command;
+    }
+    WriteFile(path, "608;0;27027000=94208080;27927900=c8e98080;28828800=");
+    EXPECT_EQ(RunCcview({"info", path}).mStatus, 0);
 }
 
 TEST(CcviewBadInput, AnyBytesAtAllAreHandled) {
@@ -152,7 +201,11 @@ TEST(CcviewBadInput, AnyBytesAtAllAreHandled) {
         };
         for (const auto& command : commands) {
             const RunResult run = RunCcview(command);
-            EXPECT_TRUE(run.mStatus == 0 || run.mStatus == 64) << file.first << " " << command[0] << ": " << run.mErr;
+            // Noise is no caption file, and noise in a track text damages it.
+            const bool refused = run.mStatus == 2 && (run.mErr == "ccview: " + path + ": not an SCC or MCC file\n" ||
+                                                      run.mErr.find(": damaged track text: ") != std::string::npos);
+            EXPECT_TRUE(run.mStatus == 0 || run.mStatus == 64 || refused)
+                << file.first << " " << command[0] << ": " << run.mErr;
             EXPECT_EQ(run.mErr.find("internal error"), std::string::npos) << file.first << " " << command[0];
         }
     }

@@ -166,11 +166,16 @@ TEST(CcviewDailyWork, StandardInputWithKind) {
     const RunResult device = RunCcview({"text", "/dev/null"});
     EXPECT_EQ(device.mStatus, 2);
     EXPECT_EQ(device.mErr, "ccview: /dev/null: is not a regular file\n");
-    // Nothing on standard input: no captions, named as standard input.
+    // A device on standard input is refused like a device path.
     setup.mStdin = "/dev/null";
     const RunResult nothing = RunCcview({"info", "-", "--kind", "mcc"}, setup);
-    EXPECT_EQ(nothing.mStatus, 0);
-    EXPECT_NE(nothing.mOut.find("chunks:           0"), std::string::npos) << nothing.mOut;
+    EXPECT_EQ(nothing.mStatus, 2);
+    EXPECT_EQ(nothing.mErr, "ccview: standard input: is not a regular file\n");
+    // A headerless SCC on standard input is sorted by its lines.
+    setup.mStdin = headerless;
+    const RunResult sorted = RunCcview({"text", "-", "--format", "txt"}, setup);
+    EXPECT_EQ(sorted.mStatus, 0) << sorted.mErr;
+    EXPECT_EQ(sorted.mOut, file.mOut);
 }
 
 TEST(CcviewDailyWork, ValuesInAnyLetterCaseAndNoColor) {

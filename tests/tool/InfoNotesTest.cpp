@@ -95,7 +95,9 @@ TEST(CcviewInfoNotes, CorpusFilesShowWhatTheirImportNeeded) {
           "(first at line 5, up to 72 frames)"}},
         {"corpus/FFmpeg/sub-mcc-remux.mcc",
          {"note:             ANC packets that are not caption data, not stored: 16 (first at line 46)"}},
-        {"corpus/FFmpeg/sub-mcc-remux-eia608-bsf.mcc", {}},
+        {"corpus/FFmpeg/sub-mcc-remux-eia608-bsf.mcc",
+         {"note:             CDPs whose frame rate is not the file's (they disagree or name another rate), timed by "
+          "the Time Code Rate: 32 (first at line 45)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mFile);

@@ -23,6 +23,27 @@ TEST(CcviewInfo, SccSample) {
                                }));
 }
 
+// "Time Code Rate=24" with CDPs of 23.976 frames per second: the timecodes
+// count frames of 1001/24000 s.
+TEST(CcviewInfo, MccClockFromTheCdps) {
+    TempDir dir;
+    const std::string path = dir.File("film.mcc");
+    WriteFile(path, "File Format=MacCaption_MCC V2.0\nTime Code Rate=24\n\n"
+                    "01:00:00:00\t6101109669101F43000072E1FC942074000018\n"
+                    "01:00:00:01\t6101109669101F43000172E1FC942F74000107\n");
+    const RunResult run = RunCcview({"info", path});
+    ASSERT_EQ(run.mStatus, 0) << run.mErr;
+    EXPECT_NE(run.mOut.find("frame rate:       23.976 fps (24000/1001) from the CDPs, timecode 24\n"), std::string::npos)
+        << run.mOut;
+    EXPECT_NE(run.mOut.find("last:             01:00:00:01\n"), std::string::npos) << run.mOut;
+    const RunResult json = RunCcview({"info", path, "--format", "json"});
+    const nlohmann::json info = nlohmann::json::parse(json.mOut);
+    EXPECT_EQ(info["frame_rate"]["denominator"], 1001);
+    EXPECT_EQ(info["frame_rate"]["from_cdps"], true);
+    // 3600 * 24 frames of 1001/24000 s.
+    EXPECT_DOUBLE_EQ(info["first"]["seconds"].get<double>(), 3603.6);
+}
+
 TEST(CcviewInfo, MccSampleAsJson) {
     const RunResult run = RunCcview({"info", SamplePath("two-windows.mcc"), "--format", "json"});
     ASSERT_EQ(run.mStatus, 0) << run.mErr;

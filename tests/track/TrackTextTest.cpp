@@ -296,3 +296,43 @@ TEST(TrackText, WideAspectFlagStaysFalseFor608Text) {
 
 }  // namespace
 }  // namespace krocaptioning
+
+namespace krocaptioning {
+namespace {
+
+struct WholeCase {
+    const char* mText;
+    bool mWhole;
+    std::size_t mWholeItems;
+    std::size_t mChunks;  // read alike, whole or not
+};
+
+TEST(TrackText, AWholeTextIsToldFromADamagedOne) {
+    const WholeCase cases[] = {
+        {"608;0;0=94208080;900900=942c8080", true, 2, 2},
+        {"608;0;0=94208080;900900=", true, 2, 2},                // a chunk without bytes
+        {"708;3;-900900=T49S49GHOZ01AB;0=tz", false, 1, 2},      // lower-case letters are none a writer writes
+        {"708;3;0=T49S49GHOZ01AB;900900=UPQR", true, 2, 2},
+        {"608;0;0=94208080;900900=942", false, 1, 2},            // cut inside a payload
+        {"608;0;0=94208080;9009", false, 1, 2},                  // cut inside a time
+        {"708;3;0=T4", false, 0, 1},                             // a lone hex digit before the end
+        {"708;3;0=T4S", false, 0, 1},                            // and before a letter
+        {"608;0;0=94208080;;900900=942c8080", false, 1, 2},      // an empty item (time 0 again)
+        {"608;0;0=9420G080", false, 0, 1},                       // a letter in a 608 payload
+        {"608;0", true, 0, 0},
+    };
+    for (const WholeCase& c : cases) {
+        SCOPED_TRACE(c.mText);
+        Data data;
+        std::size_t wholeItems = 99;
+        EXPECT_EQ(data.SerializeInFromString(krocore::AsciiToUTF16(c.mText), wholeItems), c.mWhole);
+        EXPECT_EQ(wholeItems, c.mWholeItems);
+        EXPECT_EQ(data.GetChunkCount(), c.mChunks);
+        Data plain;
+        plain.SerializeInFromString(krocore::AsciiToUTF16(c.mText));
+        EXPECT_EQ(plain.GetChunkCount(), data.GetChunkCount());
+    }
+}
+
+}  // namespace
+}  // namespace krocaptioning

@@ -63,6 +63,8 @@ struct Track {
     // the track after another; mData is then the current slice, and
     // mHeaders holds no entries. Null when mData is the whole track.
     std::shared_ptr<krocaptioning::SlicedImport> mSlices;
+    // What the slices are read from (the file or its temporary copy).
+    std::shared_ptr<void> mSliceSource;
 
     // Makes mData the next slice; false when the track is whole or its last
     // slice was read.
@@ -70,6 +72,12 @@ struct Track {
     // The first time of mData's own chunks: chunks before it came with the
     // slice for the decoding and were read with the slice before.
     TickTime SliceStart() const;
+    // Once every slice was read: adds what the conversion of the slices
+    // found to mNotes (the notes of a whole track have them already).
+    void AddConversionNotes();
+    // Reads the slices again from the first (mData becomes the first slice);
+    // false when the track is whole.
+    bool Rewind();
 };
 
 const char* FileKindName(FileKind inKind);
@@ -79,13 +87,19 @@ const char* FileKindName(FileKind inKind);
 // content; empty decides by content and name. Text with a UTF-8 or UTF-16
 // byte-order mark is read in that encoding. Throws Failure (kExitFile) when
 // the file is missing, a directory or unreadable; any content is accepted.
-// With inSliceEntries, a caption file's track is read in slices of about that
-// many entries (see Track::NextSlice); the notes are then the file's only.
-Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string(), std::size_t inSliceEntries = 0);
+// How a caption file is read: in slices of about mSliceEntries entries (see
+// Track::NextSlice; the notes are then the file's only), else whole, straight
+// into the track. With mWithEntries the file's entries are kept in mHeaders
+// besides (check finds the time of a note's line there).
+struct Reading {
+    std::size_t mSliceEntries = 0;
+    bool mWithEntries = false;
+};
+Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string(), const Reading& inReading = {});
 // LoadTrack on content already read from inPath ("-": not a file name, so a
 // caption file reaches the import as a temporary copy).
 Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent,
-                       std::size_t inSliceEntries = 0);
+                       const Reading& inReading = {});
 // How cues of an SRT or WebVTT file become a track: a 608 style, channel
 // and frame rate (by default pop-on on CC1 at 29.97, 30 drop-frame).
 struct CueEncoding {
@@ -171,8 +185,11 @@ void CheckStreamFits(const Stream& inStream, const Track& inTrack);
 // The names of the streams that carry captions, as the library finds them
 // (CC/T by their caption and text mode codes, S by non-empty service blocks).
 std::vector<std::string> StreamsWithCaptions(const Track& inTrack);
-// True when the stream, decoded forward, ever shows text.
-bool StreamShowsText(const Track& inTrack, const Stream& inStream);
+// True when the stream, decoded forward over the track's slices from the
+// present one on (the caller rewinds it first), ever shows text.
+bool StreamShowsText(Track& ioTrack, const Stream& inStream);
+// Adds those of the track's current slice to ioNames, in the order of the streams.
+void AddStreamsWithCaptions(const Track& inTrack, std::vector<std::string>& ioNames);
 
 // ---- decoding ---------------------------------------------------------------
 

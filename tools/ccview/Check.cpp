@@ -60,7 +60,9 @@ void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
 }  // namespace
 
 int RunCheck(const CheckOptions& inOptions) {
-    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    Reading reading;
+    reading.mWithEntries = true;
+    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
     std::vector<Stream> streams;
     if (!inOptions.mStream.empty()) {
         streams.push_back(ParseStream(inOptions.mStream));

@@ -25,19 +25,22 @@ CaptioningModelPtr ModelAt(const Track& inTrack, const Stream& inStream, TickTim
     return model;
 }
 
-bool StreamShowsText(const Track& inTrack, const Stream& inStream) {
-    ForwardDecoder decoder(inTrack, inStream);
+bool StreamShowsText(Track& ioTrack, const Stream& inStream) {
+    ForwardDecoder decoder(ioTrack, inStream);
     std::uint64_t revision = decoder.Model()->GetRevision();
     bool shows = false;
     CaptionText text;
-    decoder.Run(kromediatypes::kTime_Min, [&](const TickTime&, const krocaptioning::DataChunk&, bool inDecoded) {
+    const auto visit = [&](const TickTime&, const krocaptioning::DataChunk&, bool inDecoded) {
         if (shows || !inDecoded) return;
         const std::uint64_t now = decoder.Model()->GetRevision();
         if (now == revision) return;
         revision = now;
         VisibleText(*decoder.Model(), inStream, false, text);
         shows = !text.mPlain.empty();
-    });
+    };
+    // A slice begins with chunks of the slice before, for the decoder.
+    decoder.Run(kromediatypes::kTime_Min, visit);
+    while (!shows && ioTrack.NextSlice()) decoder.Run(ioTrack.SliceStart(), visit);
     return shows;
 }
 

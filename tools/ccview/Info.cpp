@@ -93,35 +93,43 @@ struct InfoFacts {
     const std::vector<krocaptioning::ImportNote>* mNotes = nullptr;
 };
 
-InfoFacts GatherFacts(const Track& inTrack) {
-    const Data& data = *inTrack.mData;
-    const auto& chunks = data.GetChunkMap();
+// Read one slice of the track after the other, so that the whole track is
+// never held.
+InfoFacts GatherFacts(Track& ioTrack) {
     InfoFacts facts;
-    facts.mFile = inTrack.mPath;
-    facts.mKind = FileKindName(inTrack.mKind);
-    facts.mHeaders = &inTrack.mHeaders;
-    facts.mFormat = static_cast<int>(data.GetFormat());
-    facts.mFlavor = data.Get708Flavor();
-    facts.mRate = inTrack.mRate;
-    facts.mTimecode = DisplayName(inTrack.mDisplay);
-    facts.mRateGuessed = inTrack.mRateGuessed;
-    facts.mChunks = chunks.size();
-    if (!chunks.empty()) {
-        facts.mFirst = chunks.begin()->first - data.GetTimeOffset();
-        facts.mLast = chunks.rbegin()->first - data.GetTimeOffset();
-    }
+    facts.mFile = ioTrack.mPath;
+    facts.mKind = FileKindName(ioTrack.mKind);
+    facts.mHeaders = &ioTrack.mHeaders;
+    // Every slice has the format and 708 flavour of the whole track.
+    facts.mFormat = static_cast<int>(ioTrack.mData->GetFormat());
+    facts.mFlavor = ioTrack.mData->Get708Flavor();
+    facts.mRate = ioTrack.mRate;
+    facts.mTimecode = DisplayName(ioTrack.mDisplay);
+    facts.mRateGuessed = ioTrack.mRateGuessed;
+    do {
+        const Data& data = *ioTrack.mData;
+        const auto& chunks = data.GetChunkMap();
+        const auto own = chunks.lower_bound(ioTrack.SliceStart());
+        facts.mChunks += static_cast<std::size_t>(std::distance(own, chunks.end()));
+        if (own != chunks.end()) {
+            if (!facts.mFirst) facts.mFirst = own->first - data.GetTimeOffset();
+            facts.mLast = chunks.rbegin()->first - data.GetTimeOffset();
+        }
+        if (HasCaptions(ioTrack)) AddStreamsWithCaptions(ioTrack, facts.mStreams);
+    } while (ioTrack.NextSlice());
+    ioTrack.AddConversionNotes();
     // The streams whose captions ever put text on screen: a mode code alone
     // (a text-mode stream that never writes) shows a viewer nothing.
-    if (HasCaptions(inTrack)) {
-        for (const std::string& name : StreamsWithCaptions(inTrack)) {
-            if (StreamShowsText(inTrack, ParseStream(name))) facts.mStreams.push_back(name);
-        }
+    const std::vector<std::string> candidates = std::move(facts.mStreams);
+    facts.mStreams.clear();
+    for (const std::string& name : candidates) {
+        ioTrack.Rewind();
+        if (StreamShowsText(ioTrack, ParseStream(name))) facts.mStreams.push_back(name);
     }
-    facts.mNotes = &inTrack.mNotes;
+    facts.mNotes = &ioTrack.mNotes;
     return facts;
 }
 
-// info's first and last name no frame (the form its JSON has always had).
 nlohmann::json InfoTimeJson(TickTime inTime, const Track& inTrack) {
     nlohmann::json time = TimeJson(inTime, inTrack);
     time.erase("frame");
@@ -141,6 +149,8 @@ void WriteJson(const InfoFacts& inFacts, const Track& inTrack) {
          {{"numerator", inFacts.mRate.GetNumerator()},
           {"denominator", inFacts.mRate.GetDenominator()},
           {"timecode", inFacts.mTimecode},
+          {"from_cdps", inTrack.mKind == FileKind::kMCC &&
+                            inFacts.mRate != GetFrameRateForTimeDisplay(inTrack.mDisplay, kFrameRate_NTSC2997)},
           {"guessed", inFacts.mRateGuessed}}},
         {"chunks", inFacts.mChunks},
         {"streams", inFacts.mStreams},
@@ -170,11 +180,14 @@ void WriteText(const InfoFacts& inFacts, const Track& inTrack) {
         format += ", flavour " + std::to_string(inFacts.mFlavor) + " (" + FlavorName(inFacts.mFlavor) + ")";
     }
     Row("format", format);
-    char rate[96];
-    std::snprintf(rate, sizeof rate, "%.3f fps (%lld/%lld), timecode %s%s", FramesPerSecond(inFacts.mRate),
+    char rate[128];
+    // An MCC file's CDPs may set a clock other than its timecode's own rate.
+    const bool fromCdps = inTrack.mKind == FileKind::kMCC &&
+                          inFacts.mRate != GetFrameRateForTimeDisplay(inTrack.mDisplay, kFrameRate_NTSC2997);
+    std::snprintf(rate, sizeof rate, "%.3f fps (%lld/%lld)%s, timecode %s%s", FramesPerSecond(inFacts.mRate),
                   static_cast<long long>(inFacts.mRate.GetNumerator()),
-                  static_cast<long long>(inFacts.mRate.GetDenominator()), inFacts.mTimecode,
-                  inFacts.mRateGuessed ? ", guessed from the chunk spacing" : "");
+                  static_cast<long long>(inFacts.mRate.GetDenominator()), fromCdps ? " from the CDPs" : "",
+                  inFacts.mTimecode, inFacts.mRateGuessed ? ", guessed from the chunk spacing" : "");
     Row("frame rate", rate);
     Row("chunks", std::to_string(inFacts.mChunks));
     if (inFacts.mFirst) Row("first", FormatTimecode(*inFacts.mFirst, inTrack));
@@ -185,8 +198,14 @@ void WriteText(const InfoFacts& inFacts, const Track& inTrack) {
 
 }  // namespace
 
+// Entries per slice of the track: enough that the streams of a slice are
+// found in one go, few enough to hold a small part of a long file.
+constexpr std::size_t kInfoSliceEntries = 32768;
+
 int RunInfo(const InfoOptions& inOptions) {
-    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    Reading reading;
+    reading.mSliceEntries = kInfoSliceEntries;
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
     const InfoFacts facts = GatherFacts(track);
     if (inOptions.mFormat == OutputFormat::kJson) {
         WriteJson(facts, track);

@@ -3,6 +3,7 @@
 // SerializeInFromString.
 #include "Ccview.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,40 +108,100 @@ void GuessRate(Track& ioTrack) {
     }
 }
 
-// The whole file; "-" is standard input. Read in large blocks.
-std::string ReadFile(const std::string& inPath) {
-    std::FILE* in = stdin;
-    if (inPath != "-") {
-        in = std::fopen(inPath.c_str(), "rb");
-        if (in == nullptr) throw Failure(kExitFile, inPath, std::strerror(errno));
+// An input opened for reading: a file, or standard input ("-"), read in
+// large blocks. Directories and devices are refused (a device may never end).
+class Input {
+public:
+    explicit Input(const std::string& inPath) : mPath(inPath), mName(inPath == "-" ? "standard input" : inPath) {
+        struct stat status {};
+        // A path is looked at before it is opened: a device is never opened.
+        if (inPath != "-") {
+            if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, mName, std::strerror(errno));
+            Refuse(status);
+            // A named pipe is opened as a reader would, waiting for its writer.
+            mDescriptor = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (mDescriptor < 0) throw Failure(kExitFile, mName, std::strerror(errno));
+            mOwned = true;
+        }
+        if (::fstat(mDescriptor, &status) != 0) throw Failure(kExitFile, mName, std::strerror(errno));
+        Refuse(status);
+        // Standard input has no name for the library to open.
+        mRegular = mOwned && S_ISREG(status.st_mode);
     }
-    constexpr std::size_t kBlock = 1 << 16;
-    std::string content;
-    std::size_t count = 0;
-    do {
-        content.resize(content.size() + kBlock);
-        count = std::fread(&content[content.size() - kBlock], 1, kBlock, in);
-        content.resize(content.size() - kBlock + count);
-    } while (count == kBlock);
-    const bool failed = std::ferror(in) != 0;
-    if (in != stdin) std::fclose(in);
-    if (failed) throw Failure(kExitFile, inPath == "-" ? "standard input" : inPath, "read error");
-    return content;
-}
+    ~Input() {
+        if (mOwned) ::close(mDescriptor);
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
-// The first bytes of a regular file, enough to tell a track text or a
-// UTF-16 text from a caption file.
-std::string ReadHead(const std::string& inPath) {
-    constexpr std::size_t kHeadSize = 4096;
-    std::FILE* in = std::fopen(inPath.c_str(), "rb");
-    if (in == nullptr) throw Failure(kExitFile, inPath, std::strerror(errno));
-    std::string head(kHeadSize, '\0');
-    head.resize(std::fread(&head[0], 1, kHeadSize, in));
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) throw Failure(kExitFile, inPath, "read error");
-    return head;
-}
+    // A regular file by name, which the library can open itself.
+    bool IsRegular() const { return mRegular; }
+
+    // Directories and devices: a pipe is read to its end (ccview text <(...));
+    // a device may never end.
+    void Refuse(const struct stat& inStatus) const {
+        if (S_ISDIR(inStatus.st_mode)) throw Failure(kExitFile, mName, "is a directory");
+        if (!S_ISREG(inStatus.st_mode) && !S_ISFIFO(inStatus.st_mode) && !S_ISSOCK(inStatus.st_mode)) {
+            throw Failure(kExitFile, mName, "is not a regular file");
+        }
+    }
+    const std::string& Name() const { return mName; }
+
+    // Appends up to inMost further bytes to ioContent; false at the end.
+    bool ReadMore(std::string& ioContent, std::size_t inMost) {
+        const std::size_t start = ioContent.size();
+        ioContent.resize(start + inMost);
+        for (;;) {
+            const ssize_t count = ::read(mDescriptor, &ioContent[start], inMost);
+            if (count >= 0) {
+                ioContent.resize(start + static_cast<std::size_t>(count));
+                return count > 0;
+            }
+            if (errno != EINTR) {
+                ioContent.resize(start);
+                throw Failure(kExitFile, mName, "read error");
+            }
+        }
+    }
+    // The first inSize bytes (fewer when the input is shorter).
+    std::string ReadHead(std::size_t inSize) {
+        std::string head;
+        while (head.size() < inSize && ReadMore(head, inSize - head.size())) {
+        }
+        return head;
+    }
+    // Everything left, after ioContent.
+    void ReadRest(std::string& ioContent) {
+        while (ReadMore(ioContent, kBlock)) {
+        }
+    }
+    // Everything left, written to inDescriptor block by block.
+    void CopyRest(int inDescriptor, const std::string& inTarget) {
+        std::string block;
+        for (block.reserve(kBlock); ReadMore(block, kBlock); block.clear()) WriteAll(inDescriptor, block, inTarget);
+    }
+
+    static void WriteAll(int inDescriptor, const std::string& inBytes, const std::string& inTarget) {
+        std::size_t written = 0;
+        while (written < inBytes.size()) {
+            const ssize_t count = ::write(inDescriptor, inBytes.data() + written, inBytes.size() - written);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) throw Failure(kExitFile, inTarget, std::strerror(errno));
+            written += static_cast<std::size_t>(count);
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::string mPath;
+    std::string mName;
+    int mDescriptor = STDIN_FILENO;
+    bool mOwned = false;
+    bool mRegular = false;
+};
+
+// Enough of the head to tell a track text or a UTF-16 text from a caption file.
+constexpr std::size_t kHeadSize = 4096;
 
 bool HasUTF16ByteOrderMark(const std::string& inContent) {
     if (inContent.size() < 2) return false;
@@ -169,36 +230,41 @@ bool FromUTF16(std::string& ioContent) {
     return true;
 }
 
-// The kind a caption file is named as, for the library's import: by --kind,
-// else by the file name (standard input has none: MCC). The import itself
-// reads a file by its header line where it has one.
-FileKind CaptionKind(const std::string& inPath, const std::string& inKind) {
+// The name a temporary copy of a caption file gets, for the library's
+// import: the kind --kind names, else the kind the file's name says, else
+// none (standard input, a pipe), so that the import sorts it by its lines.
+const char* CopySuffix(const std::string& inPath, const std::string& inKind) {
     const std::string kind = Lower(inKind);
-    if (kind == "scc") return FileKind::kSCC;
-    if (kind == "mcc") return FileKind::kMCC;
-    return inPath != "-" && HasSccExtension(inPath) ? FileKind::kSCC : FileKind::kMCC;
+    if (kind == "scc") return ".scc";
+    if (kind == "mcc") return ".mcc";
+    if (inPath == "-") return "";
+    if (HasSccExtension(inPath)) return ".scc";
+    const auto slash = inPath.find_last_of('/');
+    const auto dot = inPath.find_last_of('.');
+    const bool mcc = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                     Lower(inPath.substr(dot)) == ".mcc";
+    return mcc ? ".mcc" : "";
 }
 
-// A temporary file holding a copy of the content, named for its kind, for
-// the library's import; removed by the destructor.
+// A temporary file holding a copy of the input, for the library's import;
+// removed by the destructor.
 class TemporaryCopy {
 public:
-    TemporaryCopy(const std::string& inContent, FileKind inKind) {
+    // The content, then what is left of inRest when there is one.
+    TemporaryCopy(const std::string& inContent, const char* inSuffix, Input* inRest = nullptr) {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ccview-XXXXXX" +
-                              (inKind == FileKind::kSCC ? ".scc" : ".mcc");
-        const int descriptor = ::mkstemps(pattern.data(), 4);
+        const std::string suffix = inSuffix;
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ccview-XXXXXX" + suffix;
+        const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
         if (descriptor < 0) throw Failure(kExitFile, "temporary file", std::strerror(errno));
         mPath = pattern;
-        std::size_t written = 0;
-        while (written < inContent.size()) {
-            const ssize_t count = ::write(descriptor, inContent.data() + written, inContent.size() - written);
-            if (count <= 0) {
-                const int error = errno;
-                ::close(descriptor);
-                throw Failure(kExitFile, mPath, std::strerror(error));
-            }
-            written += static_cast<std::size_t>(count);
+        try {
+            Input::WriteAll(descriptor, inContent, mPath);
+            if (inRest != nullptr) inRest->CopyRest(descriptor, mPath);
+        } catch (...) {
+            ::close(descriptor);
+            std::remove(mPath.c_str());
+            throw;
         }
         ::close(descriptor);
     }
@@ -211,15 +277,31 @@ private:
     std::string mPath;
 };
 
-bool IsRegularFile(const std::string& inPath) {
-    struct stat status {};
-    return inPath != "-" && ::stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+// How an input reaches the library.
+enum class InputKind {
+    kTrackText,    // a saved track text, read whole
+    kUTF16Text,    // text with a UTF-16 byte-order mark, read whole and sorted once it is UTF-8
+    kCaptionFile,  // an SCC or MCC file, imported where it lies
+    kCaptionCopy,  // an SCC or MCC file imported from a temporary copy: standard input, a pipe,
+                   // or a --kind other than its name says
+};
+
+// The one place that sorts an input, by --kind, its name and its first bytes.
+InputKind SortInput(const std::string& inPath, const std::string& inKind, const std::string& inHead, bool inRegular) {
+    if (HasUTF16ByteOrderMark(inHead)) return InputKind::kUTF16Text;
+    if (inKind.empty() && LooksLikeTrackText(inHead.substr(UTF8ByteOrderMarkSize(inHead), 256))) {
+        return InputKind::kTrackText;
+    }
+    const bool renamed = !inKind.empty() && std::string(CopySuffix(inPath, inKind)) != CopySuffix(inPath, "");
+    return inRegular && !renamed ? InputKind::kCaptionFile : InputKind::kCaptionCopy;
 }
 
 // The library's sliced import, with the temporary copy it reads kept as long
 // as the slices are read.
 struct CopySlices {
     std::shared_ptr<TemporaryCopy> mCopy;
+    std::u16string mImportPath;
+    std::size_t mSliceEntries = 0;
     krocaptioning::SlicedImport mSlices;
 };
 
@@ -233,25 +315,46 @@ void CopyHeaders(const krocaptioning::FileData& inFrom, krocaptioning::FileData&
     outTo.mCreationTime = inFrom.mCreationTime;
     outTo.mNotes = inFrom.mNotes;
     outTo.mTimeDisplay = inFrom.mTimeDisplay;
+    outTo.mFrameRate = inFrom.mFrameRate;
 }
 
 // Imports the caption file ioTrack.mPath names, or its temporary copy when
 // there is one (the kind is then the copy's name, which says nothing of the
 // user's file): whole, or in slices read from the file one after the other.
-Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, std::size_t inSliceEntries) {
+Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, const Reading& inReading) {
+    const std::size_t inSliceEntries = inReading.mSliceEntries;
     const std::string path = track.mPath;
     const bool direct = inCopy == nullptr;
     const std::u16string importPath = krocore::UTF8to16(direct ? path : inCopy->Path());
     if (inSliceEntries > 0) {
         auto slices = std::make_shared<CopySlices>();
         slices->mCopy = inCopy;
+        slices->mImportPath = importPath;
+        slices->mSliceEntries = inSliceEntries;
         if (!slices->mSlices.Open(importPath, kTime_Zero, inSliceEntries)) {
             throw Failure(kExitFile, path, "cannot be opened");
         }
         CopyHeaders(slices->mSlices.GetHeaders(), track.mHeaders);
         track.mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
-    } else if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) {
+        track.mSliceSource = slices;
+        // The entries besides the slices: a few dozen bytes each, not a track.
+        if (inReading.mWithEntries) {
+            krocaptioning::FileData entries;
+            if (!krocaptioning::ImportCaptionFile(importPath, entries)) throw Failure(kExitFile, path, "cannot be opened");
+            track.mHeaders.mEntries = std::move(entries.mEntries);
+        }
+    } else if (inReading.mWithEntries) {
+        if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) throw Failure(kExitFile, path, "cannot be opened");
+    } else if (!krocaptioning::ImportCaptionFileToTrack(importPath, kTime_Zero, track.mHeaders, *track.mData)) {
+        // Straight into the track: the file's entries are never held.
         throw Failure(kExitFile, path, "cannot be opened");
+    }
+    // A file that is neither SCC nor MCC is refused, whatever its name.
+    const auto notCaptions = [](const krocaptioning::ImportNote& inNote) {
+        return inNote.mKind == krocaptioning::ImportNote::kKind_NotACaptionFile;
+    };
+    if (std::any_of(track.mHeaders.mNotes.begin(), track.mHeaders.mNotes.end(), notCaptions)) {
+        throw Failure(kExitFile, DisplayName(track), "not an SCC or MCC file");
     }
     // The library decides the kind (by the header line, else the extension).
     track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
@@ -267,12 +370,15 @@ Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, st
     }
     if (inSliceEntries > 0) {
         track.mSlices->NextSlice(*track.mData);
-    } else {
+    } else if (inReading.mWithEntries) {
         krocaptioning::ConvertFileDataToCaptionData(track.mHeaders, *track.mData, kTime_Zero, track.mNotes);
     }
     // The timecode the import counted the file's caption lines in.
     track.mDisplay = track.mHeaders.mTimeDisplay;
-    track.mRate = GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997);
+    // The rate the import timed its frames at (an MCC file's CDPs may say
+    // 23.976 under a 24 timecode).
+    track.mRate = track.mHeaders.mFrameRate.IsZero() ? GetFrameRateForTimeDisplay(track.mDisplay, kFrameRate_NTSC2997)
+                                                     : track.mHeaders.mFrameRate;
     return track;
 }
 
@@ -299,44 +405,67 @@ bool Track::NextSlice() {
     return true;
 }
 
+bool Track::Rewind() {
+    if (!mSliceSource) return false;
+    const auto& before = *std::static_pointer_cast<CopySlices>(mSliceSource);
+    auto slices = std::make_shared<CopySlices>();
+    slices->mCopy = before.mCopy;
+    slices->mImportPath = before.mImportPath;
+    slices->mSliceEntries = before.mSliceEntries;
+    mData.reset();
+    mSlices.reset();
+    mSliceSource.reset();
+    if (!slices->mSlices.Open(slices->mImportPath, kTime_Zero, slices->mSliceEntries)) {
+        throw Failure(kExitFile, DisplayName(*this), "cannot be opened");
+    }
+    mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
+    mSliceSource = slices;
+    mData = new krocaptioning::Data();
+    mSlices->NextSlice(*mData);
+    return true;
+}
+
+void Track::AddConversionNotes() {
+    if (mSlices) mSlices->AddNotes(mNotes);
+}
+
 TickTime Track::SliceStart() const {
     return mSlices ? mSlices->GetFirstTime() : TickTime::TicksToTime(std::numeric_limits<std::int64_t>::min());
 }
 
-Track LoadTrack(const std::string& inPath, const std::string& inKind, std::size_t inSliceEntries) {
+Track LoadTrack(const std::string& inPath, const std::string& inKind, const Reading& inReading) {
     // Subtitles become a track of 608 captions, encoded in the default way.
     if (inKind.empty() && IsCueTextPath(inPath)) return LoadCueTextTrack(inPath, CueEncoding());
-    if (inPath != "-") {
-        struct stat status {};
-        if (::stat(inPath.c_str(), &status) != 0) throw Failure(kExitFile, inPath, std::strerror(errno));
-        if (S_ISDIR(status.st_mode)) throw Failure(kExitFile, inPath, "is a directory");
-        // A pipe is read to its end (ccview text <(...)); a device may never end.
-        if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
-            throw Failure(kExitFile, inPath, "is not a regular file");
-        }
-        // A regular caption file read as the kind its name says goes to the
-        // library's import as it is: only its head is read here.
-        if (S_ISREG(status.st_mode)) {
-            const std::string head = ReadHead(inPath);
-            const bool trackText = inKind.empty() && LooksLikeTrackText(head.substr(UTF8ByteOrderMarkSize(head), 256));
-            const bool renamed = !inKind.empty() && CaptionKind(inPath, inKind) != CaptionKind(inPath, "");
-            if (!trackText && !renamed && !HasUTF16ByteOrderMark(head)) {
-                Track track;
-                track.mPath = inPath;
-                track.mData = new krocaptioning::Data();
-                return CaptionTrack(std::move(track), nullptr, inSliceEntries);
-            }
-        }
-    }
-    return TrackFromContent(inPath, inKind, ReadFile(inPath), inSliceEntries);
-}
-
-Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content,
-                       std::size_t inSliceEntries) {
+    Input input(inPath);
+    std::string head = input.ReadHead(kHeadSize);
     Track track;
     track.mPath = inPath;
     track.mData = new krocaptioning::Data();
-    const bool wasUTF16 = FromUTF16(content);
+    switch (SortInput(inPath, inKind, head, input.IsRegular())) {
+        case InputKind::kCaptionFile:
+            // Only the head was read here: the library reads the file itself.
+            return CaptionTrack(std::move(track), nullptr, inReading);
+        case InputKind::kCaptionCopy: {
+            // Copied as it is read, a block at a time, never held whole.
+            auto copy = std::make_shared<TemporaryCopy>(head, CopySuffix(inPath, inKind), &input);
+            head.clear();
+            head.shrink_to_fit();
+            return CaptionTrack(std::move(track), copy, inReading);
+        }
+        case InputKind::kTrackText:
+        case InputKind::kUTF16Text:
+            break;
+    }
+    input.ReadRest(head);
+    return TrackFromContent(inPath, inKind, std::move(head), inReading);
+}
+
+Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string content,
+                       const Reading& inReading) {
+    Track track;
+    track.mPath = inPath;
+    track.mData = new krocaptioning::Data();
+    FromUTF16(content);
     const std::size_t bom = UTF8ByteOrderMarkSize(content);
 
     if (inKind.empty() && LooksLikeTrackText(content.substr(bom, 256))) {
@@ -346,20 +475,22 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
         text.erase(end == std::string::npos ? 0 : end + 1);
         const auto begin = text.find_first_not_of(" \t\r\n");
         text.erase(0, begin == std::string::npos ? text.size() : begin);
-        track.mData->SerializeInFromString(krocore::UTF8to16(text));
+        std::size_t wholeItems = 0;
+        if (!track.mData->SerializeInFromString(krocore::UTF8to16(text), wholeItems)) {
+            throw Failure(kExitFile, DisplayName(track),
+                          "damaged track text: read to chunk " + std::to_string(wholeItems) + " of " +
+                              std::to_string(track.mData->GetChunkCount()) + ", then an item that is not whole");
+        }
         GuessRate(track);
         return track;
     }
 
-    // Standard input, a pipe, a UTF-16 file or a kind other than the name says reach
-    // the library's import as a temporary copy named for the kind.
-    const FileKind named = CaptionKind(inPath, inKind);
-    const bool direct = IsRegularFile(inPath) && !wasUTF16 && (inKind.empty() || named == CaptionKind(inPath, ""));
-    std::shared_ptr<TemporaryCopy> copy;
-    if (!direct) copy = std::make_shared<TemporaryCopy>(content, named);
+    // Caption content already read (standard input, a UTF-16 text) reaches
+    // the library's import as a temporary copy.
+    auto copy = std::make_shared<TemporaryCopy>(content, CopySuffix(inPath, inKind));
     content.clear();
     content.shrink_to_fit();
-    return CaptionTrack(std::move(track), copy, inSliceEntries);
+    return CaptionTrack(std::move(track), copy, inReading);
 }
 
 bool HasCaptions(const Track& inTrack) {

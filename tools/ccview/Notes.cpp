@@ -24,6 +24,9 @@ constexpr NoteKindRow kNoteKinds[] = {
     {ImportNote::kKind_ReadAsSCCByHeader, "read_as_scc_by_header"},
     {ImportNote::kKind_ReadAsMCCByHeader, "read_as_mcc_by_header"},
     {ImportNote::kKind_SCCWordsMalformed, "scc_words_malformed"},
+    {ImportNote::kKind_LinesCutShort, "lines_cut_short"},
+    {ImportNote::kKind_NotACaptionFile, "not_a_caption_file"},
+    {ImportNote::kKind_CdpFrameRatesIgnored, "cdp_frame_rates_ignored"},
 };
 
 }  // namespace

@@ -102,6 +102,18 @@ std::vector<std::string> StreamsWithCaptions(const Track& inTrack) {
     return names;
 }
 
+void AddStreamsWithCaptions(const Track& inTrack, std::vector<std::string>& ioNames) {
+    const std::vector<std::string> found = StreamsWithCaptions(inTrack);
+    std::vector<std::string> names;
+    for (const StreamRow& row : kStreamRows) {
+        const auto has = [&row](const std::vector<std::string>& inNames) {
+            return std::find(inNames.begin(), inNames.end(), row.mName) != inNames.end();
+        };
+        if (has(ioNames) || has(found)) names.push_back(row.mName);
+    }
+    ioNames = std::move(names);
+}
+
 bool WindowBelongsToStream(const Stream& inStream, std::int32_t inWindowID) {
     using namespace krocaptioning;
     if (inStream.mIs708) return true;

@@ -230,7 +230,9 @@ int RunText(const TextOptions& inOptions) {
     const Format format = inOptions.mFormat;
     // The track is read in slices of this many entries, decoded one after
     // the other with the model handed on.
-    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, kTextSliceEntries);
+    Reading reading;
+    reading.mSliceEntries = kTextSliceEntries;
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     if (!HasCaptions(track)) {
         // Still a valid file of its format.
