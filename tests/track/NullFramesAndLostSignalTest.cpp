@@ -2,7 +2,7 @@
 // very next frame (frames an SCC file leaves out and null frames count), and
 // a long run of pairs of two zero bytes is a lost signal that erases the
 // screen, while text written without parity bits is not.
-#include "decode608/TimedTrack.h"
+#include "support/TimedTrack.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // captions, and a stream's reset points are codes of its own channel and
 // service. Each case is decoded from scratch after every step and forward
 // one frame per call, alone and with other traffic between its steps.
-#include "decode608/TimedTrack.h"
+#include "support/TimedTrack.h"
 
 #include <gtest/gtest.h>
 

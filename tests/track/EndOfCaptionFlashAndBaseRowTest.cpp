@@ -2,7 +2,7 @@
 // cell and makes the text after it flash, and roll-up on an empty screen
 // starts on row 15. Decoded from scratch after every step and forward one
 // frame per call, alone and with CC2 captions between the steps.
-#include "decode608/TimedTrack.h"
+#include "support/TimedTrack.h"
 
 #include <gtest/gtest.h>
 
