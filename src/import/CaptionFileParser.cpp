@@ -439,8 +439,8 @@ bool IsHexDigit(Char inUnit) {
 
 template <class Char>
 bool IsHexWord(std::basic_string_view<Char> inWord) {
-    return inWord.size() == 4 && IsHexDigit(inWord[0]) & IsHexDigit(inWord[1]) & IsHexDigit(inWord[2]) &
-                                     IsHexDigit(inWord[3]);
+    return inWord.size() == 4 && IsHexDigit(inWord[0]) && IsHexDigit(inWord[1]) && IsHexDigit(inWord[2]) &&
+           IsHexDigit(inWord[3]);
 }
 
 }  // namespace

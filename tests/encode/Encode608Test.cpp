@@ -15,7 +15,6 @@ namespace krocaptioning {
 namespace {
 
 using kromediatypes::kFrameRate_NTSC2997;
-constexpr std::int64_t kFrameTicks = kro_test::kFrameTicks2997;
 using kro_test::Cue;
 using kro_test::Span;
 

@@ -14,7 +14,6 @@
 namespace krocaptioning {
 namespace {
 
-constexpr std::int64_t kFrameTicks = kro_test::kFrameTicks2997;
 using kro_test::Cue;
 using kro_test::Span;
 
