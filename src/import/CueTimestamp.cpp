@@ -59,7 +59,9 @@ bool ReadCueTimestamp(std::string_view inLine, std::size_t& ioPosition, TickTime
     const std::int64_t hours = count == 3 ? fields[0] : 0;
     const std::int64_t minutes = fields[count - 2];
     const std::int64_t seconds = fields[count - 1];
-    if (minutes >= 60 || seconds >= 60) {
+    // Hours far beyond any programme would overflow the tick count.
+    constexpr std::int64_t kLargestHours = 99999;
+    if (minutes >= 60 || seconds >= 60 || hours > kLargestHours) {
         return false;
     }
     std::int64_t ticks = ((hours * 60 + minutes) * 60 + seconds) * TickTime::kTicksPerSecond;
