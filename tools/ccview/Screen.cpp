@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -186,7 +187,8 @@ json WindowJson(const CaptioningModelWindow& inWindow) {
     };
 }
 
-void WriteJson(const Track& inTrack, const Stream& inStream, TickTime inTime, const CaptioningModelPtr& inModel) {
+void WriteJson(const Track& inTrack, const Stream& inStream, TickTime inTime, const CaptioningModelPtr& inModel,
+               std::ostream& ioOut) {
     json windows = json::array();
     if (inModel) {
         std::vector<std::int32_t> order;
@@ -201,12 +203,12 @@ void WriteJson(const Track& inTrack, const Stream& inStream, TickTime inTime, co
         {"stream", inStream.mName},
         {"windows", windows},
     };
-    std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+    ioOut << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
 void WriteScreen(const Track& inTrack, const Stream& inStream, TickTime inTime, const CaptioningModelPtr& inModel,
-                 bool inColor) {
-    std::cout << inStream.mName << " at " << FormatTimecode(inTime, inTrack) << "\n";
+                 bool inColor, std::ostream& ioOut) {
+    ioOut << inStream.mName << " at " << FormatTimecode(inTime, inTrack) << "\n";
     bool drawn = false;
     if (inModel) {
         std::vector<std::int32_t> order;
@@ -214,17 +216,53 @@ void WriteScreen(const Track& inTrack, const Stream& inStream, TickTime inTime, 
         for (const std::int32_t id : order) {
             const CaptioningModelWindowPtr window = inModel->GetWindow(id);
             if (!window->GetVisible() || !WindowBelongsToStream(inStream, id) || !HasCells(*window)) continue;
-            DrawWindow(*window, inColor, std::cout);
+            DrawWindow(*window, inColor, ioOut);
             drawn = true;
         }
     }
-    if (!drawn) std::cout << "(no captions on screen)\n";
+    if (!drawn) ioOut << "(no captions on screen)\n";
 }
+
+
+// Entries per slice of the track: a small part of a long file.
+constexpr std::size_t kScreenSliceEntries = 4096;
+
+// The models at a set of times, by one forward decode over the track's
+// slices: the times in order, each the model after every chunk at or before
+// it, as a decode from the track's first chunk gives.
+class ModelsAtTimes {
+public:
+    ModelsAtTimes(Track& ioTrack, const Stream& inStream) : mTrack(ioTrack), mStream(inStream) {}
+
+    // The model at inTime, which is not before the time asked last.
+    const CaptioningModelPtr& At(TickTime inTime) {
+        while (true) {
+            const krocaptioning::Data& data = *mTrack.mData;
+            // A null model starts as the decode from the track's first chunk does.
+            krocaptioning::DecodeModelForward(data, mNext, inTime, mStream.mDecodeStream, mModel,
+                                              [](const TickTime&, const krocaptioning::DataChunk&, bool) {});
+            mNext = std::max(mNext, SaturatingAdd(inTime, TickTime::TicksToTime(1)));
+            const auto& chunks = data.GetChunkMap();
+            const bool later = !chunks.empty() && inTime < chunks.rbegin()->first - data.GetTimeOffset();
+            if (later || !mTrack.NextSlice()) return mModel;
+            // The next slice begins with chunks of this one, decoded already.
+            mNext = mTrack.SliceStart() - mTrack.mData->GetTimeOffset();
+        }
+    }
+
+private:
+    Track& mTrack;
+    Stream mStream;
+    CaptioningModelPtr mModel;
+    TickTime mNext = kromediatypes::kTime_Min;
+};
 
 }  // namespace
 
 int RunScreen(const ScreenOptions& inOptions) {
-    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
+    Reading reading;
+    reading.mSliceEntries = kScreenSliceEntries;
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
     const Stream stream = inOptions.mStream.empty() ? DefaultStream(track) : ParseStream(inOptions.mStream);
     std::vector<TickTime> times;
     for (const std::string& text : inOptions.mTimes) times.push_back(ParseTime(text, track, "--at"));
@@ -235,16 +273,27 @@ int RunScreen(const ScreenOptions& inOptions) {
     }
     CheckStreamFits(stream, track);
     const bool color = UseColor(inOptions.mColor);
-    bool first = true;
-    for (const TickTime time : times) {
-        const CaptioningModelPtr model = ModelAt(track, stream, time);
+    // One decode forward through the times in order; each screen is kept
+    // and they are printed in the order asked.
+    std::vector<std::size_t> order(times.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&times](std::size_t inA, std::size_t inB) { return times[inA] < times[inB]; });
+    std::vector<std::string> screens(times.size());
+    ModelsAtTimes models(track, stream);
+    for (const std::size_t index : order) {
+        const CaptioningModelPtr& model = models.At(times[index]);
+        std::ostringstream screen;
         if (asJson) {
-            WriteJson(track, stream, time, model);
-            continue;
+            WriteJson(track, stream, times[index], model, screen);
+        } else {
+            WriteScreen(track, stream, times[index], model, color, screen);
         }
-        if (!first) std::cout << "\n";
-        first = false;
-        WriteScreen(track, stream, time, model, color);
+        screens[index] = screen.str();
+    }
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        if (!asJson && i > 0) std::cout << "\n";
+        std::cout << screens[i];
     }
     return kExitOk;
 }
