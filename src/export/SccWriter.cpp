@@ -88,7 +88,7 @@ std::int64_t CountDataPairs(const BinaryData& inPairs) {
 // pair that finds its frame taken by an earlier pair goes to the next free
 // one, so that the order of pairs is kept (608 carries one pair per frame).
 SccFrames PlaceFrames(const Data& inData, const FrameClock& inClock, std::int32_t inField,
-                      CaptionExportReport& ioReport) {
+                      CaptionExportReport& ioReport, bool inNoteBeforeZero = true) {
     SccFrames frames;
     const std::int32_t otherField = inField == 2 ? 1 : 2;
     std::int64_t lastPairFrame = INT64_MIN;
@@ -123,7 +123,7 @@ SccFrames PlaceFrames(const Data& inData, const FrameClock& inClock, std::int32_
         }
         // A chunk with no pair of the field still marks its frame as part of a run.
         if (present && !placed && frame > lastPairFrame) frames.emplace(frame, SccFrame());
-    });
+    }, inNoteBeforeZero);
     return frames;
 }
 
@@ -321,7 +321,8 @@ bool WriteSCCTextInSlices(const std::function<bool(Data&)>& inNextSlice, const C
         // The next slice is read first: only the last keeps the track's length.
         DataPtr next(new Data);
         const bool more = inNextSlice(*next);
-        SccFrames frames = PlaceFrames(*slice, clock, inOptions.mSCCField, outReport);
+        // Chunks before zero are counted over every slice and noted once.
+        SccFrames frames = PlaceFrames(*slice, clock, inOptions.mSCCField, outReport, false);
         pairs += CountFramePairs(frames);
         const auto pastEnd = frames.lower_bound(clock.EndFrame());
         if (pastEnd != frames.end()) {
@@ -338,6 +339,7 @@ bool WriteSCCTextInSlices(const std::function<bool(Data&)>& inNextSlice, const C
         outText.clear();
         return FailNoCaptions(inOptions, outReport);
     }
+    NoteCount(outReport, outReport.mChunksBeforeZero, " chunks before time zero left out (a timecode cannot be negative)");
     AddSCCNotes(inOptions, chunks708, outReport);
     return true;
 }

@@ -76,6 +76,34 @@ TEST(Sliced608EncodingTest, SlicesMakeTheWholeTrackAndItsSCCText) {
     }
 }
 
+// Chunks moved before time zero are left out of every slice and noted once,
+// as for the whole track.
+TEST(Sliced608EncodingTest, ChunksBeforeZeroAreNotedOnceOverTheSlices) {
+    const std::vector<CaptionCue> cues = ManyCues(60);
+    const TickTime shift = TickTime::SecondsToTime(20.0);
+    Data whole;
+    CaptionEncodeReport report;
+    ASSERT_TRUE(Encode608Track(cues, Caption608EncodeOptions(), whole, report));
+    whole.SetTimeOffset(shift);
+    std::string wholeText;
+    CaptionExportReport wholeReport;
+    ASSERT_TRUE(WriteSCCText(whole, CaptionExportOptions(), wholeText, wholeReport));
+    ASSERT_GT(wholeReport.mChunksBeforeZero, 0);
+
+    Sliced608Encoding sliced(cues, Caption608EncodeOptions(), 50);
+    std::string slicedText;
+    CaptionExportReport slicedReport;
+    const auto next = [&](Data& outSlice) {
+        if (!sliced.NextSlice(outSlice)) return false;
+        outSlice.SetTimeOffset(shift);
+        return true;
+    };
+    ASSERT_TRUE(WriteSCCTextInSlices(next, CaptionExportOptions(), slicedText, slicedReport));
+    EXPECT_EQ(slicedText, wholeText);
+    EXPECT_EQ(slicedReport.mChunksBeforeZero, wholeReport.mChunksBeforeZero);
+    EXPECT_EQ(slicedReport.mNotes, wholeReport.mNotes);
+}
+
 TEST(Sliced608EncodingTest, NoCuesGiveOneEmptySliceAndRefusedOptionsNone) {
     Sliced608Encoding empty({}, Caption608EncodeOptions());
     Data slice;

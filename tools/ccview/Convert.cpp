@@ -71,6 +71,129 @@ int Write(const Track& inTrack, Target inTarget, krocaptioning::CaptionExportOpt
     return PrintNotes(report, inOptions);
 }
 
+// Entries per slice of the track read for a conversion.
+constexpr std::size_t kConvertSliceEntries = 32768;
+
+// The slices of a track read in slices, as the sliced writers take them:
+// each with its own chunks only (a 708 slice of the import begins with
+// chunks of the slice before, for decoding), moved by --offset, and for an
+// SCC file cut only between runs of frames, so that the text is the one the
+// whole track gives. Once the last slice is handed out, the notes of the
+// whole reading are in the export options (the writers report them at the end).
+class WriterSlices {
+public:
+    WriterSlices(Track& ioTrack, TickTime inOffset, bool inCutBetweenRuns,
+                 krocaptioning::CaptionExportOptions& ioOptions)
+        : mTrack(ioTrack), mOffset(inOffset), mCutBetweenRuns(inCutBetweenRuns), mOptions(ioOptions) {}
+
+    bool Next(krocaptioning::Data& outData) {
+        while (!mDone) {
+            if (mStarted && !mTrack.NextSlice()) {
+                mDone = true;
+                mTrack.AddConversionNotes();
+                mOptions.mImportNotes = mTrack.mNotes;
+                // What is still held goes out; a track without chunks still gives its one slice.
+                if (mItems.empty() && mHanded) return false;
+                Hand(mItems.size(), outData);
+                return true;
+            }
+            mStarted = true;
+            TakeOwnChunks();
+            const std::size_t cut = CutPoint();
+            if (cut > 0) {
+                Hand(cut, outData);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The text items of the present slice's own chunks, after those held.
+    void TakeOwnChunks() {
+        const krocaptioning::Data& data = *mTrack.mData;
+        std::u16string text;
+        data.SerializeOutToString(text);
+        const std::size_t formatEnd = text.find(u';', text.find(u';') + 1);
+        mHead = text.substr(0, formatEnd);
+        const TickTime first = mTrack.SliceStart();
+        std::size_t position = formatEnd;
+        for (const auto& entry : data.GetChunkMap()) {
+            const std::size_t end = text.find(u';', position + 1);
+            if (!(entry.first < first)) {
+                mItems.push_back(text.substr(position, end == std::u16string::npos ? end : end - position));
+                mTimes.push_back(entry.first);
+            }
+            position = end;
+        }
+    }
+
+    // How many of the held items go out now: all of them, or for SCC those
+    // before the last gap of a few frames (no pair placed in a frame of the
+    // file can reach across it); 0 to read on.
+    std::size_t CutPoint() const {
+        if (!mCutBetweenRuns) return mItems.size();
+        const TickTime gap = TickTime::SecondsToTime(0.1);
+        for (std::size_t i = mTimes.size(); i-- > 1;) {
+            if (mTimes[i] - mTimes[i - 1] > gap) return i;
+        }
+        return 0;
+    }
+
+    void Hand(std::size_t inCount, krocaptioning::Data& outData) {
+        std::u16string text = mHead;
+        for (std::size_t i = 0; i < inCount; ++i) text += mItems[i];
+        mItems.erase(mItems.begin(), mItems.begin() + static_cast<std::ptrdiff_t>(inCount));
+        mTimes.erase(mTimes.begin(), mTimes.begin() + static_cast<std::ptrdiff_t>(inCount));
+        outData.SerializeInFromString(text);
+        // The export writes caller times, track time minus the track's offset.
+        outData.SetTimeOffset(TickTime::TicksToTime(mTrack.mData->GetTimeOffset().GetTicks() - mOffset.GetTicks()));
+        mHanded = true;
+    }
+
+    Track& mTrack;
+    TickTime mOffset;
+    bool mCutBetweenRuns;
+    krocaptioning::CaptionExportOptions& mOptions;
+    bool mStarted = false;
+    bool mDone = false;
+    bool mHanded = false;
+    std::u16string mHead;                 // "format;flavour"
+    std::vector<std::u16string> mItems;   // ";ticks=payload" of chunks not handed out yet
+    std::vector<TickTime> mTimes;         // their track times
+};
+
+// An SCC or MCC file read in slices and written by the sliced writers, so
+// that neither the track nor (for MCC) the text is ever held whole.
+int WriteInSlices(Target inTarget, const std::string& inOffset, krocaptioning::CaptionExportOptions& ioOptions,
+                  const ConvertOptions& inOptions) {
+    Reading reading;
+    reading.mSliceEntries = kConvertSliceEntries;
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
+    const TickTime offset = inOffset.empty() ? kromediatypes::kTime_Zero : ParseOffset(inOffset, track, "--offset");
+    // The command line accepts only rates the library knows.
+    if (inOptions.mRate.empty() ||
+        !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), ioOptions.mTimeDisplay)) {
+        ioOptions.mTimeDisplay = DefaultDisplay(track, inTarget);
+    }
+    RefuseInputAsOutput(inOptions.mOutput, inOptions.mFile);
+    WriterSlices slices(track, offset, inTarget == Target::kSCC, ioOptions);
+    const auto next = [&slices](krocaptioning::Data& outSlice) { return slices.Next(outSlice); };
+    krocaptioning::CaptionExportReport report;
+    if (inTarget == Target::kSCC) {
+        std::string text;
+        if (!krocaptioning::WriteSCCTextInSlices(next, ioOptions, text, report)) FailExport(report, inOptions);
+        return Save(text, report, inOptions);
+    }
+    OutputFile out(inOptions.mOutput, inOptions.mFile);
+    if (!krocaptioning::WriteMCCTextInSlices(
+            next, ioOptions, [&out](const std::string& inPiece) { out.Stream() << inPiece; }, report)) {
+        FailExport(report, inOptions);
+    }
+    out.Commit();
+    return PrintNotes(report, inOptions);
+}
+
 // SRT or WebVTT input: the cues encoded for the stream, style and rate asked.
 CueEncoding CueEncodingOf(const ConvertOptions& inOptions, krocaptioning::CaptionExportOptions& ioOptions) {
     CueEncoding encoding;
@@ -182,15 +305,7 @@ int RunConvert(const ConvertOptions& inOptions) {
         }
         options.mSCCField = stream.mField;
     }
-    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind);
-    ApplyOffset(inOptions, track);
-    // The command line accepts only rates the library knows.
-    if (inOptions.mRate.empty() ||
-        !krocaptioning::LookUpTimeCodeRateName(krocore::UTF8to16(inOptions.mRate), options.mTimeDisplay)) {
-        options.mTimeDisplay = DefaultDisplay(track, target);
-    }
-
-    return Write(track, target, options, inOptions);
+    return WriteInSlices(target, inOptions.mOffset, options, inOptions);
 }
 
 }  // namespace ccview
