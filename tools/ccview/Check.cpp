@@ -13,10 +13,15 @@ namespace ccview {
 
 namespace {
 
-bool StreamCarriesCaptions(const Track& inTrack, const Stream& inStream) {
-    if (!HasCaptions(inTrack)) return false;
-    const std::vector<std::string> names = StreamsWithCaptions(inTrack);
-    return std::find(names.begin(), names.end(), inStream.mName) != names.end();
+// Entries per slice of the track: a small part of a long file.
+constexpr std::size_t kCheckSliceEntries = 32768;
+
+// The streams that carry captions, gathered over the track's slices.
+std::vector<std::string> CarriedStreams(Track& ioTrack) {
+    std::vector<std::string> names;
+    if (!HasCaptions(ioTrack)) return names;
+    ForEachSlice(ioTrack, [&] { AddStreamsWithCaptions(ioTrack, names); });
+    return names;
 }
 
 void WriteText(const Track& inTrack, const std::vector<Finding>& inFindings,
@@ -60,33 +65,47 @@ void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
 }  // namespace
 
 int RunCheck(const CheckOptions& inOptions) {
+    // The track is read in slices; the file's entries are kept besides.
     Reading reading;
+    reading.mSliceEntries = kCheckSliceEntries;
     reading.mWithEntries = true;
-    const Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
+    Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
+    const std::vector<std::string> carried = CarriedStreams(track);
     std::vector<Stream> streams;
     if (!inOptions.mStream.empty()) {
         streams.push_back(ParseStream(inOptions.mStream));
         CheckStreamFits(streams.front(), track);
-    } else if (HasCaptions(track)) {
+    } else {
         // Every stream that carries captions.
-        for (const std::string& name : StreamsWithCaptions(track)) streams.push_back(ParseStream(name));
+        for (const std::string& name : carried) streams.push_back(ParseStream(name));
     }
-    if (!HasCaptions(track)) SayNoCaptions(track);
+    const bool hasCaptions = HasCaptions(track);
+    if (!hasCaptions) SayNoCaptions(track);
 
     std::vector<Finding> findings;
-    CheckImport(track, findings);
     CheckLimits limits;
     limits.mMaxCps = inOptions.mMaxCps;
     limits.mMaxSeconds = inOptions.mMaxSeconds;
-    if (HasCaptions(track)) {
+    if (hasCaptions) {
         for (const Stream& stream : streams) CheckStream(track, stream, limits, findings);
-        CheckBytes(track, streams, findings);
+        CheckBytes(track, streams, carried, findings);
         CheckSameText(track, streams, findings);
     }
+    // What the conversion found is known once every slice was read; the
+    // import's findings come first.
+    while (track.NextSlice()) {
+    }
+    track.AddConversionNotes();
+    std::vector<Finding> imported;
+    CheckImport(track, imported);
+    findings.insert(findings.begin(), imported.begin(), imported.end());
     // The stream asked for, or the whole file, carries nothing to check:
     // that is a finding, not a clean file.
     const bool asked = !inOptions.mStream.empty();
-    if (asked ? !StreamCarriesCaptions(track, streams.front()) : streams.empty()) {
+    const auto carries = [&carried](const Stream& inStream) {
+        return std::find(carried.begin(), carried.end(), inStream.mName) != carried.end();
+    };
+    if (asked ? !carries(streams.front()) : streams.empty()) {
         Finding finding;
         finding.mHasTime = false;
         finding.mStream = asked ? streams.front().mName : std::string();

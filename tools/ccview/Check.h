@@ -3,6 +3,7 @@
 
 #include "Ccview.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,18 @@ struct CheckLimits {
 // captions too short or too fast to read, pop-on and paint-on captions on
 // screen too long, 608 pop-on captions loaded and never shown, 708 windows
 // never shown and text left in a hidden window at the end.
-void CheckStream(const Track& inTrack, const Stream& inStream, const CheckLimits& inLimits,
+void CheckStream(Track& ioTrack, const Stream& inStream, const CheckLimits& inLimits,
                  std::vector<Finding>& ioFindings);
 
 // What only the bytes show: 608 control codes sent once; in a 708 track
 // caption channel packets out of sequence, frames with more 608 pairs of a
 // field than a decoder takes, and a caption service descriptor that names
 // other services than the data carries.
-void CheckBytes(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
+void CheckBytes(Track& ioTrack, const std::vector<Stream>& inStreams, const std::vector<std::string>& inCarried,
+                std::vector<Finding>& ioFindings);
 
 // The texts of CC1 and S1 compared cue by cue, in a track that carries both.
-void CheckSameText(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
+void CheckSameText(Track& ioTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
 
 // The stretches of unchanged visible text of a stream, each with the time it
 // appeared: the texts a viewer reads, in order (typing states folded in).
@@ -47,7 +49,11 @@ struct ShownText {
     TickTime mStart;
     std::string mText;  // plain rows joined by spaces
 };
-std::vector<ShownText> ShownTexts(const Track& inTrack, const Stream& inStream);
+std::vector<ShownText> ShownTexts(Track& ioTrack, const Stream& inStream);
+
+// Calls inVisit with each slice of the track in turn, from the first (the
+// whole track when it is not read in slices).
+void ForEachSlice(Track& ioTrack, const std::function<void()>& inVisit);
 
 // What the import reported (lines moved or ignored, packets skipped,
 // checksums): one finding per note, at the time of its first line when the

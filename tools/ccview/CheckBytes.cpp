@@ -105,24 +105,24 @@ private:
 // The 608 pairs as the file has them: the words of an SCC file (the track
 // has the second copies of doubled codes blanked), the stored pairs of each
 // field otherwise.
-void NotDoubled(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
+void NotDoubled(Track& ioTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
     bool fields[3] = {false, false, false};
     for (const Stream& stream : inStreams) {
         if (!stream.mIs708) fields[stream.mField] = true;
     }
     if (!fields[1] && !fields[2]) return;
-    const TickTime frame = OneFrame(inTrack);
+    const TickTime frame = OneFrame(ioTrack);
     const auto gapBetween = [&frame](TickTime inPrevious, TickTime inNext) {
         return inNext - inPrevious > frame + TickTime::TicksToTime(1);
     };
-    if (inTrack.mKind == FileKind::kSCC) {
+    if (ioTrack.mKind == FileKind::kSCC) {
         // Words of field 2 follow a field-2 miscellaneous control code, as the
         // track lays them out.
         Doubling doubling[2] = {Doubling(1, ioFindings), Doubling(2, ioFindings)};
         std::int32_t field = 1;
         TickTime last[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
         BinaryData pair;
-        for (const CaptionFileEntry& entry : inTrack.mHeaders.mEntries) {
+        for (const CaptionFileEntry& entry : ioTrack.mHeaders.mEntries) {
             pair.clear();
             DecodeHex(entry.mText, pair);
             if (pair.size() < 2) continue;
@@ -140,24 +140,30 @@ void NotDoubled(const Track& inTrack, const std::vector<Stream>& inStreams, std:
         doubling[1].Finish();
         return;
     }
-    for (std::int32_t field = 1; field <= 2; ++field) {
-        if (!fields[field]) continue;
-        const DecodeStream stream = ParseStream(field == 1 ? "CC1" : "CC3").mDecodeStream;
-        Doubling doubling(field, ioFindings);
-        TickTime time = kromediatypes::kTime_Min;
-        TickTime previous = kromediatypes::kTime_Min;
-        DataChunkPtr chunk;
-        BinaryData pairs;
-        while (inTrack.mData->GetNextDataChunk(time, chunk)) {
-            if (!GetStreamDataAt(*inTrack.mData, stream, time, pairs)) continue;
-            bool gap = previous != kromediatypes::kTime_Min && gapBetween(previous, time);
-            for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-                doubling.Pair(time, pairs[i], pairs[i + 1], gap);
-                gap = false;
+    // Both fields in one walk over the slices, each chunk of a slice's own.
+    std::vector<Doubling> doubling = {Doubling(1, ioFindings), Doubling(2, ioFindings)};
+    TickTime previous[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
+    const DecodeStream streams[2] = {ParseStream("CC1").mDecodeStream, ParseStream("CC3").mDecodeStream};
+    BinaryData pairs;
+    ForEachSlice(ioTrack, [&] {
+        const Data& data = *ioTrack.mData;
+        const auto& chunks = data.GetChunkMap();
+        for (auto position = chunks.lower_bound(ioTrack.SliceStart()); position != chunks.end(); ++position) {
+            const TickTime time = position->first - data.GetTimeOffset();
+            for (std::int32_t field = 1; field <= 2; ++field) {
+                if (!fields[field] || !GetStreamDataAt(data, streams[field - 1], time, pairs)) continue;
+                TickTime& last = previous[field - 1];
+                bool gap = last != kromediatypes::kTime_Min && gapBetween(last, time);
+                for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+                    doubling[field - 1].Pair(time, pairs[i], pairs[i + 1], gap);
+                    gap = false;
+                }
+                last = time;
             }
-            previous = time;
         }
-        doubling.Finish();
+    });
+    for (std::int32_t field = 1; field <= 2; ++field) {
+        if (fields[field]) doubling[field - 1].Finish();
     }
 }
 
@@ -182,9 +188,9 @@ std::string ServiceNames(std::uint64_t inServices, std::uint32_t inFields) {
 }
 
 // The 708 payloads of the track, one after the other.
-void PayloadFindings(const Track& inTrack, std::vector<Finding>& ioFindings) {
-    if (inTrack.mData->GetFormat() != Data::kDataFormat_708) return;
-    const std::int32_t allowed = PairsPerFrame(inTrack);
+void PayloadFindings(Track& ioTrack, const std::vector<std::string>& inCarried, std::vector<Finding>& ioFindings) {
+    if (ioTrack.mData->GetFormat() != Data::kDataFormat_708) return;
+    const std::int32_t allowed = PairsPerFrame(ioTrack);
     std::size_t crowded = 0;
     std::int32_t most = 0;
     TickTime firstCrowded;
@@ -198,11 +204,9 @@ void PayloadFindings(const Track& inTrack, std::vector<Finding>& ioFindings) {
     std::uint64_t services = 0;
     std::uint32_t fields = 0;
 
-    TickTime time = kromediatypes::kTime_Min;
-    DataChunkPtr chunk;
     Payload708MakeUp makeUp;
-    while (inTrack.mData->GetNextDataChunk(time, chunk)) {
-        if (!chunk || !Read708PayloadMakeUp(chunk->mData, makeUp)) continue;
+    const auto visit = [&](TickTime time, const DataChunk& inChunk) {
+        if (!Read708PayloadMakeUp(inChunk.mData, makeUp)) return;
         const std::int32_t pairs = std::max(makeUp.m608Pairs[0], makeUp.m608Pairs[1]);
         if (pairs > allowed) {
             if (crowded++ == 0) firstCrowded = time;
@@ -225,7 +229,15 @@ void PayloadFindings(const Track& inTrack, std::vector<Finding>& ioFindings) {
             services |= makeUp.mDescribedServices;
             fields |= makeUp.mDescribedFields;
         }
-    }
+    };
+    // Each chunk of a slice's own, one slice after the other.
+    ForEachSlice(ioTrack, [&] {
+        const Data& data = *ioTrack.mData;
+        const auto& chunks = data.GetChunkMap();
+        for (auto position = chunks.lower_bound(ioTrack.SliceStart()); position != chunks.end(); ++position) {
+            if (position->second) visit(position->first - data.GetTimeOffset(), *position->second);
+        }
+    });
     if (crowded > 0) {
         ioFindings.push_back(At(firstCrowded, std::string(), "too-many-pairs",
                                 std::to_string(crowded) + " frame(s) with more than " + std::to_string(allowed) +
@@ -242,7 +254,7 @@ void PayloadFindings(const Track& inTrack, std::vector<Finding>& ioFindings) {
         // data channels carry captions.
         std::uint64_t carried = 0;
         std::uint32_t carriedFields = 0;
-        for (const std::string& name : StreamsWithCaptions(inTrack)) {
+        for (const std::string& name : inCarried) {
             const Stream stream = ParseStream(name);
             if (stream.mIs708) {
                 carried |= std::uint64_t{1} << stream.mDecodeStream.Get708ServiceNumber();
@@ -265,9 +277,10 @@ void PayloadFindings(const Track& inTrack, std::vector<Finding>& ioFindings) {
 
 }  // namespace
 
-void CheckBytes(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
-    NotDoubled(inTrack, inStreams, ioFindings);
-    PayloadFindings(inTrack, ioFindings);
+void CheckBytes(Track& ioTrack, const std::vector<Stream>& inStreams, const std::vector<std::string>& inCarried,
+                std::vector<Finding>& ioFindings) {
+    NotDoubled(ioTrack, inStreams, ioFindings);
+    PayloadFindings(ioTrack, inCarried, ioFindings);
 }
 
 }  // namespace ccview

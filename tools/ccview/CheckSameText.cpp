@@ -38,9 +38,9 @@ std::string Quoted(const std::string& inText) {
 
 }  // namespace
 
-std::vector<ShownText> ShownTexts(const Track& inTrack, const Stream& inStream) {
+std::vector<ShownText> ShownTexts(Track& ioTrack, const Stream& inStream) {
     std::vector<ShownText> texts;
-    ForwardDecoder decoder(inTrack, inStream);
+    ForwardDecoder decoder(ioTrack, inStream);
     std::uint64_t revision = decoder.Model()->GetRevision();
     CaptionText text;
     ShownText current;
@@ -50,7 +50,7 @@ std::vector<ShownText> ShownTexts(const Track& inTrack, const Stream& inStream) 
         if (texts.empty() || texts.back().mText != current.mText) texts.push_back(current);
     };
     TickTime last = kromediatypes::kTime_Zero;
-    decoder.Run(kromediatypes::kTime_Min, [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+    const auto visit = [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
         last = inTime;
         if (!inDecoded) return;
         const std::uint64_t now = decoder.Model()->GetRevision();
@@ -62,19 +62,21 @@ std::vector<ShownText> ShownTexts(const Track& inTrack, const Stream& inStream) 
         settle(inTime);
         current.mStart = inTime;
         current.mText = std::move(words);
-    });
+    };
+    // A slice begins with chunks of the slice before, for the decoder.
+    ForEachSlice(ioTrack, [&] { decoder.Run(ioTrack.SliceStart(), visit); });
     // The text on screen at the end is read however short the rest of the track.
     if (!current.mText.empty() && (texts.empty() || texts.back().mText != current.mText)) texts.push_back(current);
     return texts;
 }
 
-void CheckSameText(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
+void CheckSameText(Track& ioTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
     const auto has = [&inStreams](const char* inName) {
         return std::any_of(inStreams.begin(), inStreams.end(), [inName](const Stream& inStream) { return inStream.mName == inName; });
     };
     if (!has("CC1") || !has("S1")) return;
-    const std::vector<ShownText> cc1 = ShownTexts(inTrack, ParseStream("CC1"));
-    const std::vector<ShownText> s1 = ShownTexts(inTrack, ParseStream("S1"));
+    const std::vector<ShownText> cc1 = ShownTexts(ioTrack, ParseStream("CC1"));
+    const std::vector<ShownText> s1 = ShownTexts(ioTrack, ParseStream("S1"));
     const std::size_t common = std::min(cc1.size(), s1.size());
     std::size_t differing = std::max(cc1.size(), s1.size()) - common;
     std::size_t first = common;

@@ -100,22 +100,25 @@ struct LostRun {
 
 class StreamChecker {
 public:
-    StreamChecker(const Track& inTrack, const Stream& inStream, const CheckLimits& inLimits,
+    StreamChecker(Track& ioTrack, const Stream& inStream, const CheckLimits& inLimits,
                   std::vector<Finding>& ioFindings)
-        : mTrack(inTrack), mStream(inStream), mLimits(inLimits), mFindings(ioFindings) {}
+        : mTrack(ioTrack), mStream(inStream), mLimits(inLimits), mFindings(ioFindings) {}
 
     void Run() {
         ForwardDecoder decoder(mTrack, mStream);
         decoder.Model()->SetDecodeNotesEnabled(true);
         mHash = VisibleHash(*decoder.Model(), mStream);
         TickTime last;
-        decoder.Run(kromediatypes::kTime_Min, [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
-            last = inTime;
-            if (!inDecoded) return;
-            CaptioningModel& model = *decoder.Model();
-            TakeNotes(inTime, model);
-            Look(inTime, model);
-            if (!mStream.mIs708 && !mStream.mIsText) Memories(inTime, model);
+        // A slice begins with chunks of the slice before, for the decoder.
+        ForEachSlice(mTrack, [&] {
+            decoder.Run(mTrack.SliceStart(), [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+                last = inTime;
+                if (!inDecoded) return;
+                CaptioningModel& model = *decoder.Model();
+                TakeNotes(inTime, model);
+                Look(inTime, model);
+                if (!mStream.mIs708 && !mStream.mIsText) Memories(inTime, model);
+            });
         });
         FlushLost();
         Codes();
@@ -407,7 +410,7 @@ private:
         }
     }
 
-    const Track& mTrack;
+    Track& mTrack;
     const Stream& mStream;
     const CheckLimits& mLimits;
     std::vector<Finding>& mFindings;
@@ -453,9 +456,16 @@ void CheckImport(const Track& inTrack, std::vector<Finding>& ioFindings) {
     }
 }
 
-void CheckStream(const Track& inTrack, const Stream& inStream, const CheckLimits& inLimits,
+void CheckStream(Track& ioTrack, const Stream& inStream, const CheckLimits& inLimits,
                  std::vector<Finding>& ioFindings) {
-    StreamChecker(inTrack, inStream, inLimits, ioFindings).Run();
+    StreamChecker(ioTrack, inStream, inLimits, ioFindings).Run();
+}
+
+void ForEachSlice(Track& ioTrack, const std::function<void()>& inVisit) {
+    ioTrack.Rewind();
+    do {
+        inVisit();
+    } while (ioTrack.NextSlice());
 }
 
 }  // namespace ccview
