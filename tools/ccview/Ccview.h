@@ -78,6 +78,9 @@ struct Track {
     // Reads the slices again from the first (mData becomes the first slice);
     // false when the track is whole.
     bool Rewind();
+    // For a track read in slices: the file's entries, as ImportCaptionFile
+    // reads them, into outData; false when the track is whole.
+    bool ReadEntries(krocaptioning::FileData& outData) const;
 };
 
 const char* FileKindName(FileKind inKind);

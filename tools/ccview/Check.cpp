@@ -64,11 +64,17 @@ void WriteJson(const Track& inTrack, const std::vector<Finding>& inFindings,
 
 }  // namespace
 
+// Whether the notes name a line whose time is not known yet.
+bool NeedsLineTimes(const std::vector<krocaptioning::ImportNote>& inNotes,
+                    const std::map<std::int32_t, TickTime>& inLineTimes) {
+    return std::any_of(inNotes.begin(), inNotes.end(), [&inLineTimes](const krocaptioning::ImportNote& inNote) {
+        return inNote.mFirstLine > 0 && inLineTimes.count(inNote.mFirstLine) == 0;
+    });
+}
+
 int RunCheck(const CheckOptions& inOptions) {
-    // The track is read in slices; the file's entries are kept besides.
     Reading reading;
     reading.mSliceEntries = kCheckSliceEntries;
-    reading.mWithEntries = true;
     Track track = LoadTrack(inOptions.mFile, inOptions.mKind, reading);
     const std::vector<std::string> carried = CarriedStreams(track);
     std::vector<Stream> streams;
@@ -82,12 +88,27 @@ int RunCheck(const CheckOptions& inOptions) {
     const bool hasCaptions = HasCaptions(track);
     if (!hasCaptions) SayNoCaptions(track);
 
+    // The file's entries, read when needed and let go before the slices are
+    // decoded: an SCC file's words as the file has them, and the times of
+    // the lines the import's notes name.
+    std::vector<Finding> words;
+    std::map<std::int32_t, TickTime> lineTimes;
+    const bool sccWords = hasCaptions && track.mKind == FileKind::kSCC;
+    const auto readEntries = [&](bool inWords) {
+        krocaptioning::FileData entries;
+        if (!track.ReadEntries(entries)) return;
+        if (inWords) CheckSCCWords(track, entries.mEntries, streams, words);
+        AddLineTimes(entries.mEntries, track.mNotes, lineTimes);
+    };
+    if (sccWords || NeedsLineTimes(track.mNotes, lineTimes)) readEntries(sccWords);
+
     std::vector<Finding> findings;
     CheckLimits limits;
     limits.mMaxCps = inOptions.mMaxCps;
     limits.mMaxSeconds = inOptions.mMaxSeconds;
     if (hasCaptions) {
         for (const Stream& stream : streams) CheckStream(track, stream, limits, findings);
+        findings.insert(findings.end(), words.begin(), words.end());
         CheckBytes(track, streams, carried, findings);
         CheckSameText(track, streams, findings);
     }
@@ -96,8 +117,9 @@ int RunCheck(const CheckOptions& inOptions) {
     while (track.NextSlice()) {
     }
     track.AddConversionNotes();
+    if (NeedsLineTimes(track.mNotes, lineTimes)) readEntries(false);
     std::vector<Finding> imported;
-    CheckImport(track, imported);
+    CheckImport(track, lineTimes, imported);
     findings.insert(findings.begin(), imported.begin(), imported.end());
     // The stream asked for, or the whole file, carries nothing to check:
     // that is a finding, not a clean file.

@@ -4,6 +4,7 @@
 #include "Ccview.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ void CheckStream(Track& ioTrack, const Stream& inStream, const CheckLimits& inLi
 // caption channel packets out of sequence, frames with more 608 pairs of a
 // field than a decoder takes, and a caption service descriptor that names
 // other services than the data carries.
+// The words of an SCC file as the file has them (inEntries, the track has
+// the second copies of doubled codes blanked): 608 control codes sent once.
+// CheckBytes leaves SCC files to it.
+void CheckSCCWords(const Track& inTrack, const std::vector<krocaptioning::CaptionFileEntry>& inEntries,
+                   const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
 void CheckBytes(Track& ioTrack, const std::vector<Stream>& inStreams, const std::vector<std::string>& inCarried,
                 std::vector<Finding>& ioFindings);
 
@@ -56,8 +62,13 @@ std::vector<ShownText> ShownTexts(Track& ioTrack, const Stream& inStream);
 void ForEachSlice(Track& ioTrack, const std::function<void()>& inVisit);
 
 // What the import reported (lines moved or ignored, packets skipped,
-// checksums): one finding per note, at the time of its first line when the
-// import kept an entry of that line.
-void CheckImport(const Track& inTrack, std::vector<Finding>& ioFindings);
+// checksums): one finding per note, at the time of its first line when
+// inLineTimes has one (the time of the first entry of each line).
+void CheckImport(const Track& inTrack, const std::map<std::int32_t, TickTime>& inLineTimes,
+                 std::vector<Finding>& ioFindings);
+// Adds to ioLineTimes the time of the first entry of each note's first line
+// not there yet.
+void AddLineTimes(const std::vector<krocaptioning::CaptionFileEntry>& inEntries,
+                  const std::vector<krocaptioning::ImportNote>& inNotes, std::map<std::int32_t, TickTime>& ioLineTimes);
 
 }  // namespace ccview

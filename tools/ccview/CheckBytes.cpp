@@ -102,44 +102,30 @@ private:
     std::map<std::int32_t, Tally> mTallies;
 };
 
-// The 608 pairs as the file has them: the words of an SCC file (the track
-// has the second copies of doubled codes blanked), the stored pairs of each
-// field otherwise.
-void NotDoubled(Track& ioTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
-    bool fields[3] = {false, false, false};
-    for (const Stream& stream : inStreams) {
-        if (!stream.mIs708) fields[stream.mField] = true;
-    }
-    if (!fields[1] && !fields[2]) return;
-    const TickTime frame = OneFrame(ioTrack);
-    const auto gapBetween = [&frame](TickTime inPrevious, TickTime inNext) {
-        return inNext - inPrevious > frame + TickTime::TicksToTime(1);
-    };
-    if (ioTrack.mKind == FileKind::kSCC) {
-        // Words of field 2 follow a field-2 miscellaneous control code, as the
-        // track lays them out.
-        Doubling doubling[2] = {Doubling(1, ioFindings), Doubling(2, ioFindings)};
-        std::int32_t field = 1;
-        TickTime last[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
-        BinaryData pair;
-        for (const CaptionFileEntry& entry : ioTrack.mHeaders.mEntries) {
-            pair.clear();
-            DecodeHex(entry.mText, pair);
-            if (pair.size() < 2) continue;
-            if (Get608PairKind(pair[0], pair[1]) == k608PairKind_MiscControl) {
-                const std::uint8_t first = pair[0] & 0x77;
-                field = first == 0x15 ? 2 : first == 0x14 ? 1 : field;
-            }
-            if (!fields[field]) continue;
-            TickTime& previous = last[field - 1];
-            const bool gap = previous != kromediatypes::kTime_Min && gapBetween(previous, entry.mTime);
-            doubling[field - 1].Pair(entry.mTime, pair[0], pair[1], gap);
-            previous = entry.mTime;
+// The 608 fields the streams checked belong to (index 1 and 2).
+struct Fields {
+    explicit Fields(const std::vector<Stream>& inStreams) {
+        for (const Stream& stream : inStreams) {
+            if (!stream.mIs708) mChecked[stream.mField] = true;
         }
-        doubling[0].Finish();
-        doubling[1].Finish();
-        return;
     }
+    bool Any() const { return mChecked[1] || mChecked[2]; }
+    bool mChecked[3] = {false, false, false};
+};
+
+// True when frames without a pair of the field lie between the two times.
+bool GapBetween(const Track& inTrack, TickTime inPrevious, TickTime inNext) {
+    return inNext - inPrevious > OneFrame(inTrack) + TickTime::TicksToTime(1);
+}
+
+// The 608 pairs of a 708 track as stored, for each field.
+void NotDoubled(Track& ioTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
+    const Fields checked(inStreams);
+    const bool* const fields = checked.mChecked;
+    if (!checked.Any() || ioTrack.mKind == FileKind::kSCC) return;
+    const auto gapBetween = [&ioTrack](TickTime inPrevious, TickTime inNext) {
+        return GapBetween(ioTrack, inPrevious, inNext);
+    };
     // Both fields in one walk over the slices, each chunk of a slice's own.
     std::vector<Doubling> doubling = {Doubling(1, ioFindings), Doubling(2, ioFindings)};
     TickTime previous[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
@@ -276,6 +262,34 @@ void PayloadFindings(Track& ioTrack, const std::vector<std::string>& inCarried, 
 }
 
 }  // namespace
+
+void CheckSCCWords(const Track& inTrack, const std::vector<CaptionFileEntry>& inEntries,
+                   const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
+    const Fields fields(inStreams);
+    if (!fields.Any()) return;
+    // Words of field 2 follow a field-2 miscellaneous control code, as the
+    // track lays them out.
+    Doubling doubling[2] = {Doubling(1, ioFindings), Doubling(2, ioFindings)};
+    std::int32_t field = 1;
+    TickTime last[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
+    BinaryData pair;
+    for (const CaptionFileEntry& entry : inEntries) {
+        pair.clear();
+        DecodeHex(entry.mText, pair);
+        if (pair.size() < 2) continue;
+        if (Get608PairKind(pair[0], pair[1]) == k608PairKind_MiscControl) {
+            const std::uint8_t first = pair[0] & 0x77;
+            field = first == 0x15 ? 2 : first == 0x14 ? 1 : field;
+        }
+        if (!fields.mChecked[field]) continue;
+        TickTime& previous = last[field - 1];
+        const bool gap = previous != kromediatypes::kTime_Min && GapBetween(inTrack, previous, entry.mTime);
+        doubling[field - 1].Pair(entry.mTime, pair[0], pair[1], gap);
+        previous = entry.mTime;
+    }
+    doubling[0].Finish();
+    doubling[1].Finish();
+}
 
 void CheckBytes(Track& ioTrack, const std::vector<Stream>& inStreams, const std::vector<std::string>& inCarried,
                 std::vector<Finding>& ioFindings) {

@@ -436,23 +436,31 @@ private:
 
 }  // namespace
 
-void CheckImport(const Track& inTrack, std::vector<Finding>& ioFindings) {
+void CheckImport(const Track& inTrack, const std::map<std::int32_t, TickTime>& inLineTimes,
+                 std::vector<Finding>& ioFindings) {
     for (const ImportNote& note : inTrack.mNotes) {
         Finding finding;
-        finding.mHasTime = false;
-        for (const CaptionFileEntry& entry : inTrack.mHeaders.mEntries) {
-            if (note.mFirstLine > 0 && entry.mLine == note.mFirstLine) {
-                finding.mTime = entry.mTime;
-                finding.mHasTime = true;
-                break;
-            }
-        }
+        const auto line = note.mFirstLine > 0 ? inLineTimes.find(note.mFirstLine) : inLineTimes.end();
+        finding.mHasTime = line != inLineTimes.end();
+        if (finding.mHasTime) finding.mTime = line->second;
         finding.mKind = "import-" + NoteKindName(note);
         for (char& c : finding.mKind) {
             if (c == '_') c = '-';
         }
         finding.mWhat = NoteText(note);
         ioFindings.push_back(finding);
+    }
+}
+
+void AddLineTimes(const std::vector<CaptionFileEntry>& inEntries, const std::vector<ImportNote>& inNotes,
+                  std::map<std::int32_t, TickTime>& ioLineTimes) {
+    std::map<std::int32_t, bool> wanted;
+    for (const ImportNote& note : inNotes) {
+        if (note.mFirstLine > 0 && ioLineTimes.count(note.mFirstLine) == 0) wanted[note.mFirstLine] = true;
+    }
+    if (wanted.empty()) return;
+    for (const CaptionFileEntry& entry : inEntries) {
+        if (wanted.count(entry.mLine) != 0 && ioLineTimes.count(entry.mLine) == 0) ioLineTimes[entry.mLine] = entry.mTime;
     }
 }
 

@@ -425,6 +425,15 @@ bool Track::Rewind() {
     return true;
 }
 
+bool Track::ReadEntries(krocaptioning::FileData& outData) const {
+    if (!mSliceSource) return false;
+    const auto& slices = *std::static_pointer_cast<CopySlices>(mSliceSource);
+    if (!krocaptioning::ImportCaptionFile(slices.mImportPath, outData)) {
+        throw Failure(kExitFile, DisplayName(*this), "cannot be opened");
+    }
+    return true;
+}
+
 void Track::AddConversionNotes() {
     if (mSlices) mSlices->AddNotes(mNotes);
 }
