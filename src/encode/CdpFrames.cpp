@@ -17,10 +17,7 @@ void CdpFrames::AddFrame(const TickTime& inTime, const BinaryData* inPairs, cons
     mTriplets.insert(mTriplets.end(), in708Triplets.begin(), in708Triplets.end());
     DataChunkPtr chunk(new DataChunk());
     chunk->mTime = inTime;
-    // The stages of the CDP builder with buffers kept from frame to frame.
-    BuildCcDataBlock(mTriplets, mLayout, mBlock);
-    BuildCdpAround(mBlock, mLayout, mCdp);
-    BuildAncPacketAround(mCdp, chunk->mData);
+    BuildCdpPayload(mTriplets, mLayout, chunk->mData);
     mChunks.push_back(chunk);
 }
 

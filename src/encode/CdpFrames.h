@@ -32,8 +32,6 @@ private:
     CdpLayout mLayout{};
     DataChunkList mChunks;
     BinaryData mTriplets;
-    BinaryData mBlock;
-    BinaryData mCdp;
 };
 
 }  // namespace krocaptioning

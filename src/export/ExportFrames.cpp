@@ -2,6 +2,7 @@
 #include "export/ExportFrames.h"
 
 #include "platform/ExactTicks.h"
+#include "platform/TimecodeFields.h"
 
 #include <algorithm>
 
@@ -80,10 +81,36 @@ TickTime FrameClock::TimeOf(std::int64_t inFrame) const {
     return TickTime::TicksToTime(SaturateToTicks(FramesToTicks(inFrame, mRate)));
 }
 
+namespace {
+
+void AppendTwoDigits(std::int64_t inValue, std::string& ioText) {
+    if (inValue >= 0 && inValue < 100) {
+        ioText += static_cast<char>('0' + inValue / 10);
+        ioText += static_cast<char>('0' + inValue % 10);
+    } else {
+        ioText += std::to_string(inValue);
+    }
+}
+
+}  // namespace
+
 std::string FrameClock::TimecodeOf(std::int64_t inFrame, bool inColonOnly) const {
-    std::string text = krocore::UTF16to8(kromediatypes::TimeToTimecode(TimeOf(inFrame), mRate, mDisplay));
-    if (inColonOnly) std::replace(text.begin(), text.end(), ';', ':');
+    std::string text;
+    AppendTimecode(inFrame, inColonOnly, text);
     return text;
+}
+
+void FrameClock::AppendTimecode(std::int64_t inFrame, bool inColonOnly, std::string& ioText) const {
+    // The fields of TimeToTimecode, spelt out here: a file writes one a line.
+    const kromediatypes::TimecodeFields fields = kromediatypes::TimecodeFieldsOf(TimeOf(inFrame), mRate, mDisplay);
+    if (fields.mNegative) ioText += '-';
+    AppendTwoDigits(fields.mHours, ioText);
+    ioText += ':';
+    AppendTwoDigits(fields.mMinutes, ioText);
+    ioText += ':';
+    AppendTwoDigits(fields.mSeconds, ioText);
+    ioText += fields.mDrop && !inColonOnly ? ';' : ':';
+    AppendTwoDigits(fields.mFrames, ioText);
 }
 
 void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,

@@ -57,6 +57,8 @@ public:
     // drop-frame, "00:00:01:02" otherwise; inColonOnly writes ":" for both
     // (the file says elsewhere that it counts drop-frame).
     std::string TimecodeOf(std::int64_t inFrame, bool inColonOnly = false) const;
+    // The same appended to ioText, without a text of its own.
+    void AppendTimecode(std::int64_t inFrame, bool inColonOnly, std::string& ioText) const;
     // The first frame a timecode cannot name: 100:00:00:00 (two digits of hours).
     std::int64_t EndFrame() const { return mEndFrame; }
     // False, with the report's error naming the first such time, when a chunk

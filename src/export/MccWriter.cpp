@@ -64,21 +64,15 @@ void AppendHeader(const CaptionExportOptions& inOptions, std::u16string_view inR
     ioText += "Time Code Rate=" + krocore::UTF16to8(std::u16string(inRate)) + "\n\n";
 }
 
-// The compressed hex of a payload, in the letters of MCC files (U is
-// E1 00 00 00 there).
-void AppendPayload(const BinaryData& inPayload, std::string& ioText) {
-    std::u16string hex;
-    EncodeMCCHex(inPayload, hex);
-    for (const char16_t c : hex) ioText += static_cast<char>(c);
-}
-
 void AppendLine(const FrameClock& inClock, std::int64_t inFrame, const BinaryData& inPayload, std::string& ioText,
                 CaptionExportReport& ioReport) {
     // MCC lines write HH:MM:SS:FF at every rate; the Time Code Rate line says
     // whether the frames count drop-frame.
-    ioText += inClock.TimecodeOf(inFrame, true);
+    inClock.AppendTimecode(inFrame, true, ioText);
     ioText += '\t';
-    AppendPayload(inPayload, ioText);
+    // The compressed hex of the payload, in the letters of MCC files (U is
+    // E1 00 00 00 there).
+    AppendMCCHex(inPayload, ioText);
     ioText += '\n';
     ++ioReport.mCaptionLines;
 }

@@ -18,5 +18,7 @@ void DecodeHexBytes(std::string_view inText, BinaryData& ioBytes);
 // bytes E1 00 00 00, as MCC files define it, not for E1 00 00.
 void EncodeMCCHex(const BinaryData& inBytes, std::u16string& ioText);
 void DecodeMCCHex(const std::u16string& inText, BinaryData& ioBytes);
+// EncodeMCCHex appended to a text of bytes, as MCC files are written.
+void AppendMCCHex(const BinaryData& inBytes, std::string& ioText);
 
 }  // namespace krocaptioning

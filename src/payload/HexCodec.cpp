@@ -39,8 +39,8 @@ constexpr std::array<std::uint8_t, 256> MakeDigitTable() {
 }
 constexpr std::array<std::uint8_t, 256> kDigitTable = MakeDigitTable();
 
-constexpr char16_t kLowerDigits[] = u"0123456789abcdef";
-constexpr char16_t kUpperDigits[] = u"0123456789ABCDEF";
+constexpr char kLowerDigits[] = "0123456789abcdef";
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
 // A substitution letter of the compressed form stands for mRepeats copies of
 // the unit mUnit (mUnitSize bytes). The encoder tries the rows in this order
@@ -186,21 +186,25 @@ std::uint8_t ReadHexPair(char16_t inFirst, char16_t inSecond) {
     return 0;
 }
 
-char16_t* WriteHexByte(std::uint8_t inByte, const char16_t* inDigits, char16_t* outText) {
-    outText[0] = inDigits[inByte >> 4];
-    outText[1] = inDigits[inByte & 0x0F];
+// The two digits of a byte into the text of either width (both hold ASCII).
+template <class Char>
+Char* WriteHexByte(std::uint8_t inByte, const char* inDigits, Char* outText) {
+    outText[0] = static_cast<Char>(inDigits[inByte >> 4]);
+    outText[1] = static_cast<Char>(inDigits[inByte & 0x0F]);
     return outText + 2;
 }
 
 // Makes room for at most inMost more characters and hands back where they
 // go; FinishText trims the string to what was written.
-char16_t* BeginText(std::u16string& ioText, std::size_t inMost) {
+template <class String>
+typename String::value_type* BeginText(String& ioText, std::size_t inMost) {
     const std::size_t start = ioText.size();
     ReserveFor(ioText, inMost);
     ioText.resize(start + inMost);
     return &ioText[0] + start;
 }
-void FinishText(std::u16string& ioText, const char16_t* inWritten) {
+template <class String>
+void FinishText(String& ioText, const typename String::value_type* inWritten) {
     ioText.resize(static_cast<std::size_t>(inWritten - ioText.data()));
 }
 
@@ -263,13 +267,16 @@ void EncodeHex(const BinaryData& inBytes, std::u16string& ioText) {
 
 namespace {
 
-void EncodeWithForm(const CompressedForm& inForm, const BinaryData& inBytes, std::u16string& ioText) {
-    char16_t* out = BeginText(ioText, 2 * inBytes.size());
-    const std::uint8_t* position = inBytes.data();
-    const std::uint8_t* const end = position + inBytes.size();
+// The compressed form of inSize bytes appended to a text of either width.
+template <class String>
+void EncodeWithForm(const CompressedForm& inForm, const std::uint8_t* inBytes, std::size_t inSize, String& ioText) {
+    using Char = typename String::value_type;
+    Char* out = BeginText(ioText, 2 * inSize);
+    const std::uint8_t* position = inBytes;
+    const std::uint8_t* const end = position + inSize;
     while (position < end) {
         if (const SubstitutionRow* row = FindRow(inForm, position, end)) {
-            *out++ = row->mLetter;
+            *out++ = static_cast<Char>(row->mLetter);
             position += RowSize(*row);
         } else {
             out = WriteHexByte(*position++, kUpperDigits, out);
@@ -334,10 +341,16 @@ void DecodeWithForm(const CompressedForm& inForm, const std::u16string& inText, 
 }  // namespace
 
 void EncodeCompressedHex(const BinaryData& inBytes, std::u16string& ioText) {
-    EncodeWithForm(kTrackTextForm, inBytes, ioText);
+    EncodeWithForm(kTrackTextForm, inBytes.data(), inBytes.size(), ioText);
 }
 
-void EncodeMCCHex(const BinaryData& inBytes, std::u16string& ioText) { EncodeWithForm(kMCCForm, inBytes, ioText); }
+void EncodeMCCHex(const BinaryData& inBytes, std::u16string& ioText) {
+    EncodeWithForm(kMCCForm, inBytes.data(), inBytes.size(), ioText);
+}
+
+void AppendMCCHex(const BinaryData& inBytes, std::string& ioText) {
+    EncodeWithForm(kMCCForm, inBytes.data(), inBytes.size(), ioText);
+}
 
 void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
     DecodeHexUnits(inText.data(), inText.size(), ioBytes);

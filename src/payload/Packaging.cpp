@@ -6,6 +6,7 @@
 
 #include <krocaptioning/Caption708>
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 
@@ -50,17 +51,6 @@ constexpr CdpRateRow kCdpRates[] = {
 
 constexpr std::uint8_t RateByte(std::uint8_t inCode) { return static_cast<std::uint8_t>(inCode << 4 | 0x0F); }
 
-std::uint8_t ByteSum(const BinaryData& inBytes) {
-    std::uint8_t sum = 0;
-    for (const std::uint8_t byte : inBytes) sum = static_cast<std::uint8_t>(sum + byte);
-    return sum;
-}
-
-void AppendCounter(BinaryData& ioBytes, std::uint16_t inCounter) {
-    ioBytes.push_back(static_cast<std::uint8_t>(inCounter >> 8));
-    ioBytes.push_back(static_cast<std::uint8_t>(inCounter & 0xFF));
-}
-
 void AppendTriplet(BinaryData& ioBytes, std::uint8_t inMarker, std::uint8_t inFirst, std::uint8_t inSecond) {
     ioBytes.push_back(inMarker);
     ioBytes.push_back(inFirst);
@@ -91,15 +81,78 @@ bool FrameRateOfCdpRateCode(std::uint8_t inCode, FrameRate& outRate) {
     return false;
 }
 
-void BuildCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outBlock) {
-    const std::size_t triplets = inTriplets.size() / 3;
-    outBlock.clear();
-    outBlock.reserve(1 + 3 * (triplets > inLayout.mCcCount ? triplets : inLayout.mCcCount));
-    outBlock.push_back(inLayout.mCcDataHeader);
-    outBlock.insert(outBlock.end(), inTriplets.begin(), inTriplets.begin() + 3 * triplets);
+namespace {
+
+// The three stages write into room made for them beforehand: the CDP's
+// bytes before and after its cc_data block, the ANC packet's around the CDP.
+constexpr std::size_t kCdpHeadSize = 8;  // identifier, length, rate, flags, sequence, section id
+constexpr std::size_t kCdpFootSize = 4;  // footer id, sequence, checksum
+constexpr std::size_t kAncHeadSize = 3;  // DID, SDID, data count
+constexpr std::size_t kAncFootSize = 1;  // checksum
+
+std::uint8_t ByteSum(const std::uint8_t* inBegin, const std::uint8_t* inEnd) {
+    std::uint8_t sum = 0;
+    for (const std::uint8_t* p = inBegin; p < inEnd; ++p) sum = static_cast<std::uint8_t>(sum + *p);
+    return sum;
+}
+
+std::size_t WholeTriplets(const BinaryData& inTriplets) { return inTriplets.size() / 3; }
+
+std::size_t CcDataBlockSize(std::size_t inTriplets, const CdpLayout& inLayout) {
+    return 1 + 3 * (inTriplets > inLayout.mCcCount ? inTriplets : inLayout.mCcCount);
+}
+
+// The cc_data block at outBlock, CcDataBlockSize bytes.
+void WriteCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, std::uint8_t* outBlock) {
+    const std::size_t triplets = WholeTriplets(inTriplets);
+    *outBlock++ = inLayout.mCcDataHeader;
+    outBlock = std::copy(inTriplets.begin(), inTriplets.begin() + static_cast<std::ptrdiff_t>(3 * triplets), outBlock);
     for (std::size_t written = triplets; written < inLayout.mCcCount; ++written) {
-        AppendTriplet(outBlock, kTripletPadding, 0x00, 0x00);
+        *outBlock++ = kTripletPadding;
+        *outBlock++ = 0x00;
+        *outBlock++ = 0x00;
     }
+}
+
+void WriteCounter(std::uint16_t inCounter, std::uint8_t* outBytes) {
+    outBytes[0] = static_cast<std::uint8_t>(inCounter >> 8);
+    outBytes[1] = static_cast<std::uint8_t>(inCounter & 0xFF);
+}
+
+// The CDP's head and foot around the inBlockSize bytes of the block already
+// at ioCdp + kCdpHeadSize.
+void WriteCdpAround(std::size_t inBlockSize, const CdpLayout& inLayout, std::uint16_t inSequence, std::uint8_t* ioCdp) {
+    const std::size_t size = kCdpHeadSize + inBlockSize + kCdpFootSize;
+    ioCdp[0] = kCdpIdentifier[0];
+    ioCdp[1] = kCdpIdentifier[1];
+    ioCdp[2] = static_cast<std::uint8_t>(size);  // cdp_length, checksum included; stored modulo 256
+    ioCdp[3] = inLayout.mFrameRate;
+    ioCdp[4] = kCdpFlags;
+    WriteCounter(inSequence, ioCdp + 5);
+    ioCdp[kCdpHeadSize - 1] = kCcDataSectionId;
+    std::uint8_t* foot = ioCdp + kCdpHeadSize + inBlockSize;
+    foot[0] = kCdpFooterId;
+    WriteCounter(inSequence, foot + 1);
+    // The checksum makes the 8-bit sum of the whole CDP zero.
+    foot[3] = static_cast<std::uint8_t>(0x100 - ByteSum(ioCdp, foot + 3));
+}
+
+// The ANC packet's head and foot around the inCdpSize bytes already at
+// ioPacket + kAncHeadSize.
+void WriteAncPacketAround(std::size_t inCdpSize, std::uint8_t* ioPacket) {
+    ioPacket[0] = kAncDataIdentifier;
+    ioPacket[1] = kAncSecondaryIdentifier;
+    ioPacket[2] = static_cast<std::uint8_t>(inCdpSize);  // data count, modulo 256
+    std::uint8_t* foot = ioPacket + kAncHeadSize + inCdpSize;
+    *foot = ByteSum(ioPacket, foot);
+}
+
+}  // namespace
+
+void BuildCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outBlock) {
+    outBlock.clear();
+    outBlock.resize(CcDataBlockSize(WholeTriplets(inTriplets), inLayout));
+    WriteCcDataBlock(inTriplets, inLayout, outBlock.data());
 }
 
 void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, BinaryData& outCdp) {
@@ -107,42 +160,30 @@ void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, Binary
 }
 
 void BuildCdpAround(const BinaryData& inBlock, const CdpLayout& inLayout, std::uint16_t inSequence, BinaryData& outCdp) {
-    const std::uint16_t counter = inSequence;
     outCdp.clear();
-    outCdp.reserve(inBlock.size() + 12);
-    outCdp.insert(outCdp.end(), std::begin(kCdpIdentifier), std::end(kCdpIdentifier));
-    const std::size_t lengthOffset = outCdp.size();
-    outCdp.push_back(0x00);  // cdp_length, filled in below
-    outCdp.push_back(inLayout.mFrameRate);
-    outCdp.push_back(kCdpFlags);
-    AppendCounter(outCdp, counter);
-    outCdp.push_back(kCcDataSectionId);
-    outCdp.insert(outCdp.end(), inBlock.begin(), inBlock.end());
-    outCdp.push_back(kCdpFooterId);
-    AppendCounter(outCdp, counter);
-    // The length counts the checksum byte still to come; stored modulo 256.
-    outCdp[lengthOffset] = static_cast<std::uint8_t>(outCdp.size() + 1);
-    // The checksum makes the 8-bit sum of the whole CDP zero.
-    outCdp.push_back(static_cast<std::uint8_t>(0x100 - ByteSum(outCdp)));
+    outCdp.resize(kCdpHeadSize + inBlock.size() + kCdpFootSize);
+    std::copy(inBlock.begin(), inBlock.end(), outCdp.begin() + kCdpHeadSize);
+    WriteCdpAround(inBlock.size(), inLayout, inSequence, outCdp.data());
 }
 
 void BuildAncPacketAround(const BinaryData& inCdp, BinaryData& outPacket) {
     outPacket.clear();
-    outPacket.reserve(inCdp.size() + 4);
-    outPacket.push_back(kAncDataIdentifier);
-    outPacket.push_back(kAncSecondaryIdentifier);
-    outPacket.push_back(static_cast<std::uint8_t>(inCdp.size()));  // data count, modulo 256
-    outPacket.insert(outPacket.end(), inCdp.begin(), inCdp.end());
-    outPacket.push_back(ByteSum(outPacket));
+    outPacket.resize(kAncHeadSize + inCdp.size() + kAncFootSize);
+    std::copy(inCdp.begin(), inCdp.end(), outPacket.begin() + kAncHeadSize);
+    WriteAncPacketAround(inCdp.size(), outPacket.data());
 }
 
 void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, std::uint16_t inSequence,
                      BinaryData& outPacket) {
-    BinaryData block;
-    BinaryData cdp;
-    BuildCcDataBlock(inTriplets, inLayout, block);
-    BuildCdpAround(block, inLayout, inSequence, cdp);
-    BuildAncPacketAround(cdp, outPacket);
+    // All three stages in place in one buffer of the packet's size.
+    const std::size_t block = CcDataBlockSize(WholeTriplets(inTriplets), inLayout);
+    const std::size_t cdp = kCdpHeadSize + block + kCdpFootSize;
+    outPacket.clear();
+    outPacket.resize(kAncHeadSize + cdp + kAncFootSize);
+    std::uint8_t* packet = outPacket.data();
+    WriteCcDataBlock(inTriplets, inLayout, packet + kAncHeadSize + kCdpHeadSize);
+    WriteCdpAround(block, inLayout, inSequence, packet + kAncHeadSize);
+    WriteAncPacketAround(cdp, packet);
 }
 
 void BuildCdpPayload(const BinaryData& inTriplets, const CdpLayout& inLayout, BinaryData& outPacket) {

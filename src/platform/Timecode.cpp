@@ -3,6 +3,7 @@
 #include <krocaptioning/Platform>
 
 #include "platform/ExactTicks.h"
+#include "platform/TimecodeFields.h"
 
 namespace kromediatypes {
 namespace {
@@ -110,19 +111,19 @@ TickTime TimecodeToTime(const std::u16string& inText, const FrameRate& inRate, T
     return TickTime::TicksToTime(platform::SaturateToTicks(platform::FramesToTicks(frameNumber, counting.mRate)));
 }
 
-std::u16string TimeToTimecode(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay) {
+TimecodeFields TimecodeFieldsOf(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay) {
+    TimecodeFields fields;
     const Counting counting = MakeCounting(inRate, inDisplay);
-    if (counting.mRate.IsZero() || counting.mNominalFrames == 0) return u"00:00:00:00";
-    const bool drop = counting.mDroppedFrames != 0;
-    std::u16string text;
+    if (counting.mRate.IsZero() || counting.mNominalFrames == 0) return fields;
+    fields.mDrop = counting.mDroppedFrames != 0;
 
     platform::Wide frameIndex = platform::TicksToFrameFloor(inTime.GetTicks(), counting.mRate);
     if (frameIndex < 0) {
-        text.push_back(u'-');
+        fields.mNegative = true;
         frameIndex = -frameIndex;
     }
 
-    if (drop) {
+    if (fields.mDrop) {
         // Turn the real frame index into the drop-frame frame number by
         // adding back the numbers skipped so far.
         const std::int64_t dropped = counting.mDroppedFrames;
@@ -135,18 +136,26 @@ std::u16string TimeToTimecode(const TickTime& inTime, const FrameRate& inRate, T
     }
 
     const platform::Wide framesPerHour = static_cast<platform::Wide>(counting.mNominalFrames) * 3600;
-    const std::int64_t hours = platform::SaturateToTicks(frameIndex / framesPerHour);
+    fields.mHours = platform::SaturateToTicks(frameIndex / framesPerHour);
     const std::int64_t withinHour = static_cast<std::int64_t>(frameIndex % framesPerHour);
-    const std::int64_t frames = withinHour % counting.mNominalFrames;
+    fields.mFrames = withinHour % counting.mNominalFrames;
     const std::int64_t totalSeconds = withinHour / counting.mNominalFrames;
+    fields.mMinutes = totalSeconds / 60;
+    fields.mSeconds = totalSeconds % 60;
+    return fields;
+}
 
-    AppendTwoDigits(text, hours);
+std::u16string TimeToTimecode(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay) {
+    const TimecodeFields fields = TimecodeFieldsOf(inTime, inRate, inDisplay);
+    std::u16string text;
+    if (fields.mNegative) text.push_back(u'-');
+    AppendTwoDigits(text, fields.mHours);
     text.push_back(u':');
-    AppendTwoDigits(text, totalSeconds / 60);
+    AppendTwoDigits(text, fields.mMinutes);
     text.push_back(u':');
-    AppendTwoDigits(text, totalSeconds % 60);
-    text.push_back(drop ? u';' : u':');
-    AppendTwoDigits(text, frames);
+    AppendTwoDigits(text, fields.mSeconds);
+    text.push_back(fields.mDrop ? u';' : u':');
+    AppendTwoDigits(text, fields.mFrames);
     return text;
 }
 
