@@ -98,17 +98,18 @@ public:
     void Add(const TickTime& inTime, const BinaryData& inPayload) {
         if (mFailed) return;
         const std::int64_t frame = mClock.FrameOf(inTime);
-        const std::int64_t line = LineOf(frame, inTime, inPayload);
+        const ChunkPairs pairs = PairsOf(inPayload);
+        const std::int64_t line = LineOf(frame, inTime, pairs);
         if (!mGroup.empty() && line == mGroupLine) {
             ++mReport.mSharedFrames;
             mGroup.push_back({&inPayload, frame});
-            NoteLastPairs(inPayload, inTime, line);
+            NoteLastPairs(pairs, inTime, line);
             return;
         }
         if (!mGroup.empty()) WriteGroup();
         mGroupLine = line;
         mGroup.assign(1, {&inPayload, frame});
-        NoteLastPairs(inPayload, inTime, line);
+        NoteLastPairs(pairs, inTime, line);
     }
 
     // False, with the report's error, when the track could not be written.
@@ -138,15 +139,40 @@ private:
         mGroup.clear();
     }
 
-    // The 608 pairs of one field of a chunk (field 0 or 1).
-    void FieldPairs(const BinaryData& inPayload, std::int32_t inField, BinaryData& outPairs) {
-        outPairs.clear();
-        if (mIs608) {
-            const std::size_t at = 2 * static_cast<std::size_t>(inField);
-            if (inPayload.size() >= at + 2) outPairs.assign(inPayload.begin() + at, inPayload.begin() + at + 2);
-        } else {
-            Extract608FieldFromPayload(inPayload, inField + 1, outPairs);
+    // The first and the last 608 pair of each field of a chunk (field 0 or
+    // 1), from one walk over its cc_data.
+    struct ChunkPairs {
+        bool mHas[2] = {false, false};
+        std::uint8_t mFirst[2][2] = {};
+        std::uint8_t mLast[2][2] = {};
+        void Note(std::size_t inField, std::uint8_t inFirst, std::uint8_t inSecond) {
+            if (!mHas[inField]) {
+                mHas[inField] = true;
+                mFirst[inField][0] = inFirst;
+                mFirst[inField][1] = inSecond;
+            }
+            mLast[inField][0] = inFirst;
+            mLast[inField][1] = inSecond;
         }
+    };
+    ChunkPairs PairsOf(const BinaryData& inPayload) {
+        ChunkPairs pairs;
+        if (mIs608) {
+            for (std::size_t field = 0; field < 2; ++field) {
+                const std::size_t at = 2 * field;
+                if (inPayload.size() >= at + 2) pairs.Note(field, inPayload[at], inPayload[at + 1]);
+            }
+            return pairs;
+        }
+        const std::uint8_t* begin = nullptr;
+        const std::uint8_t* end = nullptr;
+        if (!LocatePayloadCcData(inPayload, mJoined, begin, end)) return pairs;
+        ccdata::ForEachTriplet(begin, end, ccdata::kTypesField1 | ccdata::kTypesField2,
+                               [&](std::uint8_t inType, std::uint8_t inFirst, std::uint8_t inSecond) {
+                                   pairs.Note(inType == 0 ? 0 : 1, inFirst, inSecond);
+                                   return true;
+                               });
+        return pairs;
     }
 
     static std::uint16_t Stripped(std::uint8_t inFirst, std::uint8_t inSecond) {
@@ -158,7 +184,7 @@ private:
     // repeated within 50 ms for its redundant copy; where the rate puts the
     // copy further from the first, it moves back a frame (into the frame
     // gathered before it, if that is the one) and stays the copy.
-    std::int64_t LineOf(std::int64_t inFrame, const TickTime& inTime, const BinaryData& inPayload) {
+    std::int64_t LineOf(std::int64_t inFrame, const TickTime& inTime, const ChunkPairs& inPairs) {
         const TickTime moved = mClock.TimeOf(inFrame - 1);
         for (std::int32_t field = 0; field < 2; ++field) {
             const LastPair& last = mLastPairs[field];
@@ -166,18 +192,17 @@ private:
             const TickTime lastLine = mClock.TimeOf(last.mLine);
             if (FollowsWithinAFrame(lastLine, mClock.TimeOf(inFrame)) || !FollowsWithinAFrame(lastLine, moved)) continue;
             if (!mGroup.empty() && inFrame - 1 < mGroupLine) continue;
-            FieldPairs(inPayload, field, mPairs);
-            if (mPairs.size() < 2 || Stripped(mPairs[0], mPairs[1]) != last.mPair) continue;
-            if (IsRepeatedControlClass(k608PairClasses.Get(mPairs[0], mPairs[1]))) return inFrame - 1;
+            const std::uint8_t* first = inPairs.mFirst[field];
+            if (!inPairs.mHas[field] || Stripped(first[0], first[1]) != last.mPair) continue;
+            if (IsRepeatedControlClass(k608PairClasses.Get(first[0], first[1]))) return inFrame - 1;
         }
         return inFrame;
     }
 
-    void NoteLastPairs(const BinaryData& inPayload, const TickTime& inTime, std::int64_t inLine) {
+    void NoteLastPairs(const ChunkPairs& inPairs, const TickTime& inTime, std::int64_t inLine) {
         for (std::int32_t field = 0; field < 2; ++field) {
-            FieldPairs(inPayload, field, mPairs);
-            if (mPairs.size() < 2) continue;
-            mLastPairs[field] = {Stripped(mPairs[mPairs.size() - 2], mPairs.back()), inTime, inLine, true};
+            if (!inPairs.mHas[field]) continue;
+            mLastPairs[field] = {Stripped(inPairs.mLast[field][0], inPairs.mLast[field][1]), inTime, inLine, true};
         }
     }
 
@@ -262,7 +287,6 @@ private:
     std::int64_t mUnreadable = 0;
     bool mFailed = false;
     BinaryData mJoined;
-    BinaryData mPairs;
     BinaryData mTriplets;
     BinaryData mPacket;
 };
