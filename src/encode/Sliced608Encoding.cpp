@@ -42,10 +42,14 @@ bool Sliced608Encoding::NextSlice(Data& outData) {
     while (end < pairs.size() && pairs[end].mFrame == pairs[end - 1].mFrame + 1) ++end;
     DataChunkList chunks;
     chunks.reserve(end - state.mNext);
-    BinaryData bytes;
     for (std::size_t i = state.mNext; i < end; ++i) {
-        bytes.assign({pairs[i].mFirst, pairs[i].mSecond});
-        chunks.push_back(DataChunkPtr(new DataChunk(TickTime::TicksToTime(pairs[i].mFrame * state.mFrameTicks), bytes)));
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = TickTime::TicksToTime(pairs[i].mFrame * state.mFrameTicks);
+        // Room for both fields: storing the chunk lays it out as field 1 + field 2.
+        chunk->mData.reserve(4);
+        chunk->mData.push_back(pairs[i].mFirst);
+        chunk->mData.push_back(pairs[i].mSecond);
+        chunks.push_back(chunk);
     }
     outData = Data();
     TrackSliceAccess::SetData(outData, Data::kDataFormat_608, chunks, state.mPass);

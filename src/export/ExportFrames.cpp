@@ -31,6 +31,12 @@ FrameClock::FrameClock(const kromediatypes::FrameRate& inRate, kromediatypes::Ti
     const TickTime last = kromediatypes::TimecodeToTime(LastTimecode(inDisplay), inRate, inDisplay,
                                                         kromediatypes::kTimecodeFlags_None);
     mEndFrame = FrameOf(last) + 1;
+    const std::int64_t numerator = inRate.GetNumerator();
+    std::int64_t ticksPerFrameTimesNumerator = 0;
+    mWholeTickFrames = numerator > 0 && inRate.GetDenominator() > 0 &&
+                       !__builtin_mul_overflow(TickTime::kTicksPerSecond, inRate.GetDenominator(),
+                                               &ticksPerFrameTimesNumerator) &&
+                       ticksPerFrameTimesNumerator % numerator == 0;
 }
 
 bool FrameClock::FailPastEnd(std::int64_t inFrame, CaptionExportReport& ioReport) const {
@@ -102,7 +108,10 @@ std::string FrameClock::TimecodeOf(std::int64_t inFrame, bool inColonOnly) const
 
 void FrameClock::AppendTimecode(std::int64_t inFrame, bool inColonOnly, std::string& ioText) const {
     // The fields of TimeToTimecode, spelt out here: a file writes one a line.
-    const kromediatypes::TimecodeFields fields = kromediatypes::TimecodeFieldsOf(TimeOf(inFrame), mRate, mDisplay);
+    const bool counted = mWholeTickFrames && inFrame >= 0 && inFrame <= mEndFrame;
+    const kromediatypes::TimecodeFields fields = counted
+                                                     ? kromediatypes::TimecodeFieldsOfFrame(inFrame, mRate, mDisplay)
+                                                     : kromediatypes::TimecodeFieldsOf(TimeOf(inFrame), mRate, mDisplay);
     if (fields.mNegative) ioText += '-';
     AppendTwoDigits(fields.mHours, ioText);
     ioText += ':';

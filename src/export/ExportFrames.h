@@ -72,6 +72,9 @@ private:
     kromediatypes::TimeDisplay mDisplay;
     std::int64_t mHalfFrame;
     std::int64_t mEndFrame;
+    // Every frame starts on a whole tick, so a frame's time names that frame
+    // again and its timecode can be counted from the frame itself.
+    bool mWholeTickFrames = false;
 };
 
 // Calls inVisit(caller time, payload) for every chunk of the track in time

@@ -129,11 +129,23 @@ constexpr bool ExpansionsFit(const SubstitutionRows& inRows) {
 }
 static_assert(ExpansionsFit(kTrackTextRows) && ExpansionsFit(kMCCRows), "every substitution run must fit an expansion");
 
+constexpr std::size_t kMostRepeats = 9;
+constexpr bool RepeatsFit(const SubstitutionRows& inRows) {
+    for (const SubstitutionRow& row : inRows) {
+        if (row.mRepeats < 1 || row.mRepeats > kMostRepeats) return false;
+    }
+    return true;
+}
+static_assert(RepeatsFit(kTrackTextRows) && RepeatsFit(kMCCRows), "every substitution row repeats its unit 1 to 9 times");
+
 // One compressed form: its rows and the lookups derived from them.
 struct CompressedForm {
     SubstitutionRows mRows{};
     // The first row whose unit starts with a byte (rows sharing a first byte are adjacent).
     std::array<std::uint8_t, 256> mFirstRowOfByte{};
+    // For the first row of a group: the row to write where n whole units of
+    // the group start (the first of the group that needs no more), or kNoRow.
+    std::array<std::array<std::uint8_t, kMostRepeats + 1>, kRowCount> mRowOfUnits{};
     // The row of a letter, in either case, by the low 8 bits of the character.
     std::array<std::uint8_t, 256> mRowOfLetter{};
     std::array<Expansion, kRowCount> mExpansions{};
@@ -145,6 +157,18 @@ constexpr CompressedForm MakeForm(const SubstitutionRows& inRows) {
     for (auto& entry : form.mFirstRowOfByte) entry = kNoRow;
     for (auto& entry : form.mRowOfLetter) entry = kNoRow;
     for (std::size_t row = kRowCount; row-- > 0;) form.mFirstRowOfByte[inRows[row].mUnit[0]] = static_cast<std::uint8_t>(row);
+    for (std::size_t first = 0; first < kRowCount; ++first) {
+        for (std::size_t units = 0; units <= kMostRepeats; ++units) {
+            std::uint8_t taken = kNoRow;
+            for (std::size_t row = first; row < kRowCount && SameUnit(inRows[row], inRows[first]); ++row) {
+                if (inRows[row].mRepeats <= units) {
+                    taken = static_cast<std::uint8_t>(row);
+                    break;
+                }
+            }
+            form.mRowOfUnits[first][units] = taken;
+        }
+    }
     for (std::size_t row = 0; row < kRowCount; ++row) {
         const char16_t letter = inRows[row].mLetter;
         form.mRowOfLetter[letter] = static_cast<std::uint8_t>(row);
@@ -220,17 +244,18 @@ bool UnitAt(const SubstitutionRow& inRow, const std::uint8_t* inPosition) {
 // the group that needs no more of them is taken.
 const SubstitutionRow* FindRow(const CompressedForm& inForm, const std::uint8_t* inPosition,
                                const std::uint8_t* inEnd) {
-    std::size_t row = inForm.mFirstRowOfByte[*inPosition];
+    const std::size_t row = inForm.mFirstRowOfByte[*inPosition];
     if (row == kNoRow) return nullptr;
     const SubstitutionRow& group = inForm.mRows[row];
-    const std::size_t available = static_cast<std::size_t>(inEnd - inPosition) / group.mUnitSize;
-    const std::size_t longest = group.mRepeats < available ? group.mRepeats : available;
+    const std::size_t unitSize = group.mUnitSize;
     std::size_t units = 0;
-    while (units < longest && UnitAt(group, inPosition + units * group.mUnitSize)) ++units;
-    for (; row < kRowCount && SameUnit(inForm.mRows[row], group); ++row) {
-        if (inForm.mRows[row].mRepeats <= units) return &inForm.mRows[row];
+    for (const std::uint8_t* at = inPosition; units < group.mRepeats && static_cast<std::size_t>(inEnd - at) >= unitSize &&
+                                              UnitAt(group, at);
+         at += unitSize) {
+        ++units;
     }
-    return nullptr;
+    const std::uint8_t taken = inForm.mRowOfUnits[row][units];
+    return taken == kNoRow ? nullptr : &inForm.mRows[taken];
 }
 
 // The compressed walk: visits each substitution row or decoded byte of the

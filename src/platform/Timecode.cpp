@@ -111,13 +111,13 @@ TickTime TimecodeToTime(const std::u16string& inText, const FrameRate& inRate, T
     return TickTime::TicksToTime(platform::SaturateToTicks(platform::FramesToTicks(frameNumber, counting.mRate)));
 }
 
-TimecodeFields TimecodeFieldsOf(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay) {
-    TimecodeFields fields;
-    const Counting counting = MakeCounting(inRate, inDisplay);
-    if (counting.mRate.IsZero() || counting.mNominalFrames == 0) return fields;
-    fields.mDrop = counting.mDroppedFrames != 0;
+namespace {
 
-    platform::Wide frameIndex = platform::TicksToFrameFloor(inTime.GetTicks(), counting.mRate);
+TimecodeFields FieldsOfFrame(platform::Wide inFrameIndex, const Counting& inCounting) {
+    TimecodeFields fields;
+    const Counting& counting = inCounting;
+    fields.mDrop = counting.mDroppedFrames != 0;
+    platform::Wide frameIndex = inFrameIndex;
     if (frameIndex < 0) {
         fields.mNegative = true;
         frameIndex = -frameIndex;
@@ -143,6 +143,20 @@ TimecodeFields TimecodeFieldsOf(const TickTime& inTime, const FrameRate& inRate,
     fields.mMinutes = totalSeconds / 60;
     fields.mSeconds = totalSeconds % 60;
     return fields;
+}
+
+}  // namespace
+
+TimecodeFields TimecodeFieldsOf(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay) {
+    const Counting counting = MakeCounting(inRate, inDisplay);
+    if (counting.mRate.IsZero() || counting.mNominalFrames == 0) return TimecodeFields();
+    return FieldsOfFrame(platform::TicksToFrameFloor(inTime.GetTicks(), counting.mRate), counting);
+}
+
+TimecodeFields TimecodeFieldsOfFrame(std::int64_t inFrame, const FrameRate& inRate, TimeDisplay inDisplay) {
+    const Counting counting = MakeCounting(inRate, inDisplay);
+    if (counting.mRate.IsZero() || counting.mNominalFrames == 0) return TimecodeFields();
+    return FieldsOfFrame(inFrame, counting);
 }
 
 std::u16string TimeToTimecode(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay) {

@@ -21,5 +21,8 @@ struct TimecodeFields {
 // The fields of the timecode TimeToTimecode writes for inTime; all zero (and
 // non-drop) where it writes "00:00:00:00" for a rate it cannot count.
 TimecodeFields TimecodeFieldsOf(const TickTime& inTime, const FrameRate& inRate, TimeDisplay inDisplay);
+// The same for the frame of index inFrame at inRate (not zero) that holds
+// the time: for a writer that counts frames already.
+TimecodeFields TimecodeFieldsOfFrame(std::int64_t inFrame, const FrameRate& inRate, TimeDisplay inDisplay);
 
 }  // namespace kromediatypes

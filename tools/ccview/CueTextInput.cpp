@@ -143,7 +143,7 @@ bool WriteCueTextAsMCC(const std::string& inPath, const CueEncoding& inEncoding,
                        krocaptioning::CaptionExportReport& outReport) {
     const krocaptioning::CaptionCueFile cues = ReadCues(inPath);
     const Caption608EncodeOptions options608 = EncodeOptions(inEncoding);
-    krocaptioning::Sliced608Encoding pairs(cues.mCues, options608);
+    krocaptioning::Sliced608Encoding pairs(cues.mCues, options608, 4096);
     if (!pairs.GetReport().mError.empty()) throw Failure(kExitUsage, inPath, pairs.GetReport().mError);
     SayEncodeReport(inPath, pairs.GetReport());
     krocaptioning::Caption708EncodeOptions options708;
