@@ -3,6 +3,8 @@
 
 #include "track/TrackSlices.h"
 
+#include <utility>
+
 namespace krocaptioning {
 
 struct Sliced608Encoding::State {
@@ -49,7 +51,7 @@ bool Sliced608Encoding::NextSlice(Data& outData) {
         chunk->mData.reserve(4);
         chunk->mData.push_back(pairs[i].mFirst);
         chunk->mData.push_back(pairs[i].mSecond);
-        chunks.push_back(chunk);
+        chunks.push_back(std::move(chunk));
     }
     outData = Data();
     TrackSliceAccess::SetData(outData, Data::kDataFormat_608, chunks, state.mPass);

@@ -185,16 +185,21 @@ private:
     // copy further from the first, it moves back a frame (into the frame
     // gathered before it, if that is the one) and stays the copy.
     std::int64_t LineOf(std::int64_t inFrame, const TickTime& inTime, const ChunkPairs& inPairs) {
-        const TickTime moved = mClock.TimeOf(inFrame - 1);
         for (std::int32_t field = 0; field < 2; ++field) {
             const LastPair& last = mLastPairs[field];
-            if (!last.mSeen || !FollowsWithinAFrame(last.mTime, inTime)) continue;
-            const TickTime lastLine = mClock.TimeOf(last.mLine);
-            if (FollowsWithinAFrame(lastLine, mClock.TimeOf(inFrame)) || !FollowsWithinAFrame(lastLine, moved)) continue;
-            if (!mGroup.empty() && inFrame - 1 < mGroupLine) continue;
+            // The codes first, the times (dearer) only for a repeated control code.
+            if (!last.mSeen || !inPairs.mHas[field]) continue;
             const std::uint8_t* first = inPairs.mFirst[field];
-            if (!inPairs.mHas[field] || Stripped(first[0], first[1]) != last.mPair) continue;
-            if (IsRepeatedControlClass(k608PairClasses.Get(first[0], first[1]))) return inFrame - 1;
+            if (Stripped(first[0], first[1]) != last.mPair) continue;
+            if (!IsRepeatedControlClass(k608PairClasses.Get(first[0], first[1]))) continue;
+            if (!FollowsWithinAFrame(last.mTime, inTime)) continue;
+            const TickTime lastLine = mClock.TimeOf(last.mLine);
+            if (FollowsWithinAFrame(lastLine, mClock.TimeOf(inFrame)) ||
+                !FollowsWithinAFrame(lastLine, mClock.TimeOf(inFrame - 1))) {
+                continue;
+            }
+            if (!mGroup.empty() && inFrame - 1 < mGroupLine) continue;
+            return inFrame - 1;
         }
         return inFrame;
     }

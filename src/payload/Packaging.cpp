@@ -102,16 +102,13 @@ std::size_t CcDataBlockSize(std::size_t inTriplets, const CdpLayout& inLayout) {
     return 1 + 3 * (inTriplets > inLayout.mCcCount ? inTriplets : inLayout.mCcCount);
 }
 
-// The cc_data block at outBlock, CcDataBlockSize bytes.
+// The cc_data block at outBlock, CcDataBlockSize bytes made zero beforehand.
 void WriteCcDataBlock(const BinaryData& inTriplets, const CdpLayout& inLayout, std::uint8_t* outBlock) {
     const std::size_t triplets = WholeTriplets(inTriplets);
     *outBlock++ = inLayout.mCcDataHeader;
     outBlock = std::copy(inTriplets.begin(), inTriplets.begin() + static_cast<std::ptrdiff_t>(3 * triplets), outBlock);
-    for (std::size_t written = triplets; written < inLayout.mCcCount; ++written) {
-        *outBlock++ = kTripletPadding;
-        *outBlock++ = 0x00;
-        *outBlock++ = 0x00;
-    }
+    // Padding triplets FA 00 00: the zeros are there already, the markers go in.
+    for (std::size_t written = triplets; written < inLayout.mCcCount; ++written, outBlock += 3) *outBlock = kTripletPadding;
 }
 
 void WriteCounter(std::uint16_t inCounter, std::uint8_t* outBytes) {
