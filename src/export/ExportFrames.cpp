@@ -5,6 +5,7 @@
 #include "platform/TimecodeFields.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace krocaptioning {
 
@@ -37,6 +38,7 @@ FrameClock::FrameClock(const kromediatypes::FrameRate& inRate, kromediatypes::Ti
                        !__builtin_mul_overflow(TickTime::kTicksPerSecond, inRate.GetDenominator(),
                                                &ticksPerFrameTimesNumerator) &&
                        ticksPerFrameTimesNumerator % numerator == 0;
+    if (mWholeTickFrames) mFrameTicks = ticksPerFrameTimesNumerator / numerator;
 }
 
 bool FrameClock::FailPastEnd(std::int64_t inFrame, CaptionExportReport& ioReport) const {
@@ -78,6 +80,11 @@ bool ExportOutput::Flush(CaptionExportReport& ioReport, bool inAll) {
 }
 
 std::int64_t FrameClock::FrameOf(const TickTime& inTime) const {
+    // Whole-tick frames of times from zero on: one 64-bit division.
+    const std::int64_t ticks = inTime.GetTicks();
+    if (mWholeTickFrames && ticks >= 0 && ticks <= std::numeric_limits<std::int64_t>::max() - mHalfFrame) {
+        return (ticks + mHalfFrame) / mFrameTicks;
+    }
     return SaturateToTicks(TicksToFrameFloor(SaturateToTicks(static_cast<kromediatypes::platform::Wide>(
                                                                  inTime.GetTicks()) + mHalfFrame),
                                              mRate));

@@ -75,6 +75,7 @@ private:
     // Every frame starts on a whole tick, so a frame's time names that frame
     // again and its timecode can be counted from the frame itself.
     bool mWholeTickFrames = false;
+    std::int64_t mFrameTicks = 0;  // the ticks of a frame then
 };
 
 // Calls inVisit(caller time, payload) for every chunk of the track in time
