@@ -242,8 +242,8 @@ bool UnitAt(const SubstitutionRow& inRow, const std::uint8_t* inPosition) {
 // The row to write at inPosition, or null: the whole units that start there
 // are counted once (up to the longest run of the group), and the first row of
 // the group that needs no more of them is taken.
-const SubstitutionRow* FindRow(const CompressedForm& inForm, const std::uint8_t* inPosition,
-                               const std::uint8_t* inEnd) {
+inline const SubstitutionRow* FindRow(const CompressedForm& inForm, const std::uint8_t* inPosition,
+                                      const std::uint8_t* inEnd) {
     const std::size_t row = inForm.mFirstRowOfByte[*inPosition];
     if (row == kNoRow) return nullptr;
     const SubstitutionRow& group = inForm.mRows[row];
@@ -300,6 +300,11 @@ void EncodeWithForm(const CompressedForm& inForm, const std::uint8_t* inBytes, s
     const std::uint8_t* position = inBytes;
     const std::uint8_t* const end = position + inSize;
     while (position < end) {
+        // Most bytes start no row: their digits go out at once.
+        if (inForm.mFirstRowOfByte[*position] == kNoRow) {
+            out = WriteHexByte(*position++, kUpperDigits, out);
+            continue;
+        }
         if (const SubstitutionRow* row = FindRow(inForm, position, end)) {
             *out++ = static_cast<Char>(row->mLetter);
             position += RowSize(*row);

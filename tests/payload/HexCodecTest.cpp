@@ -1,4 +1,5 @@
 // The plain and compressed hex payload codecs.
+#include "payload/HexBytes.h"
 #include "support/Bytes.h"
 
 #include <krocaptioning/CaptionImport>
@@ -198,6 +199,21 @@ TEST(HexCodec, RoundTripsEveryGeneratedSequence) {
         for (const char16_t c : compressed) {
             ASSERT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) << A(compressed);
         }
+    }
+}
+
+// The MCC form written straight into a file's text of bytes: after what the
+// text holds, the letters and digits of the wide encoder, read back whole.
+TEST(HexCodec, MCCTextOfBytesIsTheWideEncoding) {
+    for (const BinaryData& bytes : GeneratedSequences()) {
+        std::u16string wide;
+        EncodeMCCHex(bytes, wide);
+        std::string text = "00:00:00:00\t";
+        AppendMCCHex(bytes, text);
+        ASSERT_EQ(text, "00:00:00:00\t" + A(wide));
+        BinaryData back;
+        DecodeMCCHex(U(text.substr(12)), back);
+        ASSERT_EQ(back, bytes) << text;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "payload/CdpBuilder.h"
 #include "payload/PayloadReaders.h"
 #include "support/Bytes.h"
 
@@ -217,6 +218,37 @@ TEST(PackagingTest, PayloadReadersFindThePairsAgain) {
     EXPECT_TRUE(has608);
     EXPECT_FALSE(has708);
     EXPECT_FALSE(wide);
+}
+
+// The one-pass builder of a file's CDPs lays out what the three stages do,
+// at every rate's layout, for no triplets up to more than cc_count, a last
+// triplet cut short among them.
+TEST(PackagingTest, CdpPayloadInOnePassIsTheThreeStages) {
+    const kromediatypes::FrameRate rates[] = {
+        kromediatypes::kFrameRate_Film23976, kromediatypes::kFrameRate_Film24, kromediatypes::kFrameRate_PAL25,
+        kromediatypes::kFrameRate_NTSC2997,  kromediatypes::kFrameRate_30,     kromediatypes::kFrameRate_PAL50,
+        kromediatypes::kFrameRate_NTSC5994,  kromediatypes::kFrameRate_60,
+    };
+    for (const kromediatypes::FrameRate& rate : rates) {
+        CdpLayout layout{};
+        ASSERT_TRUE(CdpLayoutForRate(rate, layout));
+        for (std::size_t bytes = 0; bytes <= 3 * (layout.mCcCount + 2) + 1; ++bytes) {
+            SCOPED_TRACE(std::to_string(layout.mCcCount) + " triplets a CDP, " + std::to_string(bytes) + " bytes in");
+            BinaryData triplets;
+            for (std::size_t i = 0; i < bytes; ++i) triplets.push_back(static_cast<std::uint8_t>(0xF9 + 7 * i));
+            const std::uint16_t sequence = static_cast<std::uint16_t>(0xFFF0 + bytes);
+            BinaryData block;
+            BinaryData cdp;
+            BinaryData staged;
+            BuildCcDataBlock(triplets, layout, block);
+            BuildCdpAround(block, layout, sequence, cdp);
+            BuildAncPacketAround(cdp, staged);
+            BinaryData packet = ToBinary({1, 2, 3});  // replaced, not appended to
+            BuildCdpPayload(triplets, layout, sequence, packet);
+            EXPECT_EQ(ToBytes(packet), ToBytes(staged));
+            EXPECT_EQ(kro_test::ByteSum(packet.begin() + 3, packet.end() - 1), 0) << "CDP checksum";
+        }
+    }
 }
 
 }  // namespace
