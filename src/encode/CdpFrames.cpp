@@ -1,5 +1,7 @@
 #include "encode/CdpFrames.h"
 
+#include <utility>
+
 namespace krocaptioning {
 
 bool CdpFrames::SetRate(const kromediatypes::FrameRate& inRate) { return CdpLayoutForRate(inRate, mLayout); }
@@ -18,7 +20,7 @@ void CdpFrames::AddFrame(const TickTime& inTime, const BinaryData* inPairs, cons
     DataChunkPtr chunk(new DataChunk());
     chunk->mTime = inTime;
     BuildCdpPayload(mTriplets, mLayout, chunk->mData);
-    mChunks.push_back(chunk);
+    mChunks.push_back(std::move(chunk));
 }
 
 void CdpFrames::MoveInto(Data& outTrack) {
