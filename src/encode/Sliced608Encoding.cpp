@@ -1,7 +1,7 @@
 // Encoded cues handed out as tracks: the whole track at once, or slices of it.
 #include "encode/Encode608Pairs.h"
 
-#include "track/TrackSlices.h"
+#include "track/TrackBuilder.h"
 
 #include <utility>
 
@@ -54,7 +54,7 @@ bool Sliced608Encoding::NextSlice(Data& outData) {
         chunks.push_back(std::move(chunk));
     }
     outData = Data();
-    TrackSliceAccess::SetData(outData, Data::kDataFormat_608, chunks, state.mPass);
+    TrackBuilder::SetData(outData, Data::kDataFormat_608, chunks, state.mPass);
     state.mNext = end;
     state.mGiven = true;
     return true;

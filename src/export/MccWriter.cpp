@@ -7,7 +7,7 @@
 #include "payload/CcDataTriplets.h"
 #include "payload/CdpBuilder.h"
 #include "payload/FrameSpacing.h"
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 #include "payload/PayloadReaders.h"
 #include "import/CaptionFileParser.h"
 #include "platform/NewGuid.h"

@@ -1,7 +1,7 @@
 #include "import/CaptionFileParser.h"
 
 #include "payload/CdpBuilder.h"
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -220,11 +220,6 @@ bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay) {
         }
     }
     return false;
-}
-
-LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSuffixes) {
-    std::size_t timecodeWordLength = 0;
-    return Classify(std::u16string_view(inLine), inTimecodeSuffixes, timecodeWordLength);
 }
 
 bool TimeCodeRateValue(TimeDisplay inDisplay, std::u16string_view& outValue) {

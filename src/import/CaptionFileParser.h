@@ -32,12 +32,6 @@ enum LineKind : std::int32_t {
     kLineKind_Ignored = 9,          // anything else, the empty line included
 };
 
-// The kind of inLine: the first kind that fits, tried in the order of LineKind.
-// Keys are compared case-sensitively; a line shorter than a key never matches it.
-// With inTimecodeSuffixes (MCC files), a caption line's timecode may be
-// followed by ".F" (field 0 or 1) and ",L" (a line number of 1 to 4 digits).
-LineKind ClassifyCaptionFileLine(const std::u16string& inLine, bool inTimecodeSuffixes = false);
-
 // The display code of a "Time Code Rate" value ("24", "25", "30", "30DF", "50",
 // "60", "60DF"; letters in any case, length equal); false for any other value.
 bool LookUpTimeCodeRate(std::u16string_view inValue, TimeDisplay& outDisplay);
@@ -99,7 +93,11 @@ public:
     // The length of the line's first word when it is a timecode, with the
     // MCC suffixes when inSuffixes; 0 when it is none.
     static std::size_t TimecodeWordLength(std::string_view inLine, bool inSuffixes);
-    // The kind of a line of bytes (see ClassifyCaptionFileLine).
+    // The kind of a line of bytes: the first kind that fits, tried in the
+    // order of LineKind. Keys are compared case-sensitively; a line shorter
+    // than a key never matches it. With inTimecodeSuffixes (MCC files), a
+    // caption line's timecode may be followed by ".F" (field 0 or 1) and ",L"
+    // (a line number of 1 to 4 digits).
     static LineKind ClassifyBytes(std::string_view inLine, bool inTimecodeSuffixes);
 
     // The time of a caption line's timecode text, and the frame rate at which

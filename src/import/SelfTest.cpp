@@ -1,7 +1,7 @@
 #include <krocaptioning/Caption708>
 #include <krocaptioning/CaptionImport>
 
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 #include "payload/PayloadReaders.h"
 
 namespace krocaptioning {

@@ -5,6 +5,7 @@
 
 #include "import/CaptionFileImport.h"
 #include "import/EntryConversion.h"
+#include "import/SliceCutter.h"
 #include "import/ImportInBlocks.h"
 #include "import/WordsToChunks.h"
 

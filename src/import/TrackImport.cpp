@@ -40,7 +40,7 @@ bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTi
     // whole track after the last chunk. An MCC file with a line timed before
     // its CDPs said the clock is read again with that clock.
     const Data::DataFormat formatBefore = outData.GetFormat();
-    const Data::DataFormat708Flavor flavorBefore = TrackSliceAccess::GetFlavor(outData);
+    const Data::DataFormat708Flavor flavorBefore = TrackBuilder::GetFlavor(outData);
     const bool wideBefore = outData.GetWideAspectRatio();
     CleanUp608 cleanUp = CleanUp608::kAsStored;
     bool clockFixed = false;
@@ -75,7 +75,7 @@ bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTi
         }
         const bool clockChanged = !outOfOrder && import.MCCClockChanged();
         if (outOfOrder || clockChanged) {
-            TrackSliceAccess::Reset(outData, formatBefore, flavorBefore, wideBefore);
+            TrackBuilder::Reset(outData, formatBefore, flavorBefore, wideBefore);
             if (outOfOrder) cleanUp = CleanUp608::kLater;
             if (clockChanged) {
                 clock = import.GetMCCClock();
@@ -90,7 +90,7 @@ bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTi
         } else if (format == Data::kDataFormat_608 && cleanUp == CleanUp608::kLater) {
             // The whole track is the file's: the pass runs over it in time order.
             Pass608State fresh;
-            TrackSliceAccess::CleanUp608Chunks(outData, fresh);
+            TrackBuilder::CleanUp608Chunks(outData, fresh);
         }
         import.TakeHeaders(outHeaders);
         outHeaders.mEntries.clear();

@@ -1,11 +1,11 @@
-// SCC words turned into track chunks as the parser reads them, as
-// ConvertEntries turns each word's entry into one: for the imports straight
+// SCC words turned into track chunks as the parser reads them, stored as
+// ConvertEntries stores each word's entry: for the imports straight
 // into a track and for the slices of a file.
 #pragma once
 
 #include "import/CaptionFileParser.h"
 #include "import/EntryConversion.h"
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 #include "platform/SaturatingTime.h"
 
 #include <algorithm>
@@ -17,16 +17,15 @@ namespace krocaptioning {
 class WordsToChunks final : public SCCWordSink {
 public:
     WordsToChunks(Data& ioData, const TickTime& inStartTime, CleanUp608 inCleanUp, ImportNoteCollector& ioNotes)
-        : mData(&ioData), mStartTime(inStartTime), mCleanAsStored(inCleanUp == CleanUp608::kAsStored),
-          mNotes(ioNotes) {}
+        : mStartTime(inStartTime), mStore(ioData, Data::kDataFormat_608, inCleanUp, mState, &ioNotes) {}
 
     // From now on takes at most inEntries more words and lines without words
     // (each an entry) into ioData; the parser keeps the rest as entries.
     void TakeInto(Data& ioData, std::size_t inEntries) {
-        mData = &ioData;
+        mStore.Retarget(ioData);
+        mStore.ResetHandedOver();
         mRoom = inEntries;
         mTaken = 0;
-        mHandedOver = false;
     }
     // Entries taken since TakeInto (or since the start), and the latest of
     // their times less the start time (valid when any was taken).
@@ -36,25 +35,12 @@ public:
     bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
         if (!Take(inTime)) return false;
         // Once a chunk went before the track's last, the reading starts again.
-        if (mOutOfOrder) return true;
+        if (mStore.OutOfOrder()) return true;
         DataChunkPtr chunk(new DataChunk());
         chunk->mTime = kromediatypes::platform::SaturatingSubtract(inTime, mStartTime);
         chunk->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
         DecodeHexBytes(inWord, chunk->mData);
-        mHandedOver = true;
-        DataChunk& stored = *chunk;
-        switch (TrackSliceAccess::AddChunk(*mData, Data::kDataFormat_608, chunk)) {
-            case TrackSliceAccess::Added::kHeld:
-                mNotes.Add(ImportNote::kKind_TimesAlreadyHeld, inLine);
-                return true;
-            case TrackSliceAccess::Added::kBefore:
-                if (mCleanAsStored) mOutOfOrder = true;
-                break;
-            case TrackSliceAccess::Added::kAtTheEnd:
-                if (mCleanAsStored) TrackSliceAccess::CleanUp608Chunk(stored, mState);
-                break;
-        }
-        mAnyStored = true;
+        mStore.Store(chunk, inLine);
         return true;
     }
 
@@ -62,19 +48,13 @@ public:
     bool EmptyLine(TickTime inTime, std::int32_t) override { return Take(inTime); }
 
     // After a run of words: the track's caches describe chunks it held before.
-    void EndRun() {
-        if (mAnyStored) TrackSliceAccess::ChunksAdded(*mData);
-        mAnyStored = false;
-    }
+    void EndRun() { mStore.EndRun(); }
 
     // Whether a chunk was handed to the track (since TakeInto).
-    bool HandedOver() const { return mHandedOver; }
-    bool OutOfOrder() const { return mOutOfOrder; }
+    bool HandedOver() const { return mStore.HandedOver(); }
+    bool OutOfOrder() const { return mStore.OutOfOrder(); }
 
 private:
-    // A stored 608 chunk holds the field-1 and the field-2 pair once cleaned up.
-    static constexpr std::size_t k608StoredPayloadSize = 4;
-
     bool Take(const TickTime& inTime) {
         if (mRoom == 0) return false;
         --mRoom;
@@ -83,14 +63,9 @@ private:
         return true;
     }
 
-    Data* mData;
     TickTime mStartTime;
-    bool mCleanAsStored;
-    ImportNoteCollector& mNotes;
     Pass608State mState;
-    bool mHandedOver = false;
-    bool mAnyStored = false;
-    bool mOutOfOrder = false;
+    ChunkStore mStore;
     std::size_t mRoom = std::numeric_limits<std::size_t>::max();
     std::size_t mTaken = 0;
     TickTime mLatest;

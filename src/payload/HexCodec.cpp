@@ -3,7 +3,7 @@
 // identifiers, padding triplets) are written as single letters.
 #include <krocaptioning/CaptionImport>
 
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 
 #include <array>
 #include <cstddef>

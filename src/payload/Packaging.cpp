@@ -219,6 +219,4 @@ bool Wrap608DataIn708Packet(const BinaryData& inPairs, BinaryData& outPacket) {
     return true;
 }
 
-std::uint16_t PeekCdpSequenceCounter() { return gCdpSequenceCounter.load(); }
-
 }  // namespace krocaptioning

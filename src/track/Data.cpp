@@ -46,24 +46,6 @@ Data& Data::operator=(const Data& inOther) {
     return *this;
 }
 
-void Data::DropStreamCaches() {
-    StreamCacheMap dropped;
-    std::shared_ptr<const StreamCacheTable> droppedTables;
-    const std::lock_guard<std::mutex> guard(mStreamCachesLock);
-    mStreamCaches.swap(dropped);
-    mStreamCacheTable.store(nullptr, std::memory_order_release);
-    droppedTables = std::move(mStreamCacheOwner);
-}
-
-Data::StreamCacheMap Data::BuiltStreamCaches() const {
-    StreamCacheMap built;
-    const std::lock_guard<std::mutex> guard(mStreamCachesLock);
-    for (const auto& [stream, cache] : mStreamCaches) {
-        if (cache->mReady.load(std::memory_order_acquire)) built.emplace(stream, cache);
-    }
-    return built;
-}
-
 void Data::GetData(DataChunkList& outChunks) const {
     outChunks.reserve(outChunks.size() + mChunks.size());
     for (const auto& entry : mChunks) outChunks.push_back(entry.second);

@@ -3,7 +3,7 @@
 #include "decode608/PairClassification.h"
 #include "payload/FrameSpacing.h"
 #include "payload/PayloadReaders.h"
-#include "track/TrackSlices.h"
+#include "track/TrackBuilder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -77,10 +77,10 @@ Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool in
 
 void Data::SetData(DataFormat inFormat, const DataChunkList& inChunks) {
     Pass608State fresh;
-    TrackSliceAccess::SetData(*this, inFormat, inChunks, fresh);
+    TrackBuilder::SetData(*this, inFormat, inChunks, fresh);
 }
 
-void TrackSliceAccess::SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide) {
+void TrackBuilder::SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide) {
     ioData.mFlavor = inFlavor;
     ioData.mWideAspectRatio = inWide;
 }
@@ -124,7 +124,7 @@ bool Store(Data::DataFormat inFormat, const DataChunkList& inChunks, Data::Chunk
 
 }  // namespace
 
-TrackSliceAccess::Added TrackSliceAccess::AddChunk(Data& ioData, Data::DataFormat inFormat, DataChunkPtr& ioChunk) {
+TrackBuilder::Added TrackBuilder::AddChunk(Data& ioData, Data::DataFormat inFormat, DataChunkPtr& ioChunk) {
     ioData.mFormat = inFormat;
     if (inFormat == Data::kDataFormat_708) Analyze708Chunk(ioChunk->mData, ioData.mFlavor, ioData.mWideAspectRatio);
     Data::ChunkMap& chunks = ioData.mChunks;
@@ -140,11 +140,11 @@ TrackSliceAccess::Added TrackSliceAccess::AddChunk(Data& ioData, Data::DataForma
     return Added::kBefore;
 }
 
-void TrackSliceAccess::CleanUp608Chunk(DataChunk& ioChunk, Pass608State& ioState) {
+void TrackBuilder::CleanUp608Chunk(DataChunk& ioChunk, Pass608State& ioState) {
     krocaptioning::CleanUp608Chunk(ioChunk.mTime, ioChunk.mData, ioState);
 }
 
-void TrackSliceAccess::Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor,
+void TrackBuilder::Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor,
                              bool inWide) {
     ioData.mChunks.clear();
     ioData.mFormat = inFormat;
@@ -153,18 +153,18 @@ void TrackSliceAccess::Reset(Data& ioData, Data::DataFormat inFormat, Data::Data
     ioData.DropStreamCaches();
 }
 
-void TrackSliceAccess::ChunksAdded(Data& ioData) { ioData.DropStreamCaches(); }
+void TrackBuilder::ChunksAdded(Data& ioData) { ioData.DropStreamCaches(); }
 
-void TrackSliceAccess::Grow708Flavor(const BinaryData& inPayload, Data::DataFormat708Flavor& ioFlavor,
+void TrackBuilder::Grow708Flavor(const BinaryData& inPayload, Data::DataFormat708Flavor& ioFlavor,
                                      bool& ioWide) {
     Analyze708Chunk(inPayload, ioFlavor, ioWide);
 }
 
-void TrackSliceAccess::CleanUp608Chunks(Data& ioData, Pass608State& ioState) {
+void TrackBuilder::CleanUp608Chunks(Data& ioData, Pass608State& ioState) {
     for (auto& entry : ioData.mChunks) krocaptioning::CleanUp608Chunk(entry.first, entry.second->mData, ioState);
 }
 
-void TrackSliceAccess::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
+void TrackBuilder::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
                                Pass608State& ioState) {
     ioData.mFormat = inFormat;
     // Only the 608 pass needs to know which chunks were stored.

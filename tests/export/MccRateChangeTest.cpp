@@ -3,6 +3,7 @@
 // within one frame of where it was; more data than the rate carries is
 // refused; a file's size follows its data; each file numbers its CDPs from 0.
 #include "support/Files.h"
+#include "support/CdpCounter.h"
 #include "support/Tracks.h"
 
 #include "payload/CcDataTriplets.h"
@@ -271,9 +272,9 @@ TEST(MccRateChange, EachFileNumbersItsCdpsFromZero) {
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), first, report));
     // Packaging between the two exports moves the process-wide counter only.
     BinaryData packet;
-    const std::uint16_t before = PeekCdpSequenceCounter();
+    const std::uint16_t before = kro_test::TakeCdpSequenceCounter();
     Wrap608DataIn708Packet(BinaryData({0x94, 0x20}), packet);
-    EXPECT_EQ(PeekCdpSequenceCounter(), static_cast<std::uint16_t>(before + 1));
+    EXPECT_EQ(kro_test::TakeCdpSequenceCounter(), static_cast<std::uint16_t>(before + 2));
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), second, report));
     EXPECT_EQ(first, second);
     const std::vector<FileLine> lines = ReadLines(first, kTimeDisplay_30DropTimecode);

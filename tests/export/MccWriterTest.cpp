@@ -1,6 +1,6 @@
 // The MCC writer: header, one line per frame, CDPs laid out for the rate,
 // 708 payloads as stored, and what it refuses.
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 #include "support/Bytes.h"
 #include "support/Files.h"
 #include "support/Tracks.h"

@@ -3,6 +3,7 @@
 // caption packets twice at one time. Files are written at run time.
 #include "support/CaptionPackets.h"
 #include "import/CaptionFileParser.h"
+#include "support/CaptionFileLines.h"
 #include "support/ImportValues.h"
 #include "support/Files.h"
 

@@ -1,6 +1,7 @@
 // The line parser: line kinds, timecodes, SCC words, MCC joining, header
 // values and the time code rate.
 #include "import/CaptionFileParser.h"
+#include "support/CaptionFileLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // UnitTest: the import path run over one file.
 #include "support/Files.h"
+#include "support/CdpCounter.h"
 
 #include <krocaptioning/Caption708>
 #include <krocaptioning/CaptionImport>
@@ -24,8 +25,12 @@ std::string PayloadTextFor(const BinaryData& inPairs) {
     return krocore::UTF16to8(text);
 }
 
+// The counter's value now; reading it moves it on by one, which
+// CounterMovesSince leaves out.
+std::uint16_t CounterNow() { return static_cast<std::uint16_t>(kro_test::TakeCdpSequenceCounter() + 1); }
+
 std::uint16_t CounterMovesSince(std::uint16_t inBefore) {
-    return static_cast<std::uint16_t>(PeekCdpSequenceCounter() - inBefore);
+    return static_cast<std::uint16_t>(kro_test::TakeCdpSequenceCounter() - inBefore);
 }
 
 // The self-test returns true whatever it meets, so its result says nothing:
@@ -64,7 +69,7 @@ TEST(UnitTest, MovesTheCounterOncePer608ChunkOfA708Track) {
         TemporaryDirectory directory;
         const std::filesystem::path path = directory.GetPath() / (c.mFile ? c.mFile : "missing.mcc");
         if (c.mFile) directory.Write(c.mFile, c.mContent);
-        const std::uint16_t before = PeekCdpSequenceCounter();
+        const std::uint16_t before = CounterNow();
         UnitTest(ToPath16(path));
         EXPECT_EQ(CounterMovesSince(before), c.mMoves);
         if (c.mFile) {
@@ -77,7 +82,7 @@ TEST(UnitTest, MovesTheCounterOncePer608ChunkOfA708Track) {
 
 TEST(UnitTest, ADirectoryMovesNothing) {
     TemporaryDirectory directory;
-    const std::uint16_t before = PeekCdpSequenceCounter();
+    const std::uint16_t before = CounterNow();
     UnitTest(ToPath16(directory.GetPath()));
     EXPECT_EQ(CounterMovesSince(before), 0);
     EXPECT_TRUE(std::filesystem::is_empty(directory.GetPath()));

@@ -1,6 +1,7 @@
 #include "payload/CdpBuilder.h"
 #include "payload/PayloadReaders.h"
 #include "support/Bytes.h"
+#include "support/CdpCounter.h"
 
 #include <krocaptioning/Caption708>
 
@@ -43,16 +44,14 @@ Bytes ExpectedTwoPairPacket(std::uint16_t inCounter) {
     return packet;
 }
 
-std::uint16_t HeaderCounter(const BinaryData& inPacket) {
-    return static_cast<std::uint16_t>((inPacket[8] << 8) | inPacket[9]);
-}
+std::uint16_t HeaderCounter(const BinaryData& inPacket) { return kro_test::PacketCounter(inPacket); }
 std::uint16_t FooterCounter(const BinaryData& inPacket) {
     const std::size_t footer = inPacket.size() - 5;  // 0x74 hi lo checksum sum
     return static_cast<std::uint16_t>((inPacket[footer + 1] << 8) | inPacket[footer + 2]);
 }
 
 TEST(PackagingTest, TwoPairsGiveTheFullPacketByteForByte) {
-    const std::uint16_t counter = PeekCdpSequenceCounter();
+    const auto counter = static_cast<std::uint16_t>(kro_test::TakeCdpSequenceCounter() + 1);
     BinaryData packet = ToBinary({0xEE});  // earlier contents are replaced
     ASSERT_TRUE(Wrap608DataIn708Packet(ToBinary({0x94, 0x20, 0x80, 0x80}), packet));
     EXPECT_EQ(ToBytes(packet), ExpectedTwoPairPacket(counter));
@@ -64,18 +63,17 @@ TEST(PackagingTest, FirstPacketOfAProcessCarriesCounterZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const bool fresh = PeekCdpSequenceCounter() == 0;
             BinaryData packet;
             Wrap608DataIn708Packet(ToBinary({0x94, 0x20, 0x80, 0x80}), packet);
             const bool literal = ToBytes(packet) == ExpectedTwoPairPacket(0) && packet[75] == 0x2B;
-            std::exit(fresh && literal && PeekCdpSequenceCounter() == 1 ? 0 : 1);
+            std::exit(literal && kro_test::TakeCdpSequenceCounter() == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PackagingTest, EmptyInputIsTwentyPaddingTriplets) {
     BinaryData packet;
-    const std::uint16_t counter = PeekCdpSequenceCounter();
+    const auto counter = static_cast<std::uint16_t>(kro_test::TakeCdpSequenceCounter() + 1);
     Wrap608DataIn708Packet(BinaryData(), packet);
     ASSERT_EQ(packet.size(), 77u);
     const Bytes head = {0x61, 0x01, 0x49, 0x96, 0x69, 0x49, 0x4F, 0x43};
@@ -149,17 +147,17 @@ TEST(PackagingTest, ConsecutiveCallsTakeConsecutiveCounterValues) {
     Wrap608DataIn708Packet(BinaryData(), first);
     Wrap608DataIn708Packet(BinaryData(), second);
     EXPECT_EQ(static_cast<std::uint16_t>(HeaderCounter(first) + 1), HeaderCounter(second));
-    EXPECT_EQ(PeekCdpSequenceCounter(), static_cast<std::uint16_t>(HeaderCounter(second) + 1));
+    EXPECT_EQ(kro_test::TakeCdpSequenceCounter(), static_cast<std::uint16_t>(HeaderCounter(second) + 1));
 }
 
 TEST(PackagingTest, CounterWrapsFromFFFFToZero) {
     BinaryData packet;
-    // At most 65535 packets bring the counter to 0xFFFF.
-    while (PeekCdpSequenceCounter() != 0xFFFF) Wrap608DataIn708Packet(BinaryData(), packet);
+    // At most 65536 packets bring the counter to 0xFFFF.
+    while (kro_test::TakeCdpSequenceCounter() != 0xFFFE) {
+    }
     Wrap608DataIn708Packet(BinaryData(), packet);
     EXPECT_EQ(HeaderCounter(packet), 0xFFFF);
     EXPECT_EQ(FooterCounter(packet), 0xFFFF);
-    EXPECT_EQ(PeekCdpSequenceCounter(), 0);
     Wrap608DataIn708Packet(BinaryData(), packet);
     EXPECT_EQ(HeaderCounter(packet), 0);
     EXPECT_EQ(kro_test::ByteSum(packet.begin() + 3, packet.end() - 1), 0);

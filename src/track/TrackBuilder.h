@@ -1,6 +1,6 @@
-// What building a track one slice after another needs from a track: the 608
-// clean-up state carried from one slice to the next, and the flavour of the
-// whole track set on each slice.
+// Building a track chunk by chunk, as every import and conversion does: one
+// chunk stored at a time, the 608 clean-up state carried from one slice to the
+// next, and the flavour of the whole track set on each slice.
 #pragma once
 
 #include <krocaptioning/CaptioningData>
@@ -17,7 +17,7 @@ struct Pass608State {
     TickTime mLastTime;
 };
 
-class TrackSliceAccess {
+class TrackBuilder {
 public:
     // Data::SetData, with the 608 clean-up pass starting from ioState and
     // leaving its state there, so that a slice goes on where the one before
