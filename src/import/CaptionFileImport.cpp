@@ -117,9 +117,15 @@ std::size_t EstimateEntryCount(std::uint64_t inFileSize, bool inSCC) {
 
 }  // namespace
 
-bool CaptionFileImport::Open(const std::u16string& inPath, bool inWholeFile) {
-    if (!mReader.Open(krocore::UTF16to8(inPath))) return false;
-    mNamed = KindOfName(inPath);
+bool CaptionFileSource::OpenIn(CaptionFileReader& ioReader) const {
+    if (mPath != nullptr) return ioReader.Open(krocore::UTF16to8(*mPath));
+    ioReader.OpenBytes(mBytes->mBytes);
+    return true;
+}
+
+bool CaptionFileImport::Open(const CaptionFileSource& inSource, bool inWholeFile) {
+    if (!inSource.OpenIn(mReader)) return false;
+    mNamed = KindOfName(inSource.Name());
     mWholeFile = inWholeFile;
     return true;
 }
@@ -213,11 +219,11 @@ void CaptionFileImport::TakeHeaders(FileData& outData) {
     mParser.mNotes.MergeInto(outData.mNotes);
 }
 
-bool ImportCaptionFileInBlocks(const std::u16string& inPath, std::size_t inBlockSize, FileData& outData) {
+bool ImportCaptionFileInBlocks(const CaptionFileSource& inSource, std::size_t inBlockSize, FileData& outData) {
     MCCClock clock;
     for (bool fixed : {false, true}) {
         CaptionFileImport import(inBlockSize);
-        if (!import.Open(inPath, true)) return false;
+        if (!import.Open(inSource, true)) return false;
         if (fixed) import.FixMCCClock(clock);
         import.ReadUntil(std::numeric_limits<std::size_t>::max());
         // A line timed before the file's CDPs said its clock: read again
@@ -235,6 +241,10 @@ bool ImportCaptionFileInBlocks(const std::u16string& inPath, std::size_t inBlock
 
 bool ImportCaptionFile(const std::u16string& inPath, FileData& outData) {
     return ImportCaptionFileInBlocks(inPath, CaptionFileReader::kBlockSize, outData);
+}
+
+bool ImportCaptionFile(const CaptionFileBytes& inBytes, FileData& outData) {
+    return ImportCaptionFileInBlocks(inBytes, CaptionFileReader::kBlockSize, outData);
 }
 
 }  // namespace krocaptioning

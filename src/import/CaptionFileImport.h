@@ -14,6 +14,22 @@
 
 namespace krocaptioning {
 
+// Where a caption file's bytes come from: the file at a path, or bytes in
+// memory with the name they go by. Holds only references.
+class CaptionFileSource {
+public:
+    CaptionFileSource(const std::u16string& inPath) : mPath(&inPath) {}
+    CaptionFileSource(const CaptionFileBytes& inBytes) : mBytes(&inBytes) {}
+    // The path, or the name of the bytes: its extension sorts the kind.
+    const std::u16string& Name() const { return mPath != nullptr ? *mPath : mBytes->mName; }
+    // Opens inReader on the file or the bytes; false when the file cannot be opened.
+    bool OpenIn(CaptionFileReader& ioReader) const;
+
+private:
+    const std::u16string* mPath = nullptr;
+    const CaptionFileBytes* mBytes = nullptr;
+};
+
 // What a file's name says it is: ".scc" or ".mcc" in any letter case.
 enum class NamedKind { kNone, kSCC, kMCC };
 
@@ -22,9 +38,10 @@ public:
     // The file is read inBlockSize bytes at a time.
     explicit CaptionFileImport(std::size_t inBlockSize = CaptionFileReader::kBlockSize) : mReader(inBlockSize) {}
 
-    // Opens the file; false when it cannot be opened (see ImportCaptionFile).
-    // With inWholeFile the entry list is sized for the whole file at once.
-    bool Open(const std::u16string& inPath, bool inWholeFile);
+    // Opens the file or the bytes; false when the file cannot be opened (see
+    // ImportCaptionFile). With inWholeFile the entry list is sized for the
+    // whole file at once.
+    bool Open(const CaptionFileSource& inSource, bool inWholeFile);
 
     // Sends the words of SCC lines to inSink instead of the entry list (see
     // CaptionFileParser::SetSCCWordSink).

@@ -51,6 +51,9 @@ CaptionFileReader::~CaptionFileReader() { Close(); }
 void CaptionFileReader::Close() {
     if (mDescriptor >= 0) ::close(mDescriptor);
     mDescriptor = -1;
+    mInPlace = false;
+    mBytesLeft = nullptr;
+    mBytesLeftSize = 0;
 }
 
 bool CaptionFileReader::Open(const std::string& inPath) {
@@ -84,6 +87,21 @@ void CaptionFileReader::Adopt(int inDescriptor) {
     mDescriptor = inDescriptor;
     mFileSize = 0;
     if (!mBlock) mBlock.reset(new std::uint8_t[mBlockSize]);
+    mBuffer = mBlock.get();
+    Restart();
+}
+
+void CaptionFileReader::OpenBytes(std::string_view inBytes) {
+    Close();
+    mInPlace = true;
+    mBytesLeft = reinterpret_cast<const std::uint8_t*>(inBytes.data());
+    mBytesLeftSize = inBytes.size();
+    mFileSize = inBytes.size();
+    mBuffer = mBytesLeft;
+    Restart();
+}
+
+void CaptionFileReader::Restart() {
     mPosition = 0;
     mEnd = 0;
     mAtEnd = false;
@@ -96,6 +114,16 @@ void CaptionFileReader::Adopt(int inDescriptor) {
 
 bool CaptionFileReader::FillBuffer() {
     if (mPosition < mEnd) return true;
+    if (mInPlace && IsGood()) {
+        mBuffer = mBytesLeft;
+        mPosition = 0;
+        mEnd = mBytesLeftSize < mBlockSize ? mBytesLeftSize : mBlockSize;
+        mBytesLeft += mEnd;
+        mBytesLeftSize -= mEnd;
+        if (mEnd > 0) return true;
+        mAtEnd = true;
+        return false;
+    }
     if (!IsGood() || mDescriptor < 0) {
         if (mDescriptor < 0) mFailed = true;
         return false;

@@ -36,6 +36,9 @@ public:
     bool Open(const std::string& inPath);
     // Reads from an already open descriptor, which the reader then owns and closes.
     void Adopt(int inDescriptor);
+    // Reads the bytes in place, a block at a time as from a file; they must
+    // outlive the reading.
+    void OpenBytes(std::string_view inBytes);
 
     // The size of the opened file in bytes; 0 when it is not a regular file.
     std::uint64_t GetFileSize() const { return mFileSize; }
@@ -51,8 +54,8 @@ public:
     // left; false at the end of the file or on a read error. The buffered
     // bytes run from BufferBegin to BufferEnd.
     bool FillBuffer();
-    const std::uint8_t* BufferBegin() const { return mBlock.get() + mPosition; }
-    const std::uint8_t* BufferEnd() const { return mBlock.get() + mEnd; }
+    const std::uint8_t* BufferBegin() const { return mBuffer + mPosition; }
+    const std::uint8_t* BufferEnd() const { return mBuffer + mEnd; }
     // Moves the position on by inCount buffered bytes.
     void Consume(std::size_t inCount) { mPosition += inCount; }
 
@@ -76,11 +79,19 @@ public:
 
 private:
     void Close();
+    // Back to the start of a new source: nothing buffered, no line counted.
+    void Restart();
 
     std::size_t mBlockSize = kBlockSize;
     int mDescriptor = -1;
     std::uint64_t mFileSize = 0;
     std::unique_ptr<std::uint8_t[]> mBlock;
+    // The buffered bytes: the block, or the part of the bytes read in place.
+    const std::uint8_t* mBuffer = nullptr;
+    // Bytes read in place (OpenBytes): those not yet buffered.
+    bool mInPlace = false;
+    const std::uint8_t* mBytesLeft = nullptr;
+    std::size_t mBytesLeftSize = 0;
     std::size_t mPosition = 0;
     std::size_t mEnd = 0;
     bool mAtEnd = false;

@@ -5,18 +5,20 @@
 
 #include <krocaptioning/CaptionImport>
 
+#include "import/CaptionFileImport.h"
+
 #include <cstddef>
 #include <string>
 
 namespace krocaptioning {
 
-bool ImportCaptionFileInBlocks(const std::u16string& inPath, std::size_t inBlockSize, FileData& outData);
+bool ImportCaptionFileInBlocks(const CaptionFileSource& inSource, std::size_t inBlockSize, FileData& outData);
 
-bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTime& inStartTime,
+bool ImportCaptionFileToTrackInBlocks(const CaptionFileSource& inSource, const TickTime& inStartTime,
                                       std::size_t inBlockSize, FileData& outHeaders, Data& outData);
 
 struct SlicedImportAccess {
-    static bool Open(SlicedImport& ioSlices, const std::u16string& inPath, const TickTime& inStartTime,
+    static bool Open(SlicedImport& ioSlices, const CaptionFileSource& inSource, const TickTime& inStartTime,
                      std::size_t inSliceEntries, std::size_t inBlockSize);
 };
 

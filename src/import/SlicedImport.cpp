@@ -129,7 +129,11 @@ bool SlicedImport::Open(const std::u16string& inPath, const TickTime& inStartTim
     return SlicedImportAccess::Open(*this, inPath, inStartTime, inSliceEntries, CaptionFileReader::kBlockSize);
 }
 
-bool SlicedImportAccess::Open(SlicedImport& ioSlices, const std::u16string& inPath, const TickTime& inStartTime,
+bool SlicedImport::Open(const CaptionFileBytes& inBytes, const TickTime& inStartTime, std::size_t inSliceEntries) {
+    return SlicedImportAccess::Open(*this, inBytes, inStartTime, inSliceEntries, CaptionFileReader::kBlockSize);
+}
+
+bool SlicedImportAccess::Open(SlicedImport& ioSlices, const CaptionFileSource& inSource, const TickTime& inStartTime,
                               std::size_t inSliceEntries, std::size_t inBlockSize) {
     // An MCC file with a line timed before its CDPs said the clock is read
     // a first time again, with that clock, and so is every slice.
@@ -139,7 +143,7 @@ bool SlicedImportAccess::Open(SlicedImport& ioSlices, const std::u16string& inPa
     for (int attempt = 0; attempt < 2; ++attempt) {
         reading = std::make_unique<FirstReading>(inStartTime, inSliceEntries, inBlockSize);
         CaptionFileImport& first = reading->mImport;
-        if (!first.Open(inPath, false)) return false;
+        if (!first.Open(inSource, false)) return false;
         if (clockFixed) first.FixMCCClock(clock);
         first.SetSCCWordSink(reading.get());
         for (bool more = true; more;) {
@@ -166,7 +170,7 @@ bool SlicedImportAccess::Open(SlicedImport& ioSlices, const std::u16string& inPa
     }
     state->mIndex.Finish();
     // A file that cannot be opened again gives the slices of no entries.
-    if (!state->mSource.mImport.Open(inPath, false)) state->mIndex.mCount = 0;
+    if (!state->mSource.mImport.Open(inSource, false)) state->mIndex.mCount = 0;
     state->mSource.mImport.FixMCCClock(first.GetMCCClock());
     state->mSource.mWordsAsRead = reading->mAnyTaken;
     delete ioSlices.mState;

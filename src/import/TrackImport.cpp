@@ -22,12 +22,12 @@ constexpr std::size_t kRunEntries = 4096;
 
 }  // namespace
 
-bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTime& inStartTime,
+bool ImportCaptionFileToTrackInBlocks(const CaptionFileSource& inSource, const TickTime& inStartTime,
                                       std::size_t inBlockSize, FileData& outHeaders, Data& outData) {
     if (outData.GetChunkCount() != 0) {
         // The 608 clean-up pass must not reach the chunks already held: the
         // plain conversion runs it over the file's chunks alone.
-        if (!ImportCaptionFileInBlocks(inPath, inBlockSize, outHeaders)) return false;
+        if (!ImportCaptionFileInBlocks(inSource, inBlockSize, outHeaders)) return false;
         std::vector<ImportNote> notes = outHeaders.mNotes;
         ConvertFileDataToCaptionData(outHeaders, outData, inStartTime, notes);
         outHeaders.mEntries.clear();
@@ -48,7 +48,7 @@ bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTi
     // Each reading after the first fixes one more of the two.
     for (int reading = 0; reading < 3; ++reading) {
         CaptionFileImport import(inBlockSize);
-        if (!import.Open(inPath, false)) return false;
+        if (!import.Open(inSource, false)) return false;
         if (clockFixed) import.FixMCCClock(clock);
         ImportNoteCollector notes;
         Pass608State state;
@@ -103,6 +103,11 @@ bool ImportCaptionFileToTrackInBlocks(const std::u16string& inPath, const TickTi
 bool ImportCaptionFileToTrack(const std::u16string& inPath, const TickTime& inStartTime, FileData& outHeaders,
                               Data& outData) {
     return ImportCaptionFileToTrackInBlocks(inPath, inStartTime, CaptionFileReader::kBlockSize, outHeaders, outData);
+}
+
+bool ImportCaptionFileToTrack(const CaptionFileBytes& inBytes, const TickTime& inStartTime, FileData& outHeaders,
+                              Data& outData) {
+    return ImportCaptionFileToTrackInBlocks(inBytes, inStartTime, CaptionFileReader::kBlockSize, outHeaders, outData);
 }
 
 }  // namespace krocaptioning

@@ -175,22 +175,6 @@ public:
         while (ReadMore(ioContent, kBlock)) {
         }
     }
-    // Everything left, written to inDescriptor block by block.
-    void CopyRest(int inDescriptor, const std::string& inTarget) {
-        std::string block;
-        for (block.reserve(kBlock); ReadMore(block, kBlock); block.clear()) WriteAll(inDescriptor, block, inTarget);
-    }
-
-    static void WriteAll(int inDescriptor, const std::string& inBytes, const std::string& inTarget) {
-        std::size_t written = 0;
-        while (written < inBytes.size()) {
-            const ssize_t count = ::write(inDescriptor, inBytes.data() + written, inBytes.size() - written);
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) throw Failure(kExitFile, inTarget, std::strerror(errno));
-            written += static_cast<std::size_t>(count);
-        }
-    }
-
 private:
     static constexpr std::size_t kBlock = 1 << 16;
     std::string mPath;
@@ -230,9 +214,10 @@ bool FromUTF16(std::string& ioContent) {
     return true;
 }
 
-// The name a temporary copy of a caption file gets, for the library's
-// import: the kind --kind names, else the kind the file's name says, else
-// none (standard input, a pipe), so that the import sorts it by its lines.
+// The extension of the name caption bytes read here go by, for the
+// library's import: the kind --kind names, else the kind the file's name
+// says, else none (standard input, a pipe), so that the import sorts them by
+// their lines.
 const char* CopySuffix(const std::string& inPath, const std::string& inKind) {
     const std::string kind = Lower(inKind);
     if (kind == "scc") return ".scc";
@@ -246,35 +231,18 @@ const char* CopySuffix(const std::string& inPath, const std::string& inKind) {
     return mcc ? ".mcc" : "";
 }
 
-// A temporary file holding a copy of the input, for the library's import;
-// removed by the destructor.
-class TemporaryCopy {
-public:
-    // The content, then what is left of inRest when there is one.
-    TemporaryCopy(const std::string& inContent, const char* inSuffix, Input* inRest = nullptr) {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string suffix = inSuffix;
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ccview-XXXXXX" + suffix;
-        const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-        if (descriptor < 0) throw Failure(kExitFile, "temporary file", std::strerror(errno));
-        mPath = pattern;
-        try {
-            Input::WriteAll(descriptor, inContent, mPath);
-            if (inRest != nullptr) inRest->CopyRest(descriptor, mPath);
-        } catch (...) {
-            ::close(descriptor);
-            std::remove(mPath.c_str());
-            throw;
-        }
-        ::close(descriptor);
+// Caption bytes read here (standard input, a pipe, a UTF-16 text made
+// UTF-8, a --kind other than the name says), held for the library's import
+// from memory as long as the track's slices are read.
+struct HeldBytes {
+    HeldBytes(std::string inContent, const char* inSuffix) : mContent(std::move(inContent)) {
+        mBytes.mBytes = mContent;
+        mBytes.mName = krocore::UTF8to16(std::string("input") + inSuffix);
     }
-    ~TemporaryCopy() { std::remove(mPath.c_str()); }
-    TemporaryCopy(const TemporaryCopy&) = delete;
-    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    const std::string mContent;
+    krocaptioning::CaptionFileBytes mBytes;
 };
 
 // How an input reaches the library.
@@ -282,8 +250,8 @@ enum class InputKind {
     kTrackText,    // a saved track text, read whole
     kUTF16Text,    // text with a UTF-16 byte-order mark, read whole and sorted once it is UTF-8
     kCaptionFile,  // an SCC or MCC file, imported where it lies
-    kCaptionCopy,  // an SCC or MCC file imported from a temporary copy: standard input, a pipe,
-                   // or a --kind other than its name says
+    kCaptionBytes,  // an SCC or MCC file read here and imported from memory: standard input, a
+                    // pipe, or a --kind other than its name says
 };
 
 // The one place that sorts an input, by --kind, its name and its first bytes.
@@ -293,59 +261,55 @@ InputKind SortInput(const std::string& inPath, const std::string& inKind, const 
         return InputKind::kTrackText;
     }
     const bool renamed = !inKind.empty() && std::string(CopySuffix(inPath, inKind)) != CopySuffix(inPath, "");
-    return inRegular && !renamed ? InputKind::kCaptionFile : InputKind::kCaptionCopy;
+    return inRegular && !renamed ? InputKind::kCaptionFile : InputKind::kCaptionBytes;
 }
 
-// The library's sliced import, with the temporary copy it reads kept as long
-// as the slices are read.
+// The library's sliced import, with the bytes it reads (when they were read
+// here) kept as long as the slices are read.
 struct CopySlices {
-    std::shared_ptr<TemporaryCopy> mCopy;
+    std::shared_ptr<HeldBytes> mHeld;
     std::u16string mImportPath;
     std::size_t mSliceEntries = 0;
     krocaptioning::SlicedImport mSlices;
+
+    bool Open() {
+        return mHeld ? mSlices.Open(mHeld->mBytes, kTime_Zero, mSliceEntries)
+                     : mSlices.Open(mImportPath, kTime_Zero, mSliceEntries);
+    }
 };
 
-// Everything of a FileData but the entries.
-void CopyHeaders(const krocaptioning::FileData& inFrom, krocaptioning::FileData& outTo) {
-    outTo.mFormat = inFrom.mFormat;
-    outTo.mFileFormat = inFrom.mFileFormat;
-    outTo.mUUID = inFrom.mUUID;
-    outTo.mCreationProgram = inFrom.mCreationProgram;
-    outTo.mCreationDate = inFrom.mCreationDate;
-    outTo.mCreationTime = inFrom.mCreationTime;
-    outTo.mNotes = inFrom.mNotes;
-    outTo.mTimeDisplay = inFrom.mTimeDisplay;
-    outTo.mFrameRate = inFrom.mFrameRate;
-}
-
-// Imports the caption file ioTrack.mPath names, or its temporary copy when
-// there is one (the kind is then the copy's name, which says nothing of the
-// user's file): whole, or in slices read from the file one after the other.
-Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, const Reading& inReading) {
+// Imports the caption file ioTrack.mPath names, or the bytes read from it
+// when there are some (the kind is then their name's, which says nothing of
+// the user's file): whole, or in slices read one after the other.
+Track CaptionTrack(Track track, const std::shared_ptr<HeldBytes>& inHeld, const Reading& inReading) {
     const std::size_t inSliceEntries = inReading.mSliceEntries;
     const std::string path = track.mPath;
-    const bool direct = inCopy == nullptr;
-    const std::u16string importPath = krocore::UTF8to16(direct ? path : inCopy->Path());
+    const bool direct = inHeld == nullptr;
+    const std::u16string importPath = krocore::UTF8to16(path);
+    const auto importWhole = [&](krocaptioning::FileData& outData) {
+        return direct ? krocaptioning::ImportCaptionFile(importPath, outData)
+                      : krocaptioning::ImportCaptionFile(inHeld->mBytes, outData);
+    };
     if (inSliceEntries > 0) {
         auto slices = std::make_shared<CopySlices>();
-        slices->mCopy = inCopy;
+        slices->mHeld = inHeld;
         slices->mImportPath = importPath;
         slices->mSliceEntries = inSliceEntries;
-        if (!slices->mSlices.Open(importPath, kTime_Zero, inSliceEntries)) {
-            throw Failure(kExitFile, path, "cannot be opened");
-        }
-        CopyHeaders(slices->mSlices.GetHeaders(), track.mHeaders);
+        if (!slices->Open()) throw Failure(kExitFile, path, "cannot be opened");
+        track.mHeaders.CopyHeadersFrom(slices->mSlices.GetHeaders());
         track.mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
         track.mSliceSource = slices;
         // The entries besides the slices: a few dozen bytes each, not a track.
         if (inReading.mWithEntries) {
             krocaptioning::FileData entries;
-            if (!krocaptioning::ImportCaptionFile(importPath, entries)) throw Failure(kExitFile, path, "cannot be opened");
+            if (!importWhole(entries)) throw Failure(kExitFile, path, "cannot be opened");
             track.mHeaders.mEntries = std::move(entries.mEntries);
         }
     } else if (inReading.mWithEntries) {
-        if (!krocaptioning::ImportCaptionFile(importPath, track.mHeaders)) throw Failure(kExitFile, path, "cannot be opened");
-    } else if (!krocaptioning::ImportCaptionFileToTrack(importPath, kTime_Zero, track.mHeaders, *track.mData)) {
+        if (!importWhole(track.mHeaders)) throw Failure(kExitFile, path, "cannot be opened");
+    } else if (!(direct ? krocaptioning::ImportCaptionFileToTrack(importPath, kTime_Zero, track.mHeaders, *track.mData)
+                        : krocaptioning::ImportCaptionFileToTrack(inHeld->mBytes, kTime_Zero, track.mHeaders,
+                                                                  *track.mData))) {
         // Straight into the track: the file's entries are never held.
         throw Failure(kExitFile, path, "cannot be opened");
     }
@@ -360,8 +324,8 @@ Track CaptionTrack(Track track, const std::shared_ptr<TemporaryCopy>& inCopy, co
     track.mKind = track.mHeaders.mFormat == krocaptioning::Data::kDataFormat_608 ? FileKind::kSCC : FileKind::kMCC;
     track.mNotes = track.mHeaders.mNotes;
     if (!direct) {
-        // The temporary copy's name is ours, not the user's: a kind read by
-        // the header instead of that name is no news.
+        // The bytes' name is ours, not the user's: a kind read by the header
+        // instead of that name is no news.
         const auto byHeader = [](const krocaptioning::ImportNote& inNote) {
             return inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsSCCByHeader ||
                    inNote.mKind == krocaptioning::ImportNote::kKind_ReadAsMCCByHeader;
@@ -409,13 +373,13 @@ bool Track::Rewind() {
     if (!mSliceSource) return false;
     const auto& before = *std::static_pointer_cast<CopySlices>(mSliceSource);
     auto slices = std::make_shared<CopySlices>();
-    slices->mCopy = before.mCopy;
+    slices->mHeld = before.mHeld;
     slices->mImportPath = before.mImportPath;
     slices->mSliceEntries = before.mSliceEntries;
     mData.reset();
     mSlices.reset();
     mSliceSource.reset();
-    if (!slices->mSlices.Open(slices->mImportPath, kTime_Zero, slices->mSliceEntries)) {
+    if (!slices->Open()) {
         throw Failure(kExitFile, DisplayName(*this), "cannot be opened");
     }
     mSlices = std::shared_ptr<krocaptioning::SlicedImport>(slices, &slices->mSlices);
@@ -454,12 +418,11 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind, const Read
         case InputKind::kCaptionFile:
             // Only the head was read here: the library reads the file itself.
             return CaptionTrack(std::move(track), nullptr, inReading);
-        case InputKind::kCaptionCopy: {
-            // Copied as it is read, a block at a time, never held whole.
-            auto copy = std::make_shared<TemporaryCopy>(head, CopySuffix(inPath, inKind), &input);
-            head.clear();
-            head.shrink_to_fit();
-            return CaptionTrack(std::move(track), copy, inReading);
+        case InputKind::kCaptionBytes: {
+            // Read whole here; the library imports the bytes where they lie.
+            input.ReadRest(head);
+            auto held = std::make_shared<HeldBytes>(std::move(head), CopySuffix(inPath, inKind));
+            return CaptionTrack(std::move(track), held, inReading);
         }
         case InputKind::kTrackText:
         case InputKind::kUTF16Text:
@@ -495,11 +458,9 @@ Track TrackFromContent(const std::string& inPath, const std::string& inKind, std
     }
 
     // Caption content already read (standard input, a UTF-16 text) reaches
-    // the library's import as a temporary copy.
-    auto copy = std::make_shared<TemporaryCopy>(content, CopySuffix(inPath, inKind));
-    content.clear();
-    content.shrink_to_fit();
-    return CaptionTrack(std::move(track), copy, inReading);
+    // the library's import from memory.
+    auto held = std::make_shared<HeldBytes>(std::move(content), CopySuffix(inPath, inKind));
+    return CaptionTrack(std::move(track), held, inReading);
 }
 
 bool HasCaptions(const Track& inTrack) {
