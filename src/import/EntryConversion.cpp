@@ -125,24 +125,6 @@ ConvertedEntries ConvertEntries(Data::DataFormat inFileFormat, const std::vector
     return result;
 }
 
-void ChunkStore::Store(DataChunkPtr& ioChunk, std::int32_t inLine) {
-    if (mOutOfOrder) return;
-    mHandedOver = true;
-    DataChunk& stored = *ioChunk;
-    switch (TrackBuilder::AddChunk(*mData, mFormat, ioChunk)) {
-        case TrackBuilder::Added::kHeld:
-            if (mNotes != nullptr) mNotes->Add(ImportNote::kKind_TimesAlreadyHeld, inLine);
-            return;
-        case TrackBuilder::Added::kBefore:
-            if (mCleanAsStored) mOutOfOrder = true;
-            break;
-        case TrackBuilder::Added::kAtTheEnd:
-            if (mCleanAsStored) TrackBuilder::CleanUp608Chunk(stored, mState);
-            break;
-    }
-    mAnyStored = true;
-}
-
 void ChunkStore::EndRun() {
     if (mAnyStored) TrackBuilder::ChunksAdded(*mData);
     mAnyStored = false;

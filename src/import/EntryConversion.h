@@ -76,6 +76,24 @@ private:
     bool mOutOfOrder = false;
 };
 
+inline void ChunkStore::Store(DataChunkPtr& ioChunk, std::int32_t inLine) {
+    if (mOutOfOrder) return;
+    mHandedOver = true;
+    DataChunk& stored = *ioChunk;
+    switch (TrackBuilder::AddChunk(*mData, mFormat, ioChunk)) {
+        case TrackBuilder::Added::kHeld:
+            if (mNotes != nullptr) mNotes->Add(ImportNote::kKind_TimesAlreadyHeld, inLine);
+            return;
+        case TrackBuilder::Added::kBefore:
+            if (mCleanAsStored) mOutOfOrder = true;
+            break;
+        case TrackBuilder::Added::kAtTheEnd:
+            if (mCleanAsStored) TrackBuilder::CleanUp608Chunk(stored, mState);
+            break;
+    }
+    mAnyStored = true;
+}
+
 struct ConvertedEntries {
     // Whether any chunk was handed to the track.
     bool mHandedOver = false;
