@@ -63,7 +63,7 @@ struct Track {
     // the track after another; mData is then the current slice, and
     // mHeaders holds no entries. Null when mData is the whole track.
     std::shared_ptr<krocaptioning::SlicedImport> mSlices;
-    // What the slices are read from (the file or its temporary copy).
+    // What the slices are read from (the file, or the bytes read from it).
     std::shared_ptr<void> mSliceSource;
 
     // Makes mData the next slice; false when the track is whole or its last
@@ -100,7 +100,7 @@ struct Reading {
 };
 Track LoadTrack(const std::string& inPath, const std::string& inKind = std::string(), const Reading& inReading = {});
 // LoadTrack on content already read from inPath ("-": not a file name, so a
-// caption file reaches the import as a temporary copy).
+// caption file reaches the import as bytes in memory).
 Track TrackFromContent(const std::string& inPath, const std::string& inKind, std::string inContent,
                        const Reading& inReading = {});
 // How cues of an SRT or WebVTT file become a track: a 608 style, channel

@@ -392,7 +392,9 @@ bool Track::Rewind() {
 bool Track::ReadEntries(krocaptioning::FileData& outData) const {
     if (!mSliceSource) return false;
     const auto& slices = *std::static_pointer_cast<CopySlices>(mSliceSource);
-    if (!krocaptioning::ImportCaptionFile(slices.mImportPath, outData)) {
+    const bool read = slices.mHeld ? krocaptioning::ImportCaptionFile(slices.mHeld->mBytes, outData)
+                                   : krocaptioning::ImportCaptionFile(slices.mImportPath, outData);
+    if (!read) {
         throw Failure(kExitFile, DisplayName(*this), "cannot be opened");
     }
     return true;
