@@ -1,5 +1,5 @@
 // The plain and compressed hex payload codecs.
-#include "payload/HexBytes.h"
+#include "payload/HexCodec.h"
 #include "support/Bytes.h"
 
 #include <krocaptioning/CaptionImport>
