@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace ccviewtest {
 namespace {
@@ -158,6 +165,35 @@ TEST(CcviewBadInput, FilesThatAreNoCaptionFilesAreRefused) {
         EXPECT_EQ(piped.mStatus, 2) << file.first;
         EXPECT_EQ(piped.mErr, "ccview: standard input: not an SCC or MCC file\n") << file.first;
     }
+}
+
+// A stream on standard input that is no caption file is refused on its head,
+// while its writer still holds the pipe open: ccview does not wait for the
+// end of a stream that may never end (or fill the memory with it).
+TEST(CcviewBadInput, AnEndlessStreamIsRefusedOnItsHead) {
+    TempDir dir;
+    const std::string fifo = dir.File("stream");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::atomic<bool> heldOpen{false};
+    std::thread writer([&]() {
+        const int descriptor = ::open(fifo.c_str(), O_WRONLY);
+        if (descriptor < 0) return;
+        const std::string zeros(8192, '\0');
+        heldOpen = ::write(descriptor, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size());
+        // Holds the pipe open until ccview is done, or gives up after a minute.
+        for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        heldOpen = heldOpen && done;
+        ::close(descriptor);
+    });
+    RunSetup setup;
+    setup.mStdin = fifo;
+    const RunResult run = RunCcview({"info", "-"}, setup);
+    done = true;
+    writer.join();
+    EXPECT_TRUE(heldOpen) << "ccview waited for the stream to end";
+    EXPECT_EQ(run.mStatus, 2);
+    EXPECT_EQ(run.mErr, "ccview: standard input: not an SCC or MCC file\n");
 }
 
 // A saved track text that is cut short is not taken for a whole one.

@@ -245,6 +245,20 @@ struct HeldBytes {
     krocaptioning::CaptionFileBytes mBytes;
 };
 
+// True when the library sorts the head of a stream as no caption file. A
+// head of blanks only says nothing yet: the file's first line may follow.
+bool HeadIsNoCaptionFile(const std::string& inHead, const char* inSuffix) {
+    if (inHead.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+    krocaptioning::CaptionFileBytes bytes;
+    bytes.mBytes = inHead;
+    bytes.mName = krocore::UTF8to16(std::string("input") + inSuffix);
+    krocaptioning::FileData probe;
+    if (!krocaptioning::ImportCaptionFile(bytes, probe)) return false;
+    return std::any_of(probe.mNotes.begin(), probe.mNotes.end(), [](const krocaptioning::ImportNote& inNote) {
+        return inNote.mKind == krocaptioning::ImportNote::kKind_NotACaptionFile;
+    });
+}
+
 // How an input reaches the library.
 enum class InputKind {
     kTrackText,    // a saved track text, read whole
@@ -422,6 +436,11 @@ Track LoadTrack(const std::string& inPath, const std::string& inKind, const Read
             return CaptionTrack(std::move(track), nullptr, inReading);
         case InputKind::kCaptionBytes: {
             // Read whole here; the library imports the bytes where they lie.
+            // A stream that is no caption file is refused on its head,
+            // before an endless one fills the memory.
+            if (HeadIsNoCaptionFile(head, CopySuffix(inPath, inKind))) {
+                throw Failure(kExitFile, input.Name(), "not an SCC or MCC file");
+            }
             input.ReadRest(head);
             auto held = std::make_shared<HeldBytes>(std::move(head), CopySuffix(inPath, inKind));
             return CaptionTrack(std::move(track), held, inReading);
