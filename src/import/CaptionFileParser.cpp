@@ -415,27 +415,28 @@ FrameRate CaptionFileParser::GetTimedFrameRate() const {
 
 namespace {
 
-// An SCC word is a byte pair in four hex digits.
-struct HexDigits {
-    bool mIs[128] = {};
-    constexpr HexDigits() {
-        for (char c = '0'; c <= '9'; ++c) mIs[static_cast<unsigned char>(c)] = true;
-        for (char c = 'a'; c <= 'f'; ++c) mIs[static_cast<unsigned char>(c)] = true;
-        for (char c = 'A'; c <= 'F'; ++c) mIs[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr HexDigits kHexDigits;
-
 template <class Char>
-bool IsHexDigit(Char inUnit) {
-    const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(inUnit));
-    return unit < 128 && kHexDigits.mIs[unit];
+bool IsSpaceUnit(Char inUnit) {
+    return Unit(inUnit) == u' ';
 }
 
+// The next word of an SCC payload from inPosition: where it ends (at the
+// next space or the end), and whether it is a valid word, whose byte pair is
+// then in outBytes. Words are cut at every single space; nearly every word is
+// four hex digits followed by a space or the end, read in one pass over them.
 template <class Char>
-bool IsHexWord(std::basic_string_view<Char> inWord) {
-    return inWord.size() == 4 && IsHexDigit(inWord[0]) && IsHexDigit(inWord[1]) && IsHexDigit(inWord[2]) &&
-           IsHexDigit(inWord[3]);
+std::size_t NextSCCWord(LineView<Char> inPayload, std::size_t inPosition, bool& outValid,
+                        std::uint8_t (&outBytes)[2]) {
+    const std::size_t rest = inPayload.size() - inPosition;
+    if (rest >= 4 && (rest == 4 || IsSpaceUnit(inPayload[inPosition + 4])) &&
+        ReadSCCWord(inPayload.substr(inPosition, 4), outBytes)) {
+        outValid = true;
+        return inPosition + 4;
+    }
+    // Anything else is empty (two spaces in a row) or malformed.
+    outValid = false;
+    const std::size_t found = FindSpace(inPayload, inPosition);
+    return found == LineView<Char>::npos ? inPayload.size() : found;
 }
 
 }  // namespace
@@ -467,16 +468,17 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
     std::size_t position = 0;
     bool exhausted = false;
     do {
-        const std::size_t found = FindSpace(inPayload, position);
-        const std::size_t wordEnd = found == std::basic_string_view<Char>::npos ? inPayload.size() : found;
+        bool valid = false;
+        std::uint8_t bytes[2];
+        const std::size_t wordEnd = NextSCCWord(inPayload, position, valid, bytes);
         // An empty word (two spaces in a row) is a frame without data: it
         // takes its frame and makes no entry. A line without words keeps its
         // one empty entry.
         const std::basic_string_view<Char> word = inPayload.substr(position, wordEnd - position);
         // A malformed word is a frame without data too, noted with its line.
-        const bool malformed = !word.empty() && !IsHexWord(word);
+        const bool malformed = !word.empty() && !valid;
         if (malformed) mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
-        if ((wordEnd > position && !malformed) || inPayload.empty()) {
+        if (valid || inPayload.empty()) {
             CaptionFileEntry& entry = mEntries.emplace_back();
             entry.mTime = mPlacement.PlaceWord(mNotes);
             entry.mLine = mLineNumber;
@@ -490,26 +492,26 @@ void CaptionFileParser::AppendSCCWords(std::basic_string_view<Char> inPayload, T
     } while (!exhausted);
 }
 
-// The same cut into words as above, each word placed, the words that are not
-// empty handed to the sink, up to the first it refuses.
+// The same cut into words as above, each word placed, the byte pairs of the
+// valid words handed to the sink, up to the first it refuses.
 std::size_t CaptionFileParser::SinkSCCWords(std::string_view inPayload, bool inFirstPlaced, TickTime inFirstFrame,
                                             TickTime& outRefusedFrame) {
     std::size_t position = 0;
     bool placed = inFirstPlaced;
     while (position < inPayload.size()) {
-        const std::size_t found = FindSpace(inPayload, position);
-        const std::size_t wordEnd = found == std::string_view::npos ? inPayload.size() : found;
+        bool valid = false;
+        std::uint8_t bytes[2];
+        const std::size_t wordEnd = NextSCCWord(inPayload, position, valid, bytes);
         const TickTime frame = placed ? inFirstFrame : mPlacement.PlaceWord(mNotes);
         placed = false;
-        const std::string_view word = inPayload.substr(position, wordEnd - position);
-        if (!word.empty() && !IsHexWord(word)) {
-            mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
-        } else if (!word.empty()) {
-            if (!mSink->Word(frame, mLineNumber, word)) {
+        if (valid) {
+            if (!mSink->Word(frame, mLineNumber, bytes[0], bytes[1])) {
                 outRefusedFrame = frame;
                 return position;
             }
             ++mSunkWords;
+        } else if (wordEnd != position) {
+            mNotes.Add(ImportNote::kKind_SCCWordsMalformed, mLineNumber);
         }
         position = wordEnd == inPayload.size() ? wordEnd : wordEnd + 1;
     }

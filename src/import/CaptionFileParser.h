@@ -48,11 +48,11 @@ void RemoveTrailingSpacesAndTabs(std::u16string& ioText);
 class SCCWordSink {
 public:
     virtual ~SCCWordSink() = default;
-    // One word that is not empty, with its frame and file line; its bytes stay
-    // valid only during the call. False when the sink does not take it now:
+    // One valid word (four hex digits), as the byte pair it spells, with its
+    // frame and file line. False when the sink does not take it now:
     // the parser then keeps it and the rest of its line, placed as they were,
     // until ResumeSCCWords hands them on.
-    virtual bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) = 0;
+    virtual bool Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) = 0;
     // A caption line without words, with its frame (its entry would be empty
     // and store no chunk); false as above.
     virtual bool EmptyLine(TickTime /*inTime*/, std::int32_t /*inLine*/) { return true; }
@@ -124,9 +124,9 @@ public:
     // What the lines needed beyond a plain reading.
     ImportNoteCollector mNotes;
 
-    // With a sink, the words of SCC lines handed over as bytes (and their
-    // lines without words) go to it, not into mEntries; empty words go
-    // nowhere; the placement is the same.
+    // With a sink, the valid words of SCC lines handed over as bytes (and
+    // their lines without words) go to it as byte pairs, not into mEntries;
+    // empty and malformed words go nowhere; the placement is the same.
     void SetSCCWordSink(SCCWordSink* inSink) { mSink = inSink; }
     // True while words the sink refused wait: no further line may be handled
     // before ResumeSCCWords has handed them all on. The rest of their line is

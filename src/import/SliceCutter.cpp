@@ -18,11 +18,14 @@ SliceIndex::SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTim
 
 void SliceIndex::AddTime(const TickTime& inEntryTime) {
     const TickTime time = SaturatingSubtract(inEntryTime, mStartTime);
-    if (mCount % mBlockEntries == 0) {
+    // A block starts every mBlockEntries entries (counted down, not divided).
+    if (mLeftInBlock == 0) {
         mEarliestFrom.push_back(time);
-    } else {
-        mEarliestFrom.back() = std::min(mEarliestFrom.back(), time);
+        mLeftInBlock = mBlockEntries;
+    } else if (time < mEarliestFrom.back()) {
+        mEarliestFrom.back() = time;
     }
+    --mLeftInBlock;
     ++mCount;
 }
 

@@ -33,6 +33,8 @@ public:
 
 private:
     BinaryData mBytes;
+    // Entries the current block still takes.
+    std::size_t mLeftInBlock = 0;
 };
 
 // Hands out the slices of a file's entries, one after the other (see

@@ -108,7 +108,7 @@ struct FirstReading final : SCCWordSink {
         }
         return *mIndex;
     }
-    bool Word(TickTime inTime, std::int32_t, std::string_view) override { return Taken(inTime); }
+    bool Word(TickTime inTime, std::int32_t, std::uint8_t, std::uint8_t) override { return Taken(inTime); }
     bool EmptyLine(TickTime inTime, std::int32_t) override { return Taken(inTime); }
     bool Taken(const TickTime& inTime) {
         Index().AddTime(inTime);

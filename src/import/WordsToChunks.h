@@ -32,14 +32,15 @@ public:
     std::size_t Taken() const { return mTaken; }
     TickTime Latest() const { return mLatest; }
 
-    bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
+    bool Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) override {
         if (!Take(inTime)) return false;
         // Once a chunk went before the track's last, the reading starts again.
         if (mStore.OutOfOrder()) return true;
         DataChunkPtr chunk(new DataChunk());
         chunk->mTime = kromediatypes::platform::SaturatingSubtract(inTime, mStartTime);
-        chunk->mData.reserve(std::max(k608StoredPayloadSize, inWord.size() / 2));
-        DecodeHexBytes(inWord, chunk->mData);
+        chunk->mData.reserve(k608StoredPayloadSize);
+        chunk->mData.push_back(inFirst);
+        chunk->mData.push_back(inSecond);
         mStore.Store(chunk, inLine);
         return true;
     }

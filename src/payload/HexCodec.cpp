@@ -27,9 +27,7 @@ constexpr std::array<std::uint8_t, 256> MakeDigitTable() {
     std::array<std::uint8_t, 256> table{};
     for (std::size_t c = 0; c < table.size(); ++c) {
         std::uint8_t value = kClassOther;
-        if (c >= '0' && c <= '9') value = static_cast<std::uint8_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') value = static_cast<std::uint8_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') value = static_cast<std::uint8_t>(c - 'A' + 10);
+        if (c < kHexDigitValues.size() && kHexDigitValues[c] != kNotHexDigit) value = kHexDigitValues[c];
         else if (c == ' ' || (c >= '\t' && c <= '\r')) value = kClassSpace;  // space, \t \n \v \f \r
         else if (c == '+') value = kClassPlus;
         else if (c == '-') value = kClassMinus;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,20 @@ using kro_test::TemporaryDirectory;
 
 // Takes inRoom words after each Allow, refuses the rest.
 struct FewAtATime final : SCCWordSink {
-    bool Word(TickTime inTime, std::int32_t inLine, std::string_view inWord) override {
+    bool Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) override {
+        char word[8];
+        std::snprintf(word, sizeof word, "%02x%02x", inFirst, inSecond);
+        return Take(inTime, inLine, word);
+    }
+    bool EmptyLine(TickTime inTime, std::int32_t inLine) override { return Take(inTime, inLine, "(empty)"); }
+    bool Take(TickTime inTime, std::int32_t inLine, const std::string& inWord) {
         if (mRoom == 0) return false;
         --mRoom;
-        mWords.push_back(std::string(inWord));
+        mWords.push_back(inWord);
         mTimes.push_back(inTime.GetTicks());
         mLines.push_back(inLine);
         return true;
     }
-    bool EmptyLine(TickTime inTime, std::int32_t inLine) override { return Word(inTime, inLine, "(empty)"); }
     std::size_t mRoom = 0;
     std::vector<std::string> mWords;
     std::vector<std::int64_t> mTimes;
