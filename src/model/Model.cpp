@@ -64,11 +64,16 @@ void CaptioningModel::Retire(std::size_t inSlot) {
 
 std::uint64_t CaptioningModel::GetRevision() const {
     // A hidden window and an empty slot show the same: nothing (revision 0).
-    // The eight window revisions mixed into one number.
+    // The eight window revisions mixed into one number: each with its slot,
+    // on its own, so that the eight mixes run side by side rather than one
+    // after the other (a host reads this after every decoded frame).
     std::uint64_t revision = 0;
-    for (const auto& window : mWindows) {
-        revision = (revision ^ (window ? window->GetRevision() : 0)) * 0x9E3779B97F4A7C15ull;
-        revision ^= revision >> 29;
+    for (std::size_t slot = 0; slot < mWindows.size(); ++slot) {
+        const CaptioningModelWindow* const window = mWindows[slot].get();
+        // Nothing shown mixes in as 0, so a model that shows nothing has revision 0.
+        std::uint64_t mixed = (window ? window->GetRevision() : 0) * 0x9E3779B97F4A7C15ull;
+        mixed ^= mixed >> 29;
+        revision ^= mixed * (2 * slot + 0xBF58476D1CE4E5B9ull);
     }
     return revision;
 }
