@@ -78,9 +78,10 @@ struct Track {
     // Reads the slices again from the first (mData becomes the first slice);
     // false when the track is whole.
     bool Rewind();
-    // For a track read in slices: the file's entries, as ImportCaptionFile
-    // reads them, into outData; false when the track is whole.
-    bool ReadEntries(krocaptioning::FileData& outData) const;
+    // For a track read in slices: each of the file's entries, as
+    // ImportCaptionFile reads them, to inVisit, a few held at a time; false
+    // when the track is whole.
+    bool VisitEntries(const krocaptioning::CaptionFileEntryVisitor& inVisit) const;
 };
 
 const char* FileKindName(FileKind inKind);

@@ -94,11 +94,15 @@ int RunCheck(const CheckOptions& inOptions) {
     std::vector<Finding> words;
     std::map<std::int32_t, TickTime> lineTimes;
     const bool sccWords = hasCaptions && track.mKind == FileKind::kSCC;
+    // The entries pass by a few at a time: only what the findings need is kept.
     const auto readEntries = [&](bool inWords) {
-        krocaptioning::FileData entries;
-        if (!track.ReadEntries(entries)) return;
-        if (inWords) CheckSCCWords(track, entries.mEntries, streams, words);
-        AddLineTimes(entries.mEntries, track.mNotes, lineTimes);
+        SCCWordCheck wordCheck(track, streams, words);
+        LineTimes times(track.mNotes, lineTimes);
+        const bool read = track.VisitEntries([&](const krocaptioning::CaptionFileEntry& inEntry) {
+            if (inWords) wordCheck.Add(inEntry);
+            times.Add(inEntry);
+        });
+        if (read && inWords) wordCheck.Finish();
     };
     if (sccWords || NeedsLineTimes(track.mNotes, lineTimes)) readEntries(sccWords);
 

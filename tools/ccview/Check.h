@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,20 @@ void CheckStream(Track& ioTrack, const Stream& inStream, const CheckLimits& inLi
 // caption channel packets out of sequence, frames with more 608 pairs of a
 // field than a decoder takes, and a caption service descriptor that names
 // other services than the data carries.
-// The words of an SCC file as the file has them (inEntries, the track has
-// the second copies of doubled codes blanked): 608 control codes sent once.
-// CheckBytes leaves SCC files to it.
-void CheckSCCWords(const Track& inTrack, const std::vector<krocaptioning::CaptionFileEntry>& inEntries,
-                   const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
+// The words of an SCC file as the file has them (its entries one after the
+// other, while the track has the second copies of doubled codes blanked):
+// 608 control codes sent once. CheckBytes leaves SCC files to it.
+class SCCWordCheck {
+public:
+    SCCWordCheck(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings);
+    void Add(const krocaptioning::CaptionFileEntry& inEntry);
+    // Appends the findings, once every entry was added.
+    void Finish();
+
+private:
+    struct State;
+    std::shared_ptr<State> mState;
+};
 void CheckBytes(Track& ioTrack, const std::vector<Stream>& inStreams, const std::vector<std::string>& inCarried,
                 std::vector<Finding>& ioFindings);
 
@@ -67,8 +77,15 @@ void ForEachSlice(Track& ioTrack, const std::function<void()>& inVisit);
 void CheckImport(const Track& inTrack, const std::map<std::int32_t, TickTime>& inLineTimes,
                  std::vector<Finding>& ioFindings);
 // Adds to ioLineTimes the time of the first entry of each note's first line
-// not there yet.
-void AddLineTimes(const std::vector<krocaptioning::CaptionFileEntry>& inEntries,
-                  const std::vector<krocaptioning::ImportNote>& inNotes, std::map<std::int32_t, TickTime>& ioLineTimes);
+// not there yet, fed the file's entries one after the other.
+class LineTimes {
+public:
+    LineTimes(const std::vector<krocaptioning::ImportNote>& inNotes, std::map<std::int32_t, TickTime>& ioLineTimes);
+    void Add(const krocaptioning::CaptionFileEntry& inEntry);
+
+private:
+    std::map<std::int32_t, bool> mWanted;
+    std::map<std::int32_t, TickTime>& mLineTimes;
+};
 
 }  // namespace ccview

@@ -263,32 +263,47 @@ void PayloadFindings(Track& ioTrack, const std::vector<std::string>& inCarried, 
 
 }  // namespace
 
-void CheckSCCWords(const Track& inTrack, const std::vector<CaptionFileEntry>& inEntries,
-                   const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings) {
-    const Fields fields(inStreams);
-    if (!fields.Any()) return;
+struct SCCWordCheck::State {
+    State(const Track& inTrack, const std::vector<Stream>& inStreams, std::vector<Finding>& ioFindings)
+        : mTrack(inTrack), mFields(inStreams), mDoubling{Doubling(1, ioFindings), Doubling(2, ioFindings)} {}
+    const Track& mTrack;
+    const Fields mFields;
+    Doubling mDoubling[2];
     // Words of field 2 follow a field-2 miscellaneous control code, as the
     // track lays them out.
-    Doubling doubling[2] = {Doubling(1, ioFindings), Doubling(2, ioFindings)};
-    std::int32_t field = 1;
-    TickTime last[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
-    BinaryData pair;
-    for (const CaptionFileEntry& entry : inEntries) {
-        pair.clear();
-        DecodeHex(entry.mText, pair);
-        if (pair.size() < 2) continue;
-        if (Get608PairKind(pair[0], pair[1]) == k608PairKind_MiscControl) {
-            const std::uint8_t first = pair[0] & 0x77;
-            field = first == 0x15 ? 2 : first == 0x14 ? 1 : field;
-        }
-        if (!fields.mChecked[field]) continue;
-        TickTime& previous = last[field - 1];
-        const bool gap = previous != kromediatypes::kTime_Min && GapBetween(inTrack, previous, entry.mTime);
-        doubling[field - 1].Pair(entry.mTime, pair[0], pair[1], gap);
-        previous = entry.mTime;
+    std::int32_t mField = 1;
+    TickTime mLast[2] = {kromediatypes::kTime_Min, kromediatypes::kTime_Min};
+    BinaryData mPair;
+};
+
+SCCWordCheck::SCCWordCheck(const Track& inTrack, const std::vector<Stream>& inStreams,
+                           std::vector<Finding>& ioFindings)
+    : mState(std::make_shared<State>(inTrack, inStreams, ioFindings)) {}
+
+void SCCWordCheck::Add(const CaptionFileEntry& inEntry) {
+    State& state = *mState;
+    if (!state.mFields.Any()) return;
+    BinaryData& pair = state.mPair;
+    pair.clear();
+    DecodeHex(inEntry.mText, pair);
+    if (pair.size() < 2) return;
+    if (Get608PairKind(pair[0], pair[1]) == k608PairKind_MiscControl) {
+        const std::uint8_t first = pair[0] & 0x77;
+        state.mField = first == 0x15 ? 2 : first == 0x14 ? 1 : state.mField;
     }
-    doubling[0].Finish();
-    doubling[1].Finish();
+    const std::int32_t field = state.mField;
+    if (!state.mFields.mChecked[field]) return;
+    TickTime& previous = state.mLast[field - 1];
+    const bool gap = previous != kromediatypes::kTime_Min && GapBetween(state.mTrack, previous, inEntry.mTime);
+    state.mDoubling[field - 1].Pair(inEntry.mTime, pair[0], pair[1], gap);
+    previous = inEntry.mTime;
+}
+
+void SCCWordCheck::Finish() {
+    State& state = *mState;
+    if (!state.mFields.Any()) return;
+    state.mDoubling[0].Finish();
+    state.mDoubling[1].Finish();
 }
 
 void CheckBytes(Track& ioTrack, const std::vector<Stream>& inStreams, const std::vector<std::string>& inCarried,

@@ -452,15 +452,17 @@ void CheckImport(const Track& inTrack, const std::map<std::int32_t, TickTime>& i
     }
 }
 
-void AddLineTimes(const std::vector<CaptionFileEntry>& inEntries, const std::vector<ImportNote>& inNotes,
-                  std::map<std::int32_t, TickTime>& ioLineTimes) {
-    std::map<std::int32_t, bool> wanted;
+LineTimes::LineTimes(const std::vector<ImportNote>& inNotes, std::map<std::int32_t, TickTime>& ioLineTimes)
+    : mLineTimes(ioLineTimes) {
     for (const ImportNote& note : inNotes) {
-        if (note.mFirstLine > 0 && ioLineTimes.count(note.mFirstLine) == 0) wanted[note.mFirstLine] = true;
+        if (note.mFirstLine > 0 && ioLineTimes.count(note.mFirstLine) == 0) mWanted[note.mFirstLine] = true;
     }
-    if (wanted.empty()) return;
-    for (const CaptionFileEntry& entry : inEntries) {
-        if (wanted.count(entry.mLine) != 0 && ioLineTimes.count(entry.mLine) == 0) ioLineTimes[entry.mLine] = entry.mTime;
+}
+
+void LineTimes::Add(const CaptionFileEntry& inEntry) {
+    if (mWanted.empty()) return;
+    if (mWanted.count(inEntry.mLine) != 0 && mLineTimes.count(inEntry.mLine) == 0) {
+        mLineTimes[inEntry.mLine] = inEntry.mTime;
     }
 }
 

@@ -403,11 +403,12 @@ bool Track::Rewind() {
     return true;
 }
 
-bool Track::ReadEntries(krocaptioning::FileData& outData) const {
+bool Track::VisitEntries(const krocaptioning::CaptionFileEntryVisitor& inVisit) const {
     if (!mSliceSource) return false;
     const auto& slices = *std::static_pointer_cast<CopySlices>(mSliceSource);
-    const bool read = slices.mHeld ? krocaptioning::ImportCaptionFile(slices.mHeld->mBytes, outData)
-                                   : krocaptioning::ImportCaptionFile(slices.mImportPath, outData);
+    krocaptioning::FileData headers;
+    const bool read = slices.mHeld ? krocaptioning::VisitCaptionFileEntries(slices.mHeld->mBytes, inVisit, headers)
+                                   : krocaptioning::VisitCaptionFileEntries(slices.mImportPath, inVisit, headers);
     if (!read) {
         throw Failure(kExitFile, DisplayName(*this), "cannot be opened");
     }
