@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace krocaptioning {
@@ -215,6 +216,54 @@ TEST(HexCodec, MCCTextOfBytesIsTheWideEncoding) {
         DecodeMCCHex(U(text.substr(12)), back);
         ASSERT_EQ(back, bytes) << text;
     }
+}
+
+struct WordCase {
+    const char* mWord;
+    bool mValid;
+    std::uint8_t mFirst;
+    std::uint8_t mSecond;
+};
+
+const WordCase kWords[] = {
+    {"9420", true, 0x94, 0x20},
+    {"942f", true, 0x94, 0x2F},
+    {"942F", true, 0x94, 0x2F},
+    {"aBcD", true, 0xAB, 0xCD},
+    {"0000", true, 0x00, 0x00},
+    {"ffFF", true, 0xFF, 0xFF},
+    {"", false, 0, 0},
+    {"942", false, 0, 0},       // odd number of digits
+    {"94200", false, 0, 0},     // too long
+    {"94g0", false, 0, 0},      // a letter past f
+    {"94 0", false, 0, 0},      // a space inside
+    {"+942", false, 0, 0},      // a sign
+    {"942\x80", false, 0, 0},   // a byte above 0x7F
+    {"9:20", false, 0, 0},      // the characters right after the digits and letters
+    {"9@20", false, 0, 0},
+    {"9`20", false, 0, 0},
+    {"9/20", false, 0, 0},
+};
+
+// An SCC word: four hex digits read as a byte pair in one pass, or refused.
+TEST(HexCodec, SCCWordsReadInOnePassAsBytesAndAsCodeUnits) {
+    for (const WordCase& c : kWords) {
+        SCOPED_TRACE(c.mWord);
+        const std::string_view bytes(c.mWord);
+        std::uint8_t pair[2] = {0x11, 0x22};
+        EXPECT_EQ(ReadSCCWord(bytes, pair), c.mValid);
+        EXPECT_EQ(pair[0], c.mValid ? c.mFirst : 0x11);
+        EXPECT_EQ(pair[1], c.mValid ? c.mSecond : 0x22);
+        std::u16string units;
+        for (const char byte : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(byte));
+        std::uint8_t unitPair[2] = {0x11, 0x22};
+        EXPECT_EQ(ReadSCCWord(std::u16string_view(units), unitPair), c.mValid);
+        EXPECT_EQ(unitPair[0], c.mValid ? c.mFirst : 0x11);
+    }
+    // A code unit whose low byte is a digit is no digit.
+    std::uint8_t pair[2] = {};
+    EXPECT_FALSE(ReadSCCWord(std::u16string_view(u"9\u0134" u"20"), pair));
+    EXPECT_FALSE(ReadSCCWord(std::u16string_view(u"\uff19" u"420"), pair));
 }
 
 }  // namespace
