@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <utility>
 
 namespace ccview {
 
@@ -203,7 +204,8 @@ private:
             if (!mOpen.mEnded) mOpen.mEnd = mPending.mStart;
             mWriter.Write(mOpen);
         }
-        mOpen = mPending;
+        // Every field of the pending cue is set again before it is read.
+        mOpen = std::move(mPending);
         mOpen.mEnded = false;
         mHaveOpen = true;
     }
@@ -267,7 +269,10 @@ int RunText(const TextOptions& inOptions) {
                 }
             }
             if (changed) {
-                shown = text;
+                // The text read last becomes the one shown; the old one's
+                // strings are written over by the next reading.
+                shown.mPlain.swap(text.mPlain);
+                shown.mTagged.swap(text.mTagged);
                 builder.Change(inTime, shown);
                 lineEnd.Changed(inTime, inChunk.mData);
             } else if (lineEnd.Continues(inTime, inChunk.mData)) {
