@@ -16,19 +16,6 @@ using kromediatypes::platform::SaturatingSubtract;
 SliceIndex::SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inBlockEntries)
     : mFileFormat(inFileFormat), mStartTime(inStartTime), mBlockEntries(std::max<std::size_t>(inBlockEntries, 1)) {}
 
-void SliceIndex::AddTime(const TickTime& inEntryTime) {
-    const TickTime time = SaturatingSubtract(inEntryTime, mStartTime);
-    // A block starts every mBlockEntries entries (counted down, not divided).
-    if (mLeftInBlock == 0) {
-        mEarliestFrom.push_back(time);
-        mLeftInBlock = mBlockEntries;
-    } else if (time < mEarliestFrom.back()) {
-        mEarliestFrom.back() = time;
-    }
-    --mLeftInBlock;
-    ++mCount;
-}
-
 void SliceIndex::Add(const CaptionFileEntry& inEntry) {
     AddTime(inEntry.mTime);
     // Every slice gets the flavour and wide flag of the whole track, which

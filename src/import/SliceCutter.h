@@ -3,6 +3,7 @@
 #pragma once
 
 #include "import/EntryConversion.h"
+#include "platform/SaturatingTime.h"
 
 #include <cstddef>
 #include <vector>
@@ -18,8 +19,20 @@ public:
     SliceIndex(Data::DataFormat inFileFormat, const TickTime& inStartTime, std::size_t inBlockEntries);
 
     void Add(const CaptionFileEntry& inEntry);
-    // Add for an entry of a 608 file, which needs only its time.
-    void AddTime(const TickTime& inEntryTime);
+    // Add for an entry of a 608 file, which needs only its time (inline: the
+    // first reading of an SCC file calls it for every word).
+    void AddTime(const TickTime& inEntryTime) {
+        const TickTime time = kromediatypes::platform::SaturatingSubtract(inEntryTime, mStartTime);
+        // A block starts every mBlockEntries entries (counted down, not divided).
+        if (mLeftInBlock == 0) {
+            mEarliestFrom.push_back(time);
+            mLeftInBlock = mBlockEntries;
+        } else if (time < mEarliestFrom.back()) {
+            mEarliestFrom.back() = time;
+        }
+        --mLeftInBlock;
+        ++mCount;
+    }
     // Called once after the last Add.
     void Finish();
 
