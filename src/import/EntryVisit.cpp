@@ -14,9 +14,9 @@ namespace {
 // Entries read at a time before they are visited and let go.
 constexpr std::size_t kRunEntries = 4096;
 
-// Reads an MCC file through once for the clock its CDPs set; false when
-// its lines are timed as the first reading times them (the clock did not
-// change on the way).
+// Reads an MCC file through once for the clock its CDPs set; true when a
+// line was timed otherwise on the way, so that the file is to be read again
+// timed by it (false too when the file cannot be opened again).
 bool LearnMCCClock(const CaptionFileSource& inSource, MCCClock& outClock) {
     CaptionFileImport reading;
     if (!reading.Open(inSource, false)) return false;

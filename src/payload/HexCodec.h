@@ -1,5 +1,6 @@
 // Plain hex read straight from the bytes of a file line, for readers that
-// never make a text of them; and the compressed hex of MCC files.
+// never make a text of them; SCC words checked and decoded in one pass; and
+// the compressed hex of MCC files.
 #pragma once
 
 #include <krocaptioning/CaptioningData>
