@@ -1,6 +1,5 @@
-// Turning file entries into track chunks and storing them, shared by the
-// conversion of a FileData, the imports straight into a track and the slices
-// of either.
+// Decoding file entries and storing the chunks they make, for every import
+// and conversion (through ChunkProducer).
 #pragma once
 
 #include <krocaptioning/CaptionImport>
@@ -21,16 +20,17 @@ Data::DataFormat TrackFormatOf(Data::DataFormat inFileFormat);
 // 708 payloads compressed hex; a file data of any other format gives no bytes.
 void DecodeEntry(Data::DataFormat inFileFormat, const CaptionFileEntry& inEntry, BinaryData& ioBytes);
 
-// When the 608 clean-up pass runs over the chunks a conversion stores.
+// When the 608 clean-up pass runs over the chunks an import stores.
 enum class CleanUp608 {
-    // Over the chunks of each SetData call (all chunks of a conversion go in
-    // one): for a track that held chunks before.
+    // Over the chunks of one batch, stored at once when the last is in: for
+    // a track that held chunks before, whose chunks the pass must not reach.
     kPerCall,
-    // Not here: the caller runs it over the whole track once every chunk is in.
+    // Not here: the caller runs it over the whole track (or slice) once every
+    // chunk is in.
     kLater,
     // On each chunk as it is stored, which must be at the end of the track:
-    // the conversion stops at the first chunk that goes before the track's
-    // last, and the caller starts again another way.
+    // nothing more is stored after the first chunk that goes before the
+    // track's last, and the caller starts again another way.
     kAsStored,
 };
 
@@ -39,16 +39,17 @@ enum class CleanUp608 {
 constexpr std::size_t k608StoredPayloadSize = 4;
 
 // The one place an import stores a chunk in a track: one by one, as one
-// SetData call would store them, with the 608 clean-up pass on each chunk
-// when it runs as they are stored, and the notes of chunks not stored.
+// SetData call would store them, with the 608 clean-up pass as CleanUp608
+// says, and the notes of chunks not stored.
 class ChunkStore {
 public:
     // ioNotes may be null; ioState is the 608 clean-up state, used only with
-    // CleanUp608::kAsStored.
+    // CleanUp608::kAsStored and kPerCall.
     ChunkStore(Data& ioData, Data::DataFormat inTrackFormat, CleanUp608 inCleanUp, Pass608State& ioState,
                ImportNoteCollector* ioNotes)
         : mData(&ioData), mFormat(inTrackFormat),
           mCleanAsStored(inTrackFormat == Data::kDataFormat_608 && inCleanUp == CleanUp608::kAsStored),
+          mBatch(inTrackFormat == Data::kDataFormat_608 && inCleanUp == CleanUp608::kPerCall),
           mState(ioState), mNotes(ioNotes) {}
 
     // Stores ioChunk, read from file line inLine. Once a chunk went before
@@ -57,6 +58,8 @@ public:
     void Store(DataChunkPtr& ioChunk, std::int32_t inLine);
     // After a run of chunks: the track's caches describe chunks it held before.
     void EndRun();
+    // After the last chunk: a batch goes into the track.
+    void Finish();
     // Later chunks go into ioData (a slice after the one before).
     void Retarget(Data& ioData) { mData = &ioData; }
 
@@ -69,16 +72,26 @@ private:
     Data* mData;
     Data::DataFormat mFormat;
     bool mCleanAsStored;
+    bool mBatch;
     Pass608State& mState;
     ImportNoteCollector* mNotes;
     bool mHandedOver = false;
     bool mAnyStored = false;
     bool mOutOfOrder = false;
+    // With CleanUp608::kPerCall: the chunks waiting for Finish, and the file
+    // line of each when notes are kept.
+    DataChunkList mBatchChunks;
+    std::vector<std::int32_t> mBatchLines;
 };
 
 inline void ChunkStore::Store(DataChunkPtr& ioChunk, std::int32_t inLine) {
     if (mOutOfOrder) return;
     mHandedOver = true;
+    if (mBatch) {
+        if (mNotes != nullptr) mBatchLines.push_back(inLine);
+        mBatchChunks.push_back(std::move(ioChunk));
+        return;
+    }
     DataChunk& stored = *ioChunk;
     switch (TrackBuilder::AddChunk(*mData, mFormat, ioChunk)) {
         case TrackBuilder::Added::kHeld:
@@ -93,22 +106,5 @@ inline void ChunkStore::Store(DataChunkPtr& ioChunk, std::int32_t inLine) {
     }
     mAnyStored = true;
 }
-
-struct ConvertedEntries {
-    // Whether any chunk was handed to the track.
-    bool mHandedOver = false;
-    // With CleanUp608::kAsStored: a chunk went before the track's last, and
-    // the conversion stopped there.
-    bool mOutOfOrder = false;
-};
-
-// Converts inEntries [inBegin, inEnd), of a file of inFileFormat, into
-// chunks at their time minus inStartTime and stores them in ioData; with
-// ioNotes, what it finds is counted there. 708 chunks are stored one by one,
-// exactly as one SetData call would store them; 608 chunks are cleaned up as
-// inCleanUp says, from ioState.
-ConvertedEntries ConvertEntries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
-                                std::size_t inBegin, std::size_t inEnd, Data& ioData, const TickTime& inStartTime,
-                                ImportNoteCollector* ioNotes, Pass608State& ioState, CleanUp608 inCleanUp);
 
 }  // namespace krocaptioning

@@ -1,6 +1,7 @@
 // The public conversions of a FileData into a track: whole, or in slices.
 #include <krocaptioning/CaptionImport>
 
+#include "import/ChunkProducer.h"
 #include "import/EntryConversion.h"
 #include "import/SliceCutter.h"
 #include "platform/SaturatingTime.h"
@@ -39,9 +40,11 @@ void Convert(const FileData& inFileData, Data& ioData, const TickTime& inStartTi
             last = time;
         }
     }
-    const ConvertedEntries converted =
-        ConvertEntries(inFileData.mFormat, entries, 0, entries.size(), ioData, inStartTime, ioNotes, fresh, cleanUp);
-    if (!converted.mHandedOver) {
+    ChunkProducer producer(ioData, inStartTime, cleanUp, ioNotes);
+    producer.Entries(inFileData.mFormat, entries, 0, entries.size());
+    producer.EndRun();
+    producer.Finish();
+    if (!producer.HandedOver()) {
         // The one call that sets the format of a file without chunks.
         ioData.SetData(format, DataChunkList());
     } else if (cleanUp == CleanUp608::kLater && format == Data::kDataFormat_608) {
@@ -67,11 +70,11 @@ namespace {
 // The entries of a FileData, all at hand.
 struct FileDataEntries final : SliceCutter::EntrySource {
     explicit FileDataEntries(const FileData& inFileData) : mFileData(inFileData) {}
-    const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t, std::size_t& outOffset) override {
-        outOffset = inBegin;
-        return mFileData.mEntries;
+    bool ConvertRun(std::size_t inBegin, std::size_t inEnd, SliceCutter::Run& ioRun) override {
+        if (mFileData.mEntries.size() < inEnd) return false;
+        ioRun.Convert(mFileData.mEntries, inBegin, inEnd);
+        return true;
     }
-    void Release(std::size_t) override {}
     const FileData& mFileData;
 };
 

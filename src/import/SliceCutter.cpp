@@ -1,6 +1,7 @@
 // A file's entries cut into slices, each a track of its own.
 #include <krocaptioning/CaptionImport>
 
+#include "import/ChunkProducer.h"
 #include "import/EntryConversion.h"
 #include "import/SliceCutter.h"
 #include "payload/PacketAssembly.h"
@@ -36,30 +37,16 @@ void SliceIndex::Finish() {
 
 void SliceCutter::Run::Convert(const std::vector<CaptionFileEntry>& inEntries, std::size_t inBegin,
                                std::size_t inEnd) {
-    if (inBegin == inEnd) return;
-    TickTime latest = SaturatingSubtract(inEntries[inBegin].mTime, mStartTime);
-    for (std::size_t i = inBegin + 1; i < inEnd; ++i) {
-        latest = std::max(latest, SaturatingSubtract(inEntries[i].mTime, mStartTime));
-    }
-    Saw(latest);
-    mHandedOver = ConvertEntries(mFileFormat, inEntries, inBegin, inEnd, mData, mStartTime, &mNotes, mState,
-                                 CleanUp608::kLater)
-                      .mHandedOver ||
-                  mHandedOver;
+    ChunkProducer producer(mData, mStartTime, CleanUp608::kLater, &mNotes);
+    producer.Entries(mFileFormat, inEntries, inBegin, inEnd);
+    producer.EndRun();
+    if (producer.Taken() != 0) Saw(producer.Latest());
+    mHandedOver = producer.HandedOver() || mHandedOver;
 }
 
 void SliceCutter::Run::Saw(const TickTime& inLatest) {
     if (!mHasLatest || mLatest < inLatest) mLatest = inLatest;
     mHasLatest = true;
-}
-
-bool SliceCutter::EntrySource::ConvertRun(std::size_t inBegin, std::size_t inEnd, Run& ioRun) {
-    std::size_t offset = 0;
-    const std::vector<CaptionFileEntry>& entries = Fetch(inBegin, inEnd, offset);
-    if (entries.size() < offset || entries.size() - offset < inEnd - inBegin) return false;
-    ioRun.Convert(entries, offset, offset + (inEnd - inBegin));
-    Release(inEnd);
-    return true;
 }
 
 bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
@@ -79,7 +66,7 @@ bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
     // block begins after every entry so far.
     while (mNext < count) {
         const std::size_t end = std::min(count, (mNext / blockEntries + 1) * blockEntries);
-        Run run{outData, mIndex.mFileFormat, mIndex.mStartTime, mNotes, m608State, mLatest, mNext > 0};
+        Run run{outData, mIndex.mFileFormat, mIndex.mStartTime, mNotes, mLatest, mNext > 0};
         // A source that gives fewer entries than it had (a file changed
         // between its readings) ends the slices there.
         const bool complete = ioSource.ConvertRun(mNext, end, run);

@@ -62,7 +62,6 @@ public:
         Data::DataFormat mFileFormat;
         TickTime mStartTime;
         ImportNoteCollector& mNotes;
-        Pass608State& mState;
         // The latest entry time (less the start time) of all runs so far,
         // valid once mHasLatest.
         TickTime& mLatest;
@@ -70,25 +69,20 @@ public:
         // Whether any chunk was handed to the slice.
         bool mHandedOver = false;
 
-        // Converts inEntries [inBegin, inEnd) (the 608 clean-up is left for
-        // the end of the slice).
+        // Converts inEntries [inBegin, inEnd), held in a list (the 608
+        // clean-up is left for the end of the slice).
         void Convert(const std::vector<CaptionFileEntry>& inEntries, std::size_t inBegin, std::size_t inEnd);
         // Entries converted some other way, the latest of their times.
         void Saw(const TickTime& inLatest);
     };
 
-    // Gives access to the entries [inBegin, inEnd): the list that holds them,
-    // with the index of entry inBegin in it.
+    // Where the entries come from, a run [begin, end) after the runs before it.
     struct EntrySource {
         virtual ~EntrySource() = default;
-        virtual const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t inEnd,
-                                                           std::size_t& outOffset) = 0;
-        // The run handed out last is converted and no longer needed.
-        virtual void Release(std::size_t inEnd) = 0;
-        // Converts the entries [inBegin, inEnd) into ioRun: those Fetch
-        // gives. False when the source holds fewer entries than the index
-        // counted (a file changed between its readings).
-        virtual bool ConvertRun(std::size_t inBegin, std::size_t inEnd, Run& ioRun);
+        // Converts the entries [inBegin, inEnd) into ioRun. False when the
+        // source holds fewer entries than the index counted (a file changed
+        // between its readings).
+        virtual bool ConvertRun(std::size_t inBegin, std::size_t inEnd, Run& ioRun) = 0;
     };
 
     explicit SliceCutter(const SliceIndex& inIndex) : mIndex(inIndex) {}

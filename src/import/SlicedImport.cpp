@@ -4,10 +4,11 @@
 #include <krocaptioning/CaptionImport>
 
 #include "import/CaptionFileImport.h"
+#include "import/ChunkProducer.h"
 #include "import/EntryConversion.h"
+#include "import/FileChunkReader.h"
 #include "import/SliceCutter.h"
 #include "import/ImportInBlocks.h"
-#include "import/WordsToChunks.h"
 
 #include <memory>
 
@@ -18,63 +19,21 @@ namespace {
 // Entries read at a time in the first reading.
 constexpr std::size_t kRunEntries = 4096;
 
-// The entries of the second reading, read as far as a slice asks.
+// The second reading: each run of entries read into its slice as far as the
+// slice asks.
 struct FileEntries final : SliceCutter::EntrySource {
-    explicit FileEntries(std::size_t inBlockSize) : mImport(inBlockSize) {}
-    const std::vector<CaptionFileEntry>& Fetch(std::size_t inBegin, std::size_t inEnd,
-                                               std::size_t& outOffset) override {
-        while (mImport.SettledCount() + mDropped < inEnd && mImport.ReadUntil(inEnd - mDropped)) {
-        }
-        outOffset = mImport.HeldBegin() + (inBegin - mDropped);
-        return mImport.Entries();
-    }
-    void Release(std::size_t inEnd) override {
-        const std::size_t drop = std::min(inEnd - mDropped, mImport.HeldCount());
-        mImport.DropEntries(drop);
-        mDropped += drop;
-    }
+    explicit FileEntries(std::size_t inBlockSize) : mReader(inBlockSize) {}
     bool ConvertRun(std::size_t inBegin, std::size_t inEnd, SliceCutter::Run& ioRun) override {
-        if (!mWordsAsRead) return EntrySource::ConvertRun(inBegin, inEnd, ioRun);
-        if (!mWords) {
-            mWords = std::make_unique<WordsToChunks>(ioRun.mData, ioRun.mStartTime, CleanUp608::kLater, ioRun.mNotes);
-            mImport.SetSCCWordSink(mWords.get());
-        }
-        // The words of the run become chunks as they are read; the entries
-        // the parser holds (words after the end of the run before, which the
-        // sink refused) come first.
-        std::size_t next = inBegin;
-        bool handedOver = false;
-        while (next < inEnd) {
-            if (mImport.HeldCount() != 0) {
-                const std::size_t take = std::min(mImport.HeldCount(), inEnd - next);
-                const std::size_t begin = mImport.HeldBegin();
-                ioRun.Convert(mImport.Entries(), begin, begin + take);
-                mImport.DropEntries(take);
-                next += take;
-                continue;
-            }
-            mWords->TakeInto(ioRun.mData, inEnd - next);
-            const bool more = mImport.ReadUntil(0);
-            mWords->EndRun();
-            handedOver = handedOver || mWords->HandedOver();
-            const std::size_t taken = mWords->Taken();
-            if (taken > 0) ioRun.Saw(mWords->Latest());
-            next += taken;
-            // The file holds fewer entries than the first reading counted
-            // (it changed since): the chunks read so far stay.
-            if (!more && taken == 0 && mImport.HeldCount() == 0) break;
-        }
-        mWords->TakeInto(ioRun.mData, 0);
-        ioRun.mHandedOver = ioRun.mHandedOver || handedOver;
-        return next >= inEnd;
+        if (!mProducer) mProducer = std::make_unique<ChunkProducer>(ioRun.mData, ioRun.mStartTime, CleanUp608::kLater,
+                                                                    &ioRun.mNotes);
+        mProducer->TakeInto(ioRun.mData);
+        const std::size_t taken = mReader.Read(*mProducer, inEnd - inBegin);
+        if (taken != 0) ioRun.Saw(mProducer->Latest());
+        ioRun.mHandedOver = ioRun.mHandedOver || mProducer->HandedOver();
+        return taken >= inEnd - inBegin;
     }
-    CaptionFileImport mImport;
-    // Entries taken away before the first one held.
-    std::size_t mDropped = 0;
-    // The file's SCC words are read as bytes: they become chunks as they are
-    // read, without entries.
-    bool mWordsAsRead = false;
-    std::unique_ptr<WordsToChunks> mWords;
+    FileChunkReader mReader;
+    std::unique_ptr<ChunkProducer> mProducer;
 };
 
 }  // namespace
@@ -112,7 +71,6 @@ struct FirstReading final : SCCWordSink {
     bool EmptyLine(TickTime inTime, std::int32_t) override { return Taken(inTime); }
     bool Taken(const TickTime& inTime) {
         Index().AddTime(inTime);
-        mAnyTaken = true;
         return true;
     }
 
@@ -120,7 +78,6 @@ struct FirstReading final : SCCWordSink {
     TickTime mStartTime;
     std::size_t mSliceEntries;
     std::unique_ptr<SliceIndex> mIndex;
-    bool mAnyTaken = false;
 };
 
 }  // namespace
@@ -170,9 +127,8 @@ bool SlicedImportAccess::Open(SlicedImport& ioSlices, const CaptionFileSource& i
     }
     state->mIndex.Finish();
     // A file that cannot be opened again gives the slices of no entries.
-    if (!state->mSource.mImport.Open(inSource, false)) state->mIndex.mCount = 0;
-    state->mSource.mImport.FixMCCClock(first.GetMCCClock());
-    state->mSource.mWordsAsRead = reading->mAnyTaken;
+    const MCCClock fileClock = first.GetMCCClock();
+    if (!state->mSource.mReader.Open(inSource, &fileClock)) state->mIndex.mCount = 0;
     delete ioSlices.mState;
     ioSlices.mState = state.release();
     return true;

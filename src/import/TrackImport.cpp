@@ -4,23 +4,13 @@
 #include <krocaptioning/CaptionImport>
 
 #include "import/CaptionFileImport.h"
-#include "import/EntryConversion.h"
+#include "import/ChunkProducer.h"
+#include "import/FileChunkReader.h"
 #include "import/ImportInBlocks.h"
-#include "import/WordsToChunks.h"
 
-#include <algorithm>
-#include <memory>
+#include <limits>
 
 namespace krocaptioning {
-
-using kromediatypes::platform::SaturatingSubtract;
-
-namespace {
-
-// Entries read before they are converted; small enough to stay in cache.
-constexpr std::size_t kRunEntries = 4096;
-
-}  // namespace
 
 bool ImportCaptionFileToTrackInBlocks(const CaptionFileSource& inSource, const TickTime& inStartTime,
                                       std::size_t inBlockSize, FileData& outHeaders, Data& outData) {
@@ -47,32 +37,14 @@ bool ImportCaptionFileToTrackInBlocks(const CaptionFileSource& inSource, const T
     MCCClock clock;
     // Each reading after the first fixes one more of the two.
     for (int reading = 0; reading < 3; ++reading) {
-        CaptionFileImport import(inBlockSize);
-        if (!import.Open(inSource, false)) return false;
-        if (clockFixed) import.FixMCCClock(clock);
+        FileChunkReader reader(inBlockSize);
+        if (!reader.Open(inSource, clockFixed ? &clock : nullptr)) return false;
         ImportNoteCollector notes;
-        Pass608State state;
-        // SCC words become chunks as they are read; MCC entries a run at a time.
-        WordsToChunks words(outData, inStartTime, cleanUp, notes);
-        import.SetSCCWordSink(&words);
-        bool handedOver = false;
-        bool outOfOrder = false;
-        for (bool more = true; more && !outOfOrder;) {
-            more = import.ReadUntil(kRunEntries);
-            words.EndRun();
-            handedOver = handedOver || words.HandedOver();
-            outOfOrder = words.OutOfOrder();
-            // The kind is decided by the first non-blank line, before any entry.
-            const Data::DataFormat fileFormat = import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708;
-            const std::size_t settled = import.SettledCount();
-            if (settled == 0) continue;
-            const std::size_t begin = import.HeldBegin();
-            const ConvertedEntries converted = ConvertEntries(fileFormat, import.Entries(), begin, begin + settled,
-                                                              outData, inStartTime, &notes, state, cleanUp);
-            handedOver = handedOver || converted.mHandedOver;
-            outOfOrder = outOfOrder || converted.mOutOfOrder;
-            import.DropEntries(settled);
-        }
+        ChunkProducer producer(outData, inStartTime, cleanUp, &notes);
+        reader.Read(producer, std::numeric_limits<std::size_t>::max());
+        producer.Finish();
+        CaptionFileImport& import = reader.Import();
+        const bool outOfOrder = producer.OutOfOrder();
         const bool clockChanged = !outOfOrder && import.MCCClockChanged();
         if (outOfOrder || clockChanged) {
             TrackBuilder::Reset(outData, formatBefore, flavorBefore, wideBefore);
@@ -83,8 +55,8 @@ bool ImportCaptionFileToTrackInBlocks(const CaptionFileSource& inSource, const T
             }
             continue;
         }
-        const Data::DataFormat format = TrackFormatOf(import.IsSCC() ? Data::kDataFormat_608 : Data::kDataFormat_708);
-        if (!handedOver) {
+        const Data::DataFormat format = TrackFormatOf(reader.FileFormat());
+        if (!producer.HandedOver()) {
             // The one call that sets the format of a file without chunks.
             outData.SetData(format, DataChunkList());
         } else if (format == Data::kDataFormat_608 && cleanUp == CleanUp608::kLater) {

@@ -1,0 +1,101 @@
+// Chunks made from a file's SCC words and entries.
+#include "import/ChunkProducer.h"
+
+#include "import/ImportNotes.h"
+#include "payload/HexCodec.h"
+#include "payload/PayloadReaders.h"
+#include "platform/SaturatingTime.h"
+
+#include <algorithm>
+
+namespace krocaptioning {
+
+using kromediatypes::platform::SaturatingSubtract;
+
+namespace {
+
+void NoteChecksum(const BinaryData& inPayload, std::int32_t inLine, ImportNoteCollector& ioNotes) {
+    switch (CheckPayloadCdpChecksum(inPayload)) {
+        case CdpChecksum::kMissing:
+            ioNotes.Add(ImportNote::kKind_CdpChecksumMissing, inLine);
+            break;
+        case CdpChecksum::kWrong:
+            ioNotes.Add(ImportNote::kKind_CdpChecksumWrong, inLine);
+            break;
+        case CdpChecksum::kNoCaptionData:
+        case CdpChecksum::kGood:
+            break;
+    }
+}
+
+}  // namespace
+
+ChunkStore& ChunkProducer::Store(Data::DataFormat inTrackFormat) {
+    if (!mStore) mStore.emplace(*mData, inTrackFormat, mCleanUp, mState, mNotes);
+    return *mStore;
+}
+
+void ChunkProducer::TakeInto(Data& ioData) {
+    mData = &ioData;
+    if (mStore) {
+        mStore->Retarget(ioData);
+        mStore->ResetHandedOver();
+    }
+    mTaken = 0;
+}
+
+bool ChunkProducer::Take(const TickTime& inTime) {
+    if (mRoom == 0) return false;
+    --mRoom;
+    const TickTime time = SaturatingSubtract(inTime, mStartTime);
+    if (mTaken++ == 0 || mLatest < time) mLatest = time;
+    return true;
+}
+
+bool ChunkProducer::Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) {
+    if (!Take(inTime)) return false;
+    ChunkStore& store = Store(Data::kDataFormat_608);
+    // Once a chunk went before the track's last, the reading starts again.
+    if (store.OutOfOrder()) return true;
+    DataChunkPtr chunk(new DataChunk());
+    chunk->mTime = SaturatingSubtract(inTime, mStartTime);
+    chunk->mData.reserve(k608StoredPayloadSize);
+    chunk->mData.push_back(inFirst);
+    chunk->mData.push_back(inSecond);
+    store.Store(chunk, inLine);
+    return true;
+}
+
+void ChunkProducer::Entries(Data::DataFormat inFileFormat, const std::vector<CaptionFileEntry>& inEntries,
+                            std::size_t inBegin, std::size_t inEnd) {
+    if (inBegin == inEnd) return;
+    const Data::DataFormat format = TrackFormatOf(inFileFormat);
+    ChunkStore& store = Store(format);
+    for (std::size_t i = inBegin; i < inEnd; ++i) {
+        const CaptionFileEntry& entry = inEntries[i];
+        const TickTime time = SaturatingSubtract(entry.mTime, mStartTime);
+        if (mTaken++ == 0 || mLatest < time) mLatest = time;
+        // An empty entry (a caption line without words) stores no chunk.
+        if (entry.mText.empty() || store.OutOfOrder()) continue;
+        // Texts too long to be held inside their entry lie scattered on the
+        // heap: the next one is fetched while this one is decoded.
+        if (i + 1 < inEnd) __builtin_prefetch(inEntries[i + 1].mText.data());
+        DataChunkPtr chunk(new DataChunk());
+        chunk->mTime = time;
+        // Each payload is decoded straight into its chunk; the decoders size
+        // the buffer before writing, so no chunk buffer grows.
+        DecodeEntry(inFileFormat, entry, chunk->mData);
+        if (mNotes != nullptr && format == Data::kDataFormat_708) NoteChecksum(chunk->mData, entry.mLine, *mNotes);
+        store.Store(chunk, entry.mLine);
+    }
+}
+
+void ChunkProducer::EndRun() {
+    if (mStore) mStore->EndRun();
+}
+
+void ChunkProducer::Finish() {
+    if (mStore) mStore->Finish();
+}
+
+}  // namespace krocaptioning
