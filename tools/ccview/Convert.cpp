@@ -93,15 +93,20 @@ public:
                 mTrack.AddConversionNotes();
                 mOptions.mImportNotes = mTrack.mNotes;
                 // What is still held goes out; a track without chunks still gives its one slice.
-                if (mItems.empty() && mHanded) return false;
-                Hand(mItems.size(), outData);
+                if (mHeld->GetChunkCount() == 0 && mHanded) return false;
+                Hand(outData, nullptr);
                 return true;
             }
             mStarted = true;
-            TakeOwnChunks();
-            const std::size_t cut = CutPoint();
-            if (cut > 0) {
-                Hand(cut, outData);
+            // The present slice's own chunks, after those held.
+            mHeld->AddChunksFrom(*mTrack.mData, mTrack.SliceStart(), kromediatypes::kTime_Max);
+            if (!mCutBetweenRuns && mHeld->GetChunkCount() != 0) {
+                Hand(outData, nullptr);
+                return true;
+            }
+            TickTime cut;
+            if (mCutBetweenRuns && LastGap(cut)) {
+                Hand(outData, &cut);
                 return true;
             }
         }
@@ -109,43 +114,33 @@ public:
     }
 
 private:
-    // The text items of the present slice's own chunks, after those held.
-    void TakeOwnChunks() {
-        const krocaptioning::Data& data = *mTrack.mData;
-        std::u16string text;
-        data.SerializeOutToString(text);
-        const std::size_t formatEnd = text.find(u';', text.find(u';') + 1);
-        mHead = text.substr(0, formatEnd);
-        const TickTime first = mTrack.SliceStart();
-        std::size_t position = formatEnd;
-        for (const auto& entry : data.GetChunkMap()) {
-            const std::size_t end = text.find(u';', position + 1);
-            if (!(entry.first < first)) {
-                mItems.push_back(text.substr(position, end == std::u16string::npos ? end : end - position));
-                mTimes.push_back(entry.first);
-            }
-            position = end;
-        }
-    }
-
-    // How many of the held items go out now: all of them, or for SCC those
-    // before the last gap of a few frames (no pair placed in a frame of the
-    // file can reach across it); 0 to read on.
-    std::size_t CutPoint() const {
-        if (!mCutBetweenRuns) return mItems.size();
+    // For SCC the held chunks are cut at the last gap of a few frames (no
+    // pair placed in a frame of the file can reach across it): true with the
+    // time of the first chunk after it, false when there is none (read on).
+    bool LastGap(TickTime& outCut) const {
+        const krocaptioning::Data::ChunkMap& held = mHeld->GetChunkMap();
         const TickTime gap = TickTime::SecondsToTime(0.1);
-        for (std::size_t i = mTimes.size(); i-- > 1;) {
-            if (mTimes[i] - mTimes[i - 1] > gap) return i;
+        if (held.empty()) return false;
+        for (auto later = held.rbegin(), earlier = std::next(later); earlier != held.rend(); ++later, ++earlier) {
+            if (later->first - earlier->first > gap) {
+                outCut = later->first;
+                return true;
+            }
         }
-        return 0;
+        return false;
     }
 
-    void Hand(std::size_t inCount, krocaptioning::Data& outData) {
-        std::u16string text = mHead;
-        for (std::size_t i = 0; i < inCount; ++i) text += mItems[i];
-        mItems.erase(mItems.begin(), mItems.begin() + static_cast<std::ptrdiff_t>(inCount));
-        mTimes.erase(mTimes.begin(), mTimes.begin() + static_cast<std::ptrdiff_t>(inCount));
-        outData.SerializeInFromString(text);
+    // Hands the held chunks to outData: all of them, or with inKeepFrom
+    // those before it (the others stay held).
+    void Hand(krocaptioning::Data& outData, const TickTime* inKeepFrom) {
+        krocaptioning::DataPtr rest(new krocaptioning::Data());
+        if (inKeepFrom == nullptr) {
+            outData.AddChunksFrom(*mHeld, kromediatypes::kTime_Min, kromediatypes::kTime_Max);
+        } else {
+            outData.AddChunksFrom(*mHeld, kromediatypes::kTime_Min, TickTime::TicksToTime(inKeepFrom->GetTicks() - 1));
+            rest->AddChunksFrom(*mHeld, *inKeepFrom, kromediatypes::kTime_Max);
+        }
+        mHeld = rest;
         // The export writes caller times, track time minus the track's offset.
         outData.SetTimeOffset(TickTime::TicksToTime(mTrack.mData->GetTimeOffset().GetTicks() - mOffset.GetTicks()));
         mHanded = true;
@@ -158,9 +153,9 @@ private:
     bool mStarted = false;
     bool mDone = false;
     bool mHanded = false;
-    std::u16string mHead;                 // "format;flavour"
-    std::vector<std::u16string> mItems;   // ";ticks=payload" of chunks not handed out yet
-    std::vector<TickTime> mTimes;         // their track times
+    // The slices' own chunks not handed out yet, with the format and flavour
+    // of the slice they came from.
+    krocaptioning::DataPtr mHeld = new krocaptioning::Data();
 };
 
 // An SCC or MCC file read in slices and written by the sliced writers, so

@@ -1,0 +1,21 @@
+// Chunks of one track added to another as they are, for a caller that hands
+// on part of a track (a slice's own chunks) without decoding them again.
+#include <krocaptioning/CaptioningData>
+
+namespace krocaptioning {
+
+void Data::AddChunksFrom(const Data& inSource, const TickTime& inFirst, const TickTime& inLast) {
+    mFormat = inSource.mFormat;
+    mFlavor = inSource.mFlavor;
+    mWideAspectRatio = inSource.mWideAspectRatio;
+    if (inLast < inFirst) return;
+    const std::size_t before = mChunks.size();
+    const auto end = inSource.mChunks.upper_bound(inLast);
+    for (auto position = inSource.mChunks.lower_bound(inFirst); position != end; ++position) {
+        // Chunks usually go after those held, so the end is the likely place.
+        mChunks.emplace_hint(mChunks.end(), position->first, position->second);
+    }
+    if (mChunks.size() != before) DropStreamCaches();
+}
+
+}  // namespace krocaptioning
