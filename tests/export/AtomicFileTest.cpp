@@ -45,8 +45,10 @@ TEST(AtomicFile, AbandonedWriteLeavesTargetAsItWas) {
         AtomicFileWriter writer;
         ASSERT_TRUE(writer.Open(ToPath16(target), error)) << error;
         ASSERT_TRUE(writer.Write("half of the new", error));
-        EXPECT_EQ(fs::path(writer.TemporaryPath()).parent_path(), target.parent_path());
-        EXPECT_TRUE(fs::exists(writer.TemporaryPath()));
+        // The new content waits in one temporary file beside the target.
+        const std::vector<fs::path> beside = FilesBeside(target);
+        ASSERT_EQ(beside.size(), 1u);
+        EXPECT_EQ(ReadFile(beside[0]), "half of the new");
         EXPECT_EQ(ReadFile(target), "old content");  // nothing reaches the target before Commit
     }
     EXPECT_EQ(ReadFile(target), "old content");
@@ -166,7 +168,7 @@ TEST(AtomicFile, DeviceNodesAreWrittenStraight) {
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.Open(ToPath16(null), error)) << error;
     EXPECT_TRUE(writer.WritesStraight());
-    EXPECT_TRUE(writer.TemporaryPath().empty());
+    EXPECT_EQ(FilesBeside(null), std::vector<fs::path>{full});  // no temporary file
     ASSERT_TRUE(writer.Write("caption text", error)) << error;
     ASSERT_TRUE(writer.Commit(error)) << error;
     EXPECT_TRUE(S_ISCHR(ModeOf(null)));

@@ -1,5 +1,6 @@
 #include "support/Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,15 @@ TemporaryDirectory::TemporaryDirectory() {
 TemporaryDirectory::~TemporaryDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(mPath, ignored);
+}
+
+std::vector<std::filesystem::path> FilesBeside(const std::filesystem::path& inPath) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(inPath.parent_path())) {
+        if (entry.path().filename() != inPath.filename()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::u16string TemporaryDirectory::Write(const std::string& inName, const std::string& inBytes) const {

@@ -41,6 +41,10 @@ private:
 void WriteFile(const std::filesystem::path& inPath, const std::string& inContent);
 std::string ReadFile(const std::filesystem::path& inPath);
 
+// The other entries of inPath's folder, sorted: while an AtomicFileWriter
+// for inPath is open, its temporary file.
+std::vector<std::filesystem::path> FilesBeside(const std::filesystem::path& inPath);
+
 // The lines of a text, without their "\n".
 std::vector<std::string> Lines(const std::string& inText);
 
