@@ -399,6 +399,54 @@ TEST(TrackImport, AddsToAFilledTrackAsTheConversion) {
     EXPECT_EQ(expectedNotes[0].mKind, ImportNote::kKind_TimesAlreadyHeld);
 }
 
+// A file cut short between the first reading and the slices gives the
+// chunks it still holds, and the slices end there.
+TEST(Sliced, AFileCutShortAfterOpenGivesWhatItStillHolds) {
+    const kro_test::TemporaryDirectory directory;
+    std::string scc = "Scenarist_SCC V1.0\n\n";
+    for (int second = 1; second <= 12; ++second) {
+        scc += "00:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + ":00\t9420 c1c2 942f\n\n";
+    }
+    const std::string mcc = kro_test::ReadFile(kro_test::SamplePath("two-windows.mcc"));
+    struct CutFile {
+        const char* mName;
+        std::string mText;
+    };
+    for (const CutFile& file : {CutFile{"cut.scc", scc}, CutFile{"cut.mcc", mcc}}) {
+        SCOPED_TRACE(file.mName);
+        // The text up to the middle caption line.
+        std::vector<std::size_t> captionEnds;
+        for (std::size_t end = file.mText.find('\n'); end != std::string::npos; end = file.mText.find('\n', end + 1)) {
+            if (end + 1 < file.mText.size() && file.mText[end + 1] >= '0' && file.mText[end + 1] <= '9') {
+                captionEnds.push_back(end + 1);
+            }
+        }
+        ASSERT_GE(captionEnds.size(), 4u);
+        const std::string cut = file.mText.substr(0, captionEnds[captionEnds.size() / 2]);
+        const std::u16string path = directory.Write(file.mName, file.mText);
+        SlicedImport slices;
+        ASSERT_TRUE(slices.Open(path, kTime_Zero, 2));
+        directory.Write(file.mName, cut);
+        Data whole;
+        FileData headers;
+        ASSERT_TRUE(ImportCaptionFileToTrack(path, kTime_Zero, headers, whole));
+        ASSERT_GT(whole.GetChunkCount(), 0u);
+        std::vector<TickTime> times;
+        for (DataPtr slice(new Data); slices.NextSlice(*slice); slice = new Data) {
+            // Each slice's own chunks (a last slice left without any names
+            // a time of the slice before as its first).
+            for (const auto& entry : slice->GetChunkMap()) {
+                if (!(entry.first < slices.GetFirstTime()) && (times.empty() || times.back() < entry.first)) {
+                    times.push_back(entry.first);
+                }
+            }
+        }
+        std::vector<TickTime> expected;
+        for (const auto& entry : whole.GetChunkMap()) expected.push_back(entry.first);
+        EXPECT_EQ(times, expected);
+    }
+}
+
 TEST(TrackImport, AMissingFileLeavesBothUnchanged) {
     const kro_test::TemporaryDirectory directory;
     FileData headers;
