@@ -44,21 +44,16 @@ void ChunkProducer::TakeInto(Data& ioData) {
     mTaken = 0;
 }
 
-bool ChunkProducer::Take(const TickTime& inTime) {
-    if (mRoom == 0) return false;
-    --mRoom;
-    const TickTime time = SaturatingSubtract(inTime, mStartTime);
-    if (mTaken++ == 0 || mLatest < time) mLatest = time;
-    return true;
-}
+bool ChunkProducer::EmptyLine(TickTime inTime, std::int32_t) { return Take(SaturatingSubtract(inTime, mStartTime)); }
 
 bool ChunkProducer::Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) {
-    if (!Take(inTime)) return false;
+    const TickTime time = SaturatingSubtract(inTime, mStartTime);
+    if (!Take(time)) return false;
     ChunkStore& store = Store(Data::kDataFormat_608);
     // Once a chunk went before the track's last, the reading starts again.
     if (store.OutOfOrder()) return true;
     DataChunkPtr chunk(new DataChunk());
-    chunk->mTime = SaturatingSubtract(inTime, mStartTime);
+    chunk->mTime = time;
     chunk->mData.reserve(k608StoredPayloadSize);
     chunk->mData.push_back(inFirst);
     chunk->mData.push_back(inSecond);

@@ -36,7 +36,7 @@ public:
 
     bool Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) override;
     // A line without words stores no chunk.
-    bool EmptyLine(TickTime inTime, std::int32_t) override { return Take(inTime); }
+    bool EmptyLine(TickTime inTime, std::int32_t) override;
 
     // The entries [inBegin, inEnd) of inEntries, of a file of inFileFormat:
     // 608 payloads are plain hex, 708 payloads compressed hex; an empty entry
@@ -56,7 +56,14 @@ public:
     bool OutOfOrder() const { return mStore && mStore->OutOfOrder(); }
 
 private:
-    bool Take(const TickTime& inTime);
+    // Counts a word or a line without words at inTime (less the start time),
+    // false when there is no room for it.
+    bool Take(const TickTime& inTime) {
+        if (mRoom == 0) return false;
+        --mRoom;
+        if (mTaken++ == 0 || mLatest < inTime) mLatest = inTime;
+        return true;
+    }
     ChunkStore& Store(Data::DataFormat inTrackFormat);
 
     TickTime mStartTime;
