@@ -30,17 +30,10 @@ void NoteChecksum(const BinaryData& inPayload, std::int32_t inLine, ImportNoteCo
 
 }  // namespace
 
-ChunkStore& ChunkProducer::Store(Data::DataFormat inTrackFormat) {
-    if (!mStore) mStore.emplace(*mData, inTrackFormat, mCleanUp, mState, mNotes);
-    return *mStore;
-}
-
 void ChunkProducer::TakeInto(Data& ioData) {
     mData = &ioData;
-    if (mStore) {
-        mStore->Retarget(ioData);
-        mStore->ResetHandedOver();
-    }
+    mStore->Retarget(ioData);
+    mStore->ResetHandedOver();
     mTaken = 0;
 }
 
@@ -49,7 +42,7 @@ bool ChunkProducer::EmptyLine(TickTime inTime, std::int32_t) { return Take(Satur
 bool ChunkProducer::Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFirst, std::uint8_t inSecond) {
     const TickTime time = SaturatingSubtract(inTime, mStartTime);
     if (!Take(time)) return false;
-    ChunkStore& store = Store(Data::kDataFormat_608);
+    ChunkStore& store = *mStore;
     // Once a chunk went before the track's last, the reading starts again.
     if (store.OutOfOrder()) return true;
     DataChunkPtr chunk(new DataChunk());
@@ -65,7 +58,11 @@ void ChunkProducer::Entries(Data::DataFormat inFileFormat, const std::vector<Cap
                             std::size_t inBegin, std::size_t inEnd) {
     if (inBegin == inEnd) return;
     const Data::DataFormat format = TrackFormatOf(inFileFormat);
-    ChunkStore& store = Store(format);
+    if (format != mStoreFormat) {
+        mStore.emplace(*mData, format, mCleanUp, mState, mNotes);
+        mStoreFormat = format;
+    }
+    ChunkStore& store = *mStore;
     for (std::size_t i = inBegin; i < inEnd; ++i) {
         const CaptionFileEntry& entry = inEntries[i];
         const TickTime time = SaturatingSubtract(entry.mTime, mStartTime);
@@ -85,12 +82,8 @@ void ChunkProducer::Entries(Data::DataFormat inFileFormat, const std::vector<Cap
     }
 }
 
-void ChunkProducer::EndRun() {
-    if (mStore) mStore->EndRun();
-}
+void ChunkProducer::EndRun() { mStore->EndRun(); }
 
-void ChunkProducer::Finish() {
-    if (mStore) mStore->Finish();
-}
+void ChunkProducer::Finish() { mStore->Finish(); }
 
 }  // namespace krocaptioning

@@ -20,7 +20,12 @@ public:
     // inCleanUp says; with ioNotes (may be null), what is found is counted
     // there.
     ChunkProducer(Data& ioData, const TickTime& inStartTime, CleanUp608 inCleanUp, ImportNoteCollector* ioNotes)
-        : mStartTime(inStartTime), mData(&ioData), mCleanUp(inCleanUp), mNotes(ioNotes) {}
+        : mStartTime(inStartTime), mData(&ioData), mCleanUp(inCleanUp), mNotes(ioNotes) {
+        mStore.emplace(ioData, Data::kDataFormat_608, inCleanUp, mState, ioNotes);
+    }
+    // The store holds the producer's clean-up state.
+    ChunkProducer(const ChunkProducer&) = delete;
+    ChunkProducer& operator=(const ChunkProducer&) = delete;
 
     // From now on stores into ioData (a slice after the one before), and
     // counts anew what it takes.
@@ -50,10 +55,10 @@ public:
     void Finish();
 
     // Whether a chunk was handed to the track (since TakeInto).
-    bool HandedOver() const { return mStore && mStore->HandedOver(); }
+    bool HandedOver() const { return mStore->HandedOver(); }
     // With CleanUp608::kAsStored: a chunk went before the track's last, and
     // nothing was stored after it.
-    bool OutOfOrder() const { return mStore && mStore->OutOfOrder(); }
+    bool OutOfOrder() const { return mStore->OutOfOrder(); }
 
 private:
     // Counts a word or a line without words at inTime (less the start time),
@@ -64,13 +69,13 @@ private:
         if (mTaken++ == 0 || mLatest < inTime) mLatest = inTime;
         return true;
     }
-    ChunkStore& Store(Data::DataFormat inTrackFormat);
 
     TickTime mStartTime;
     Pass608State mState;
     Data* mData;
-    // Made for the first chunk, whose track format every chunk of the file
-    // shares: 608 for SCC words and entries, 708 for the others.
+    // Stores 608 chunks (SCC words and entries) until the first entries of
+    // another track format come: every chunk of a file has the same.
+    Data::DataFormat mStoreFormat = Data::kDataFormat_608;
     std::optional<ChunkStore> mStore;
     CleanUp608 mCleanUp;
     ImportNoteCollector* mNotes;
