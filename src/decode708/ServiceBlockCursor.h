@@ -20,7 +20,6 @@ public:
     }
 
     std::size_t Remaining() const { return static_cast<std::size_t>(mEnd - mPosition); }
-    bool AtEnd() const { return mPosition == mEnd; }
 
     // Moves past up to inCount bytes, stopping at the end. True when all
     // inCount bytes were there.

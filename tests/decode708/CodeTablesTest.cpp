@@ -107,7 +107,7 @@ TEST(ServiceBlockCursorTest, NeverMovesPastTheEnd) {
     EXPECT_EQ(cursor.Next(), 0x10);
     EXPECT_EQ(cursor.Remaining(), 2u);
     EXPECT_FALSE(cursor.Skip(5));
-    EXPECT_TRUE(cursor.AtEnd());
+    EXPECT_EQ(cursor.Remaining(), 0u);
     EXPECT_EQ(cursor.Next(), std::nullopt);
     EXPECT_TRUE(cursor.Skip(0));
 
