@@ -384,11 +384,6 @@ void DecodeHex(const std::u16string& inText, BinaryData& ioBytes) {
     DecodeHexUnits(inText.data(), inText.size(), ioBytes);
 }
 
-void DecodeHexBytes(std::string_view inText, BinaryData& ioBytes) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(inText.data());
-    DecodeHexUnits(bytes, inText.size(), ioBytes);
-}
-
 void DecodeCompressedHex(const std::u16string& inText, BinaryData& ioBytes) {
     DecodeWithForm(kTrackTextForm, inText, ioBytes);
 }

@@ -53,10 +53,6 @@ bool ReadSCCWord(std::basic_string_view<Char> inWord, std::uint8_t (&outBytes)[2
     return true;
 }
 
-// DecodeHex over the bytes of inText, each byte read as the code unit of the
-// same value.
-void DecodeHexBytes(std::string_view inText, BinaryData& ioBytes);
-
 // The compressed hex of MCC files: that of EncodeCompressedHex and
 // DecodeCompressedHex (a track text's), except that U stands for the four
 // bytes E1 00 00 00, as MCC files define it, not for E1 00 00.
