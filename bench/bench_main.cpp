@@ -199,7 +199,7 @@ void BM_DecodeForward(benchmark::State& state, const std::string& inName) {
         std::uint64_t changes = 0;
         std::uint64_t revision = 0;
         DecodeModelForward(track, span.first, span.second, stream, model,
-                           [&](const TickTime&, const DataChunk&, bool inDecoded) {
+                           [&](const TickTime&, const ChunkView&, bool inDecoded) {
                                if (!inDecoded) return;
                                const std::uint64_t now = model->GetRevision();
                                changes += now != revision ? 1 : 0;

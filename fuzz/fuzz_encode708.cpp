@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
                                        DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None)}) {
         CaptioningModelPtr model;
         DecodeModelForward(track, track.GetChunkMap().begin()->first, track.GetChunkMap().rbegin()->first, stream, model,
-                           [](const TickTime&, const DataChunk&, bool) {});
+                           [](const TickTime&, const ChunkView&, bool) {});
     }
     return 0;
 }

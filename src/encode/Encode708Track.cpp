@@ -239,6 +239,8 @@ struct Sliced708Encoding::State {
     bool mStarted = false;
     bool mDone = false;
     ServiceTrack708 mService;
+    // The bytes of the 608 chunk of the frame being written.
+    BinaryData mFrame608;
     std::int64_t mFrameTicks = 1;
     std::vector<LaidCaption> mCaptions;
     ScreenWriter708 mWriter;
@@ -281,16 +283,16 @@ void Sliced708Encoding::State::Update(std::int64_t inFrame, bool inLoad, const T
 }
 
 void Sliced708Encoding::State::Run(const Data* in608, bool inLast) {
-    const Data::ChunkMap* pairs = in608 && in608->GetFormat() == Data::kDataFormat_608 ? &in608->GetChunkMap() : nullptr;
+    const TrackChunks* pairs = in608 && in608->GetFormat() == Data::kDataFormat_608 ? &in608->GetChunks() : nullptr;
     // Once 608 pairs go beside the service, its frames between them carry null pairs.
     if (pairs && !pairs->empty()) mService.SetNullPairsBetween(true);
-    Data::ChunkMap::const_iterator chunk;
+    TrackChunks::const_iterator chunk;
     std::int64_t limit = inLast ? INT64_MAX : INT64_MIN;
     if (pairs) {
         chunk = pairs->begin();
-        if (!pairs->empty() && !inLast) limit = FrameOf(pairs->rbegin()->first - in608->GetTimeOffset(), mFrameTicks);
+        if (!pairs->empty() && !inLast) limit = FrameOf((--pairs->end()).Time() - in608->GetTimeOffset(), mFrameTicks);
     }
-    const auto chunkFrame = [&]() { return FrameOf(chunk->first - in608->GetTimeOffset(), mFrameTicks); };
+    const auto chunkFrame = [&]() { return FrameOf(chunk.Time() - in608->GetTimeOffset(), mFrameTicks); };
     for (;;) {
         // The next frame where the screen changes or a 608 pair is sent.
         std::int64_t event = INT64_MAX;
@@ -315,9 +317,13 @@ void Sliced708Encoding::State::Run(const Data* in608, bool inLast) {
             if (seen) Update(mFrame, false, time);
             if (mLoaded < mCaptions.size() && LoadFrame(mLoaded) <= mFrame) Update(mFrame, true, time);
         }
-        const DataChunk* frame608 = nullptr;
-        while (hasChunk && chunk != pairs->end() && chunkFrame() <= mFrame) frame608 = (chunk++)->second.get();
-        mService.AddFrame(time, frame608 ? &frame608->mData : nullptr);
+        bool has608 = false;
+        while (hasChunk && chunk != pairs->end() && chunkFrame() <= mFrame) {
+            mFrame608.assign(chunk->begin(), chunk->end());
+            has608 = true;
+            ++chunk;
+        }
+        mService.AddFrame(time, has608 ? &mFrame608 : nullptr);
         ++mFrame;
     }
     if (inLast) mService.DrainAll();

@@ -106,16 +106,17 @@ void MakeTarget(const CaptioningModel& inModel, const ChannelWindows608& inWindo
 }
 
 // The chunk's 608 pairs, field 1 then field 2; false when it holds none.
-bool PairsOf(const DataChunk& inChunk, bool in608Track, BinaryData& outPairs) {
+bool PairsOf(const ChunkView& inChunk, bool in608Track, BinaryData& outPairs) {
     if (in608Track) {
-        outPairs = inChunk.mData;
+        outPairs.assign(inChunk.begin(), inChunk.end());
         return true;
     }
+    const BinaryData payload(inChunk.CopyBytes());
     outPairs.assign(4, 0x80);
     bool found = false;
     BinaryData field;
     for (std::int32_t number = 1; number <= 2; ++number) {
-        if (!Extract608FieldFromPayload(inChunk.mData, number, field) || field.size() < 2) continue;
+        if (!Extract608FieldFromPayload(payload, number, field) || field.size() < 2) continue;
         outPairs[static_cast<std::size_t>(2 * (number - 1))] = field[0];
         outPairs[static_cast<std::size_t>(2 * (number - 1) + 1)] = field[1];
         found = true;
@@ -159,7 +160,7 @@ bool UpConvert608To708(const Data& inTrack, DecodeStream::Decode608Stream in608S
     DataChunkPtr firstChunk;
     if (inTrack.GetNextDataChunk(first, firstChunk)) {
         DecodeModelForward(inTrack, first, kromediatypes::kTime_Max, stream, model,
-                           [&](const TickTime&, const DataChunk& inChunk, bool inDecoded) {
+                           [&](const TickTime&, const ChunkView& inChunk, bool inDecoded) {
                                service.DrainBefore(inChunk.mTime);
                                if (inDecoded && model) {
                                    MakeTarget(*model, windows, rollUp, target);

@@ -47,13 +47,13 @@ bool FrameClock::FailPastEnd(std::int64_t inFrame, CaptionExportReport& ioReport
 }
 
 bool FrameClock::CheckTrackEnd(const Data& inData, CaptionExportReport& ioReport) const {
-    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const TrackChunks& chunks = inData.GetChunks();
     if (chunks.empty()) return true;
     const TickTime offset = inData.GetTimeOffset();
-    if (FrameOf(chunks.rbegin()->first - offset) < mEndFrame) return true;
+    if (FrameOf((--chunks.end()).Time() - offset) < mEndFrame) return true;
     // The chunks from a frame before the end on, the first at the end or later named.
     for (auto it = chunks.lower_bound(TimeOf(mEndFrame - 1) + offset); it != chunks.end(); ++it) {
-        const std::int64_t frame = FrameOf(it->first - offset);
+        const std::int64_t frame = FrameOf(it.Time() - offset);
         if (frame >= mEndFrame) return FailPastEnd(frame, ioReport);
     }
     return true;
@@ -133,13 +133,16 @@ void ForEachExportChunk(const Data& inData, CaptionExportReport& ioReport,
                         const std::function<void(const TickTime&, const BinaryData&)>& inVisit, bool inNote) {
     // Caller time = track time - the track's time offset.
     const TickTime offset = inData.GetTimeOffset();
-    for (const auto& entry : inData.GetChunkMap()) {
-        const TickTime time = entry.first - offset;
+    // The visitor reads a buffer; one serves every chunk.
+    BinaryData bytes;
+    for (const ChunkView chunk : inData.GetChunks()) {
+        const TickTime time = chunk.mTime - offset;
         if (time < kromediatypes::kTime_Zero) {
             ++ioReport.mChunksBeforeZero;
             continue;
         }
-        inVisit(time, entry.second->mData);
+        bytes.assign(chunk.begin(), chunk.end());
+        inVisit(time, bytes);
     }
     if (!inNote) return;
     NoteCount(ioReport, ioReport.mChunksBeforeZero, " chunks before time zero left out (a timecode cannot be negative)");

@@ -102,13 +102,16 @@ public:
         const std::int64_t line = LineOf(frame, inTime, pairs);
         if (!mGroup.empty() && line == mGroupLine) {
             ++mReport.mSharedFrames;
-            mGroup.push_back({&inPayload, frame});
+            mGroup.push_back({inPayload, frame});
             NoteLastPairs(pairs, inTime, line);
             return;
         }
         if (!mGroup.empty()) WriteGroup();
         mGroupLine = line;
-        mGroup.assign(1, {&inPayload, frame});
+        // The group's first buffer is kept from line to line.
+        mGroup.resize(1);
+        mGroup.front().mPayload = inPayload;
+        mGroup.front().mFrame = frame;
         NoteLastPairs(pairs, inTime, line);
     }
 
@@ -130,10 +133,10 @@ private:
                 mFailed = !mClock.FailPastEnd(mGroupLine, mReport);
                 return;
             }
-            AppendLine(mClock, mGroupLine, *mGroup.front().mPayload, mOutput.Text(), mReport);
+            AppendLine(mClock, mGroupLine, mGroup.front().mPayload, mOutput.Text(), mReport);
             Written(mGroupLine);
         } else {
-            for (const GroupChunk& chunk : mGroup) AddTriplets(*chunk.mPayload, chunk.mFrame);
+            for (const GroupChunk& chunk : mGroup) AddTriplets(chunk.mPayload, chunk.mFrame);
             WriteWaiting(mGroupLine);
         }
         mGroup.clear();
@@ -272,9 +275,10 @@ private:
     CaptionExportReport& mReport;
 
     // The chunks of the line being gathered, with the frames they fall on.
+    // A copy of the payload: the caller's buffer serves the next chunk.
     struct GroupChunk {
-        const BinaryData* mPayload;
-        std::int64_t mFrame;
+        BinaryData mPayload;
+        std::int64_t mFrame = 0;
     };
     std::vector<GroupChunk> mGroup;
     std::int64_t mGroupLine = 0;            // the frame of its line

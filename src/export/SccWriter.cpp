@@ -257,11 +257,13 @@ void AddSCCNotes(const CaptionExportOptions& inOptions, std::int64_t in708Chunks
 // The chunks that carry 708 caption data (caption channel packet triplets).
 std::int64_t Count708Chunks(const Data& inData) {
     std::int64_t count = 0;
-    for (const auto& entry : inData.GetChunkMap()) {
+    BinaryData payload;
+    for (const ChunkView chunk : inData.GetChunks()) {
         bool has708 = false;
         bool has608 = false;
         bool wide = false;
-        Analyze708Payload(entry.second->mData, has708, has608, wide);
+        payload.assign(chunk.begin(), chunk.end());
+        Analyze708Payload(payload, has708, has608, wide);
         count += has708 ? 1 : 0;
     }
     return count;

@@ -45,12 +45,9 @@ bool ChunkProducer::Word(TickTime inTime, std::int32_t inLine, std::uint8_t inFi
     ChunkStore& store = *mStore;
     // Once a chunk went before the track's last, the reading starts again.
     if (store.OutOfOrder()) return true;
-    DataChunkPtr chunk(new DataChunk());
-    chunk->mTime = time;
-    chunk->mData.reserve(k608StoredPayloadSize);
-    chunk->mData.push_back(inFirst);
-    chunk->mData.push_back(inSecond);
-    store.Store(chunk, inLine);
+    // One buffer serves every chunk: the track keeps a copy of the bytes.
+    mBytes.assign({inFirst, inSecond});
+    store.Store(time, mBytes, inLine);
     return true;
 }
 
@@ -72,13 +69,10 @@ void ChunkProducer::Entries(Data::DataFormat inFileFormat, const std::vector<Cap
         // Texts too long to be held inside their entry lie scattered on the
         // heap: the next one is fetched while this one is decoded.
         if (i + 1 < inEnd) __builtin_prefetch(inEntries[i + 1].mText.data());
-        DataChunkPtr chunk(new DataChunk());
-        chunk->mTime = time;
-        // Each payload is decoded straight into its chunk; the decoders size
-        // the buffer before writing, so no chunk buffer grows.
-        DecodeEntry(inFileFormat, entry, chunk->mData);
-        if (mNotes != nullptr && format == Data::kDataFormat_708) NoteChecksum(chunk->mData, entry.mLine, *mNotes);
-        store.Store(chunk, entry.mLine);
+        mBytes.clear();
+        DecodeEntry(inFileFormat, entry, mBytes);
+        if (mNotes != nullptr && format == Data::kDataFormat_708) NoteChecksum(mBytes, entry.mLine, *mNotes);
+        store.Store(time, mBytes, entry.mLine);
     }
 }
 

@@ -82,6 +82,8 @@ private:
     std::size_t mRoom = std::numeric_limits<std::size_t>::max();
     std::size_t mTaken = 0;
     TickTime mLatest;
+    // The bytes of the chunk being stored: one buffer serves every chunk.
+    BinaryData mBytes;
 };
 
 }  // namespace krocaptioning

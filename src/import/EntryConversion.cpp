@@ -10,25 +10,6 @@
 
 namespace krocaptioning {
 
-namespace {
-
-// Counts the chunks of a batch that SetData did not store: the track holds
-// another chunk at their time. inCountBefore is the track's chunk count
-// before the batch; when the batch added all its chunks, none is looked up.
-void NoteChunksNotStored(const Data& inData, std::size_t inCountBefore, const DataChunkList& inChunks,
-                         const std::vector<std::int32_t>& inLines, ImportNoteCollector& ioNotes) {
-    if (inData.GetChunkCount() - inCountBefore == inChunks.size()) return;
-    const Data::ChunkMap& map = inData.GetChunkMap();
-    for (std::size_t i = 0; i < inChunks.size(); ++i) {
-        const auto found = map.find(inChunks[i]->mTime);
-        if (found == map.end() || found->second != inChunks[i]) {
-            ioNotes.Add(ImportNote::kKind_TimesAlreadyHeld, inLines[i]);
-        }
-    }
-}
-
-}  // namespace
-
 void DecodeEntry(Data::DataFormat inFileFormat, const CaptionFileEntry& inEntry, BinaryData& ioBytes) {
     if (inFileFormat == Data::kDataFormat_608) {
         ioBytes.reserve(std::max(k608StoredPayloadSize, inEntry.mText.size() / 2));
@@ -51,9 +32,11 @@ void ChunkStore::Finish() {
     if (mBatchChunks.empty()) return;
     // One SetData call: its clean-up pass runs over the batch (and no chunk
     // held before) in time order.
-    const std::size_t countBefore = mData->GetChunkCount();
-    TrackBuilder::SetData(*mData, mFormat, mBatchChunks, mState);
-    if (mNotes != nullptr) NoteChunksNotStored(*mData, countBefore, mBatchChunks, mBatchLines, *mNotes);
+    // The chunks SetData did not store: the track holds another chunk at
+    // their time.
+    std::vector<std::size_t> notStored;
+    TrackBuilder::SetData(*mData, mFormat, mBatchChunks, mState, mNotes != nullptr ? &notStored : nullptr);
+    for (const std::size_t index : notStored) mNotes->Add(ImportNote::kKind_TimesAlreadyHeld, mBatchLines[index]);
     mBatchChunks.clear();
     mBatchLines.clear();
 }

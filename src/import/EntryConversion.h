@@ -52,10 +52,11 @@ public:
           mBatch(inTrackFormat == Data::kDataFormat_608 && inCleanUp == CleanUp608::kPerCall),
           mState(ioState), mNotes(ioNotes) {}
 
-    // Stores ioChunk, read from file line inLine. Once a chunk went before
-    // the track's last while the clean-up runs as they are stored, nothing
-    // more is stored (the caller reads the file again another way).
-    void Store(DataChunkPtr& ioChunk, std::int32_t inLine);
+    // Stores a copy of inBytes at inTime, read from file line inLine. Once a
+    // chunk went before the track's last while the clean-up runs as they are
+    // stored, nothing more is stored (the caller reads the file again another
+    // way).
+    void Store(const TickTime& inTime, const BinaryData& inBytes, std::int32_t inLine);
     // After a run of chunks: the track's caches describe chunks it held before.
     void EndRun();
     // After the last chunk: a batch goes into the track.
@@ -84,16 +85,15 @@ private:
     std::vector<std::int32_t> mBatchLines;
 };
 
-inline void ChunkStore::Store(DataChunkPtr& ioChunk, std::int32_t inLine) {
+inline void ChunkStore::Store(const TickTime& inTime, const BinaryData& inBytes, std::int32_t inLine) {
     if (mOutOfOrder) return;
     mHandedOver = true;
     if (mBatch) {
         if (mNotes != nullptr) mBatchLines.push_back(inLine);
-        mBatchChunks.push_back(std::move(ioChunk));
+        mBatchChunks.push_back(DataChunkPtr(new DataChunk(inTime, inBytes)));
         return;
     }
-    DataChunk& stored = *ioChunk;
-    switch (TrackBuilder::AddChunk(*mData, mFormat, ioChunk)) {
+    switch (TrackBuilder::AddChunk(*mData, mFormat, inTime, inBytes, mCleanAsStored ? &mState : nullptr)) {
         case TrackBuilder::Added::kHeld:
             if (mNotes != nullptr) mNotes->Add(ImportNote::kKind_TimesAlreadyHeld, inLine);
             return;
@@ -101,7 +101,6 @@ inline void ChunkStore::Store(DataChunkPtr& ioChunk, std::int32_t inLine) {
             if (mCleanAsStored) mOutOfOrder = true;
             break;
         case TrackBuilder::Added::kAtTheEnd:
-            if (mCleanAsStored) TrackBuilder::CleanUp608Chunk(stored, mState);
             break;
     }
     mAnyStored = true;

@@ -84,14 +84,16 @@ bool SliceCutter::NextSlice(Data& outData, EntrySource& ioSource) {
     // A slice's 608 chunks are cleaned up once all are in, in time order: a
     // later block of the slice may hold chunks before those of an earlier one.
     if (handedOver && format == Data::kDataFormat_608) TrackBuilder::CleanUp608Chunks(outData, m608State);
-    const Data::ChunkMap& map = outData.GetChunkMap();
-    const auto own = mTail.empty() ? map.begin() : map.upper_bound(mTail.back()->mTime);
-    mFirstTime = own == map.end() ? mLatest : own->first;
+    const TrackChunks& chunks = outData.GetChunks();
+    const auto own = mTail.empty() ? chunks.begin() : chunks.upper_bound(mTail.back()->mTime);
+    mFirstTime = own == chunks.end() ? mLatest : own.Time();
     mTail.clear();
     if (format == Data::kDataFormat_708) {
-        auto position = map.end();
-        for (std::int32_t i = 0; i < kPacketLookBackChunks && position != map.begin(); ++i) --position;
-        for (; position != map.end(); ++position) mTail.push_back(position->second);
+        auto position = chunks.end();
+        for (std::int32_t i = 0; i < kPacketLookBackChunks && position != chunks.begin(); ++i) --position;
+        for (; position != chunks.end(); ++position) {
+            mTail.push_back(DataChunkPtr(new DataChunk(position.Time(), (*position).CopyBytes())));
+        }
     }
     return true;
 }

@@ -29,21 +29,6 @@ bool PacketAssembler::AddChunk(const BinaryData& inPayload, BinaryData& outBlock
 
 void PacketAssembler::SkipChunk(const BinaryData& inPayload) { Feed(inPayload, nullptr); }
 
-void PacketAssembler::PrimeBefore(const Data::ChunkMap& inMap, Data::ChunkMap::const_iterator inFirst) {
-    auto start = inFirst;
-    auto position = inFirst;
-    for (std::int32_t steps = 0; position != inMap.begin() && steps < kPacketLookBackChunks; ++steps) {
-        --position;
-        if (PayloadHasPacketStart(position->second->mData, mJoined)) {
-            start = position;
-            break;
-        }
-    }
-    for (; start != inFirst; ++start) {
-        SkipChunk(start->second->mData);
-    }
-}
-
 bool PacketAssembler::Feed(const BinaryData& inPayload, BinaryData* outBlocks) {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;

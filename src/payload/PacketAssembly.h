@@ -42,12 +42,6 @@ public:
     // Feeds inPayload only to learn where packets stand; no blocks are kept.
     void SkipChunk(const BinaryData& inPayload);
 
-    // Brings the assembler to the state a pass from the start of the track
-    // would have just before inFirst: the chunks back to the nearest one with
-    // a packet-start triplet (at most kPacketLookBackChunks of them) are fed
-    // without output. inFirst may be inMap.end().
-    void PrimeBefore(const Data::ChunkMap& inMap, Data::ChunkMap::const_iterator inFirst);
-
 private:
     bool Feed(const BinaryData& inPayload, BinaryData* outBlocks);
     void AddByte(std::uint8_t inByte, BinaryData* outBlocks, bool& ioFound);

@@ -12,8 +12,8 @@ void Data::AddChunksFrom(const Data& inSource, const TickTime& inFirst, const Ti
     const std::size_t before = mChunks.size();
     const auto end = inSource.mChunks.upper_bound(inLast);
     for (auto position = inSource.mChunks.lower_bound(inFirst); position != end; ++position) {
-        // Chunks usually go after those held, so the end is the likely place.
-        mChunks.emplace_hint(mChunks.end(), position->first, position->second);
+        const ChunkView chunk = *position;
+        mChunks.insert(chunk.mTime, chunk.data(), chunk.size());
     }
     if (mChunks.size() != before) DropStreamCaches();
 }

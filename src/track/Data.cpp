@@ -46,16 +46,23 @@ Data& Data::operator=(const Data& inOther) {
     return *this;
 }
 
+namespace {
+
+// A new chunk holding a copy of a stored one.
+DataChunkPtr CopyOf(const ChunkView& inView) { return DataChunkPtr(new DataChunk(inView.mTime, inView.CopyBytes())); }
+
+}  // namespace
+
 void Data::GetData(DataChunkList& outChunks) const {
     outChunks.reserve(outChunks.size() + mChunks.size());
-    for (const auto& entry : mChunks) outChunks.push_back(entry.second);
+    for (const ChunkView chunk : mChunks) outChunks.push_back(CopyOf(chunk));
 }
 
 bool Data::GetDataChunk(const TickTime& inTime, DataChunkPtr& outChunk) const {
     outChunk.reset();
     const auto found = mChunks.find(SaturatingAdd(inTime, mTimeOffset));
     if (found == mChunks.end()) return false;
-    outChunk = found->second;
+    outChunk = CopyOf(*found);
     return true;
 }
 
@@ -66,8 +73,8 @@ bool Data::GetNextDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const {
         ioTime = kTime_Max;
         return false;
     }
-    ioTime = SaturatingSubtract(next->first, mTimeOffset);
-    outChunk = next->second;
+    ioTime = SaturatingSubtract(next.Time(), mTimeOffset);
+    outChunk = CopyOf(*next);
     return true;
 }
 
@@ -81,8 +88,8 @@ bool Data::GetPreviousDataChunk(TickTime& ioTime, DataChunkPtr& outChunk) const 
     // The last chunk strictly before the time, also when the time lies after
     // every chunk.
     const auto previous = --notBefore;
-    ioTime = SaturatingSubtract(previous->first, mTimeOffset);
-    outChunk = previous->second;
+    ioTime = SaturatingSubtract(previous.Time(), mTimeOffset);
+    outChunk = CopyOf(*previous);
     return true;
 }
 

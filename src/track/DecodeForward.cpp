@@ -33,8 +33,9 @@ struct Walk {
         mModel->SetTimeOffset(mOffset);
     }
 
-    void Visit(const Data::ChunkMap::value_type& inEntry, bool inDecoded) const {
-        if (!(inEntry.first < mVisitFirst)) mVisit(inEntry.first - mOffset, *inEntry.second, inDecoded);
+    void Visit(const TrackChunks::const_iterator& inPosition, bool inDecoded) const {
+        const ChunkView chunk = *inPosition;
+        if (!(chunk.mTime < mVisitFirst)) mVisit(chunk.mTime - mOffset, chunk, inDecoded);
     }
 };
 
@@ -47,11 +48,11 @@ void WalkWithIndex(Walk& ioWalk, Decoder& ioDecoder, const StreamIndex& inIndex,
     const StreamIndex::Entry* entry = nullptr;
     const StreamIndex::Entry* end = nullptr;
     inIndex.FindRange(inFirst, inLast, entry, end);
-    const Data::ChunkMap& map = ioWalk.mData.GetChunkMap();
+    const TrackChunks& chunks = ioWalk.mData.GetChunks();
     DataChunk chunk;
-    for (auto position = map.lower_bound(inFirst); position != map.end() && !(inLast < position->first);
+    for (auto position = chunks.lower_bound(inFirst); position != chunks.end() && !(inLast < position.Time());
          ++position) {
-        const bool decoded = entry != end && entry->mTime == position->first;
+        const bool decoded = entry != end && entry->mTime == position.Time();
         if (decoded) {
             chunk.mTime = entry->mTime;
             chunk.mData.assign(inIndex.BytesOf(*entry), inIndex.BytesOf(*entry) + entry->mSize);
@@ -59,7 +60,7 @@ void WalkWithIndex(Walk& ioWalk, Decoder& ioDecoder, const StreamIndex& inIndex,
             ioWalk.Adopt(ioDecoder);
             ++entry;
         }
-        ioWalk.Visit(*position, decoded);
+        ioWalk.Visit(position, decoded);
     }
 }
 
@@ -70,20 +71,20 @@ void WalkWithIndex(Walk& ioWalk, Decoder& ioDecoder, const StreamIndex& inIndex,
 template <typename Decoder>
 void WalkChunks(Walk& ioWalk, Decoder& ioDecoder, StreamChunkFilter& ioFilter, const TickTime& inFirst,
                 const TickTime& inLast) {
-    const Data::ChunkMap& map = ioWalk.mData.GetChunkMap();
-    const auto first = map.lower_bound(inFirst);
-    if (first == map.end() || inLast < first->first) return;
+    const TrackChunks& chunks = ioWalk.mData.GetChunks();
+    const auto first = chunks.lower_bound(inFirst);
+    if (first == chunks.end() || inLast < first.Time()) return;
     ioFilter.PrimeBefore(first);
     DataChunk target;
-    for (auto position = first; position != map.end() && !(inLast < position->first); ++position) {
+    for (auto position = first; position != chunks.end() && !(inLast < position.Time()); ++position) {
         target.mData.clear();
-        const bool decoded = ioFilter.Append(*position->second, target.mData);
+        const bool decoded = ioFilter.Append(*position, target.mData);
         if (decoded) {
-            target.mTime = position->first;
+            target.mTime = position.Time();
             ioDecoder.DecodeChunk(target);
             ioWalk.Adopt(ioDecoder);
         }
-        ioWalk.Visit(*position, decoded);
+        ioWalk.Visit(position, decoded);
     }
 }
 
@@ -109,10 +110,10 @@ void DecodeModelForward(const Data& inData, const TickTime& inFirst, const TickT
     const TickTime last = SaturatingAdd(inLast, offset);
     StreamChunkFilter filter(inData, inStream);
     if (filter.GetDecoder() == TrackDecoder::kNone) {
-        const Data::ChunkMap& map = inData.GetChunkMap();
-        for (auto position = map.lower_bound(walk.mVisitFirst); position != map.end() && !(last < position->first);
-             ++position) {
-            walk.Visit(*position, false);
+        const TrackChunks& chunks = inData.GetChunks();
+        for (auto position = chunks.lower_bound(walk.mVisitFirst);
+             position != chunks.end() && !(last < position.Time()); ++position) {
+            walk.Visit(position, false);
         }
         return;
     }

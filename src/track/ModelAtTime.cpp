@@ -37,11 +37,11 @@ void DecodeFromIndex(const StreamIndex& inIndex, const TickTime& inFirst, const 
 template <typename DecodeChunk>
 void DecodeFromChunks(const Data& inData, StreamChunkFilter& inFilter, const TickTime& inFirst,
                       const TickTime& inLast, DecodeChunk&& inDecode) {
-    const Data::ChunkMap& map = inData.GetChunkMap();
-    // One search of the tree: the range ends at the first chunk after inLast.
-    const auto first = map.lower_bound(inFirst);
-    const auto stop = map.end();
-    if (inLast < inFirst || first == stop || inLast < first->first) {
+    const TrackChunks& chunks = inData.GetChunks();
+    // One search: the range ends at the first chunk after inLast.
+    const auto first = chunks.lower_bound(inFirst);
+    const auto stop = chunks.end();
+    if (inLast < inFirst || first == stop || inLast < first.Time()) {
         return;
     }
     inFilter.PrimeBefore(first);
@@ -49,9 +49,9 @@ void DecodeFromChunks(const Data& inData, StreamChunkFilter& inFilter, const Tic
     // of a chunk must not run on into the next one, and the 608 decoder reads
     // the frames an SCC file leaves out from the gaps between chunk times.
     DataChunk target;
-    for (auto position = first; position != stop && !(inLast < position->first); ++position) {
-        if (inFilter.Append(*position->second, target.mData)) {
-            target.mTime = position->first;
+    for (auto position = first; position != stop && !(inLast < position.Time()); ++position) {
+        if (inFilter.Append(*position, target.mData)) {
+            target.mTime = position.Time();
             inDecode(target);
         }
         target.mData.clear();

@@ -82,7 +82,7 @@ TickTime LastResetPoint(const TickTime& inTime, const Data::ResetTimeMap& inMap)
 // inPoint, or when it lies more than kResetLookBack before inTime (track
 // times) the last chunk at or before inTime less kResetLookBack (not before
 // zero), where some chunk lies at or after that floor and not only the first.
-TickTime LookBack(const TickTime& inTime, const TickTime& inPoint, const Data::ChunkMap& inChunks) {
+TickTime LookBack(const TickTime& inTime, const TickTime& inPoint, const TrackChunks& inChunks) {
     if (!(kResetLookBack < SaturatingSubtract(inTime, inPoint))) return inPoint;
     TickTime floor = SaturatingSubtract(inTime, kResetLookBack);
     if (floor < kromediatypes::kTime_Zero) {
@@ -90,8 +90,8 @@ TickTime LookBack(const TickTime& inTime, const TickTime& inPoint, const Data::C
     }
     const auto floorChunk = inChunks.lower_bound(floor);
     if (floorChunk == inChunks.end()) return inPoint;
-    if (floorChunk->first == floor) return floor;
-    return floorChunk != inChunks.begin() ? std::prev(floorChunk)->first : inPoint;
+    if (floorChunk.Time() == floor) return floor;
+    return floorChunk != inChunks.begin() ? std::prev(floorChunk).Time() : inPoint;
 }
 
 // Whether a new model decoded from caller time inStart to inTime equals the
@@ -122,7 +122,7 @@ TickTime Data::FindResetPoint(const TickTime& inTime, const DecodeStream& inStre
     // and otherwise decoding starts at the track's first chunk.
     if (start != point) {
         const auto caller = [this](const TickTime& inTrackTime) { return SaturatingSubtract(inTrackTime, mTimeOffset); };
-        const TickTime first = mChunks.empty() ? point : mChunks.begin()->first;
+        const TickTime first = mChunks.empty() ? point : mChunks.begin().Time();
         if (!DecodesAsFromTheStart(*this, caller(start), inTime, inStream)) {
             start = !(first < point) || DecodesAsFromTheStart(*this, caller(point), inTime, inStream) ? point : first;
         }
@@ -153,9 +153,10 @@ void Data::PopulateResetTimeMap(const DecodeStream& inStream, ResetTimeMap& outM
     // back is no reset point.
     Caption608State signalState;
     LostSignal signal(signalState);
-    for (const auto& [time, chunk] : mChunks) {
+    for (const ChunkView chunk : mChunks) {
+        const TickTime& time = chunk.mTime;
         scratch->mData.clear();
-        if (!filter.Append(*chunk, scratch->mData)) {
+        if (!filter.Append(chunk, scratch->mData)) {
             continue;
         }
         outIndex.Add(time, scratch->mData);

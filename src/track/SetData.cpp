@@ -59,13 +59,6 @@ void CleanUp608Chunk(const TickTime& inTime, BinaryData& ioPayload, Pass608State
     }
 }
 
-// Runs over the chunks of one SetData call in time order, from ioState (fresh
-// for a plain call), so that chunks stored by earlier calls are never edited
-// again.
-void Remove608ControlRepeats(const std::vector<Data::ChunkMap::const_iterator>& inStored, Pass608State& ioState) {
-    for (const auto& entry : inStored) CleanUp608Chunk(entry->first, entry->second->mData, ioState);
-}
-
 Data::DataFormat708Flavor GrowFlavor(Data::DataFormat708Flavor inFlavor, bool inHas708, bool inHas608) {
     std::int32_t bits = inFlavor;
     if (inHas608) bits |= Data::kDataFormat708Flavor_608Only;
@@ -103,45 +96,24 @@ void Analyze708Chunk(const BinaryData& inPayload, Data::DataFormat708Flavor& ioF
     if (wide) ioWide = true;
 }
 
-// Stores the chunks (the first at each time stays), grows the 708 flavour and
-// wide flag, and with ioStored lists the chunks stored. True when any was.
-bool Store(Data::DataFormat inFormat, const DataChunkList& inChunks, Data::ChunkMap& ioChunks,
-           Data::DataFormat708Flavor& ioFlavor, bool& ioWide,
-           std::vector<Data::ChunkMap::const_iterator>* ioStored) {
-    bool anyStored = false;
-    for (const DataChunkPtr& chunk : inChunks) {
-        if (!chunk) continue;
-        if (inFormat == Data::kDataFormat_708) Analyze708Chunk(chunk->mData, ioFlavor, ioWide);
-        // Chunks usually come in time order, so the end is the likely place.
-        const std::size_t before = ioChunks.size();
-        const auto position = ioChunks.emplace_hint(ioChunks.end(), chunk->mTime, chunk);
-        if (ioChunks.size() == before) continue;
-        anyStored = true;
-        if (ioStored != nullptr) ioStored->push_back(position);
-    }
-    return anyStored;
-}
-
 }  // namespace
 
-TrackBuilder::Added TrackBuilder::AddChunk(Data& ioData, Data::DataFormat inFormat, DataChunkPtr& ioChunk) {
+TrackBuilder::Added TrackBuilder::AddChunk(Data& ioData, Data::DataFormat inFormat, const TickTime& inTime,
+                                           const BinaryData& inBytes, Pass608State* ioCleanAtEnd) {
     ioData.mFormat = inFormat;
-    if (inFormat == Data::kDataFormat_708) Analyze708Chunk(ioChunk->mData, ioData.mFlavor, ioData.mWideAspectRatio);
-    Data::ChunkMap& chunks = ioData.mChunks;
-    const TickTime time = ioChunk->mTime;
-    // Chunks usually come in time order: then the chunk goes at the end.
-    if (chunks.empty() || chunks.rbegin()->first < time) {
-        chunks.emplace_hint(chunks.end(), time, std::move(ioChunk));
+    if (inFormat == Data::kDataFormat_708) Analyze708Chunk(inBytes, ioData.mFlavor, ioData.mWideAspectRatio);
+    TrackChunks& chunks = ioData.mChunks;
+    const bool atTheEnd = chunks.empty() || (--chunks.end()).Time() < inTime;
+    if (atTheEnd && ioCleanAtEnd != nullptr) {
+        // One scratch buffer per thread serves every chunk cleaned up.
+        thread_local BinaryData cleaned;
+        cleaned = inBytes;
+        krocaptioning::CleanUp608Chunk(inTime, cleaned, *ioCleanAtEnd);
+        chunks.insert(inTime, cleaned.data(), cleaned.size());
         return Added::kAtTheEnd;
     }
-    const auto next = chunks.lower_bound(time);
-    if (next != chunks.end() && next->first == time) return Added::kHeld;
-    chunks.emplace_hint(next, time, std::move(ioChunk));
-    return Added::kBefore;
-}
-
-void TrackBuilder::CleanUp608Chunk(DataChunk& ioChunk, Pass608State& ioState) {
-    krocaptioning::CleanUp608Chunk(ioChunk.mTime, ioChunk.mData, ioState);
+    if (!chunks.insert(inTime, inBytes.data(), inBytes.size())) return Added::kHeld;
+    return atTheEnd ? Added::kAtTheEnd : Added::kBefore;
 }
 
 void TrackBuilder::Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor,
@@ -161,29 +133,58 @@ void TrackBuilder::Grow708Flavor(const BinaryData& inPayload, Data::DataFormat70
 }
 
 void TrackBuilder::CleanUp608Chunks(Data& ioData, Pass608State& ioState) {
-    for (auto& entry : ioData.mChunks) krocaptioning::CleanUp608Chunk(entry.first, entry.second->mData, ioState);
+    ioData.mChunks.RewriteBytes([&ioState](const TickTime& inTime, BinaryData& ioBytes) {
+        krocaptioning::CleanUp608Chunk(inTime, ioBytes, ioState);
+    });
 }
 
 void TrackBuilder::SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
-                               Pass608State& ioState) {
+                           Pass608State& ioState, std::vector<std::size_t>* outNotStored) {
     ioData.mFormat = inFormat;
-    // Only the 608 pass needs to know which chunks were stored.
-    const bool keepStored = ioData.mFormat == Data::kDataFormat_608;
-    std::vector<Data::ChunkMap::const_iterator> stored;
-    if (keepStored) stored.reserve(inChunks.size());
-    if (!Store(inFormat, inChunks, ioData.mChunks, ioData.mFlavor, ioData.mWideAspectRatio,
-               keepStored ? &stored : nullptr)) {
-        return;
+    // The chunks to store, in time order; at each time the first of the list
+    // stays, and none at a time the track holds.
+    std::vector<std::size_t> order;
+    order.reserve(inChunks.size());
+    for (std::size_t i = 0; i < inChunks.size(); ++i) {
+        const DataChunkPtr& chunk = inChunks[i];
+        if (!chunk) continue;
+        if (inFormat == Data::kDataFormat_708) Analyze708Chunk(chunk->mData, ioData.mFlavor, ioData.mWideAspectRatio);
+        order.push_back(i);
     }
+    const auto earlier = [&inChunks](std::size_t inA, std::size_t inB) {
+        return inChunks[inA]->mTime < inChunks[inB]->mTime;
+    };
+    // Imported chunks arrive in time order; only a host's may need sorting.
+    if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
+    const TrackChunks& held = ioData.mChunks;
+    std::vector<std::size_t> stored;
+    stored.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const TickTime& time = inChunks[order[k]]->mTime;
+        const bool repeated = k > 0 && inChunks[order[k - 1]]->mTime == time;
+        if (repeated || held.find(time) != held.end()) {
+            if (outNotStored != nullptr) outNotStored->push_back(order[k]);
+            continue;
+        }
+        stored.push_back(order[k]);
+    }
+    if (outNotStored != nullptr) std::sort(outNotStored->begin(), outNotStored->end());
+    if (stored.empty()) return;
     // Reset points describe the chunks they were built from.
     ioData.DropStreamCaches();
-    if (keepStored) {
-        const auto earlier = [](const Data::ChunkMap::const_iterator& inA, const Data::ChunkMap::const_iterator& inB) {
-            return inA->first < inB->first;
-        };
-        // Imported chunks arrive in time order; only a host's may need sorting.
-        if (!std::is_sorted(stored.begin(), stored.end(), earlier)) std::sort(stored.begin(), stored.end(), earlier);
-        Remove608ControlRepeats(stored, ioState);
+    // For 608 the clean-up pass runs over the chunks of this call in time
+    // order, from ioState (fresh for a plain call), so that chunks stored by
+    // earlier calls are never edited again.
+    BinaryData cleaned;
+    for (const std::size_t index : stored) {
+        const DataChunk& chunk = *inChunks[index];
+        if (inFormat == Data::kDataFormat_608) {
+            cleaned = chunk.mData;
+            CleanUp608Chunk(chunk.mTime, cleaned, ioState);
+            ioData.mChunks.insert(chunk.mTime, cleaned.data(), cleaned.size());
+        } else {
+            ioData.mChunks.insert(chunk.mTime, chunk.mData.data(), chunk.mData.size());
+        }
     }
 }
 

@@ -24,9 +24,6 @@ constexpr std::size_t kChunkBytesPerCheckpointByte = 3;
 // About what an allocator hands out for inSize bytes: 16-byte steps.
 constexpr std::size_t HeapBlock(std::size_t inSize) { return (inSize + 15) / 16 * 16; }
 
-// A node of the chunk map: the tree's links and colour, then the entry.
-constexpr std::size_t kChunkMapNodeBytes = HeapBlock(4 * sizeof(void*) + sizeof(Data::ChunkMap::value_type));
-
 std::size_t RowBytes(const CaptioningModelRow& inRow) {
     std::size_t bytes = HeapBlock(sizeof(CaptioningModelRow));
     if (!inRow.HasCells()) return bytes;
@@ -67,14 +64,7 @@ std::size_t ClonedModelBytes(const CaptioningModel& inModel) {
     return bytes;
 }
 
-std::size_t ChunkBytes(const Data& inData) {
-    std::size_t bytes = 0;
-    for (const auto& entry : inData.GetChunkMap()) {
-        bytes += kChunkMapNodeBytes + HeapBlock(sizeof(DataChunk));
-        if (entry.second) bytes += HeapBlock(entry.second->mData.capacity());
-    }
-    return bytes;
-}
+std::size_t ChunkBytes(const Data& inData) { return inData.GetChunks().GetMemoryBytes(); }
 
 CaptioningModelPtr NewModelFor(TrackDecoder inDecoder) {
     return inDecoder == TrackDecoder::k608 ? Create608Model() : CaptioningModelPtr(new CaptioningModel());

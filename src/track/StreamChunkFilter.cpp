@@ -14,13 +14,13 @@ constexpr std::size_t kPairSize = 2;
 // Appends the selected field's pairs of a stored 608 chunk: pair 0 is field 1,
 // pair 1 field 2, and any further pairs (longer payloads handed in by a host)
 // count as field 1. A trailing single byte belongs to no pair.
-bool AppendFieldPairs(const BinaryData& inPayload, std::int32_t inField, BinaryData& ioBytes) {
+bool AppendFieldPairs(const ChunkView& inPayload, std::int32_t inField, BinaryData& ioBytes) {
     const std::size_t pairs = inPayload.size() / kPairSize;
     const std::size_t before = ioBytes.size();
     for (std::size_t pair = 0; pair < pairs; ++pair) {
         const std::int32_t field = pair == 1 ? 2 : 1;
         if (field == inField) {
-            const auto first = inPayload.begin() + static_cast<std::ptrdiff_t>(pair * kPairSize);
+            const std::uint8_t* const first = inPayload.begin() + pair * kPairSize;
             ioBytes.insert(ioBytes.end(), first, first + kPairSize);
         }
     }
@@ -61,25 +61,40 @@ StreamChunkFilter::StreamChunkFilter(const Data& inData, const DecodeStream& inS
     }
 }
 
-void StreamChunkFilter::PrimeBefore(Data::ChunkMap::const_iterator inFirst) {
-    if (mKind == Kind::k708Packets) {
-        mAssembler.PrimeBefore(mData.GetChunkMap(), inFirst);
+void StreamChunkFilter::PrimeBefore(TrackChunks::const_iterator inFirst) {
+    if (mKind != Kind::k708Packets) return;
+    const TrackChunks& chunks = mData.GetChunks();
+    auto start = inFirst;
+    auto position = inFirst;
+    for (std::int32_t steps = 0; position != chunks.begin() && steps < kPacketLookBackChunks; ++steps) {
+        --position;
+        mSource.assign((*position).begin(), (*position).end());
+        if (PayloadHasPacketStart(mSource, mScratch)) {
+            start = position;
+            break;
+        }
+    }
+    for (; start != inFirst; ++start) {
+        mSource.assign((*start).begin(), (*start).end());
+        mAssembler.SkipChunk(mSource);
     }
 }
 
-bool StreamChunkFilter::Append(const DataChunk& inSource, BinaryData& ioBytes) {
+bool StreamChunkFilter::Append(const ChunkView& inSource, BinaryData& ioBytes) {
     switch (mKind) {
         case Kind::k608Field:
-            return AppendFieldPairs(inSource.mData, mField, ioBytes);
+            return AppendFieldPairs(inSource, mField, ioBytes);
         case Kind::k708Pairs:
             // A frame without a valid pair of the field is still a frame for
             // the decoder: one without data.
-            if (Extract608FieldFromPayload(inSource.mData, mField, mScratch)) {
+            mSource.assign(inSource.begin(), inSource.end());
+            if (Extract608FieldFromPayload(mSource, mField, mScratch)) {
                 ioBytes.insert(ioBytes.end(), mScratch.begin(), mScratch.end());
             }
             return true;
         case Kind::k708Packets:
-            return mAssembler.AddChunk(inSource.mData, ioBytes);
+            mSource.assign(inSource.begin(), inSource.end());
+            return mAssembler.AddChunk(mSource, ioBytes);
         case Kind::kNone:
             break;
     }

@@ -31,14 +31,16 @@ public:
 
     TrackDecoder GetDecoder() const { return mDecoder; }
 
-    // For a pass that begins at inFirst of the track's chunk map (not at its
-    // first chunk): completes a packet in progress there from earlier chunks.
-    void PrimeBefore(Data::ChunkMap::const_iterator inFirst);
+    // For a pass that begins at inFirst of the track's chunks (not at its
+    // first chunk): completes a packet in progress there from earlier chunks,
+    // those back to the nearest one with a packet-start triplet (at most
+    // kPacketLookBackChunks of them), fed without output. inFirst may be end().
+    void PrimeBefore(TrackChunks::const_iterator inFirst);
 
     // Appends the stream's bytes of inSource to ioBytes; true when it had any
     // (for 708 data also a block of size 0) and for every chunk of 608 pairs
     // in a 708 track.
-    bool Append(const DataChunk& inSource, BinaryData& ioBytes);
+    bool Append(const ChunkView& inSource, BinaryData& ioBytes);
 
 private:
     enum class Kind { kNone, k608Field, k708Pairs, k708Packets };
@@ -49,6 +51,8 @@ private:
     std::int32_t mField = 1;
     PacketAssembler mAssembler;
     BinaryData mScratch;
+    // The source chunk's bytes, for the payload readers.
+    BinaryData mSource;
 };
 
 }  // namespace krocaptioning

@@ -64,7 +64,7 @@ void Mark608Modes(const BinaryData& inPairs, std::int32_t inField, bool (&ioFoun
 
 bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const TickTime& inTime, BinaryData& outData) {
     outData.clear();
-    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const TrackChunks& chunks = inData.GetChunks();
     const auto position = chunks.find(SaturatingAdd(inTime, inData.GetTimeOffset()));
     if (position == chunks.end()) return false;
     StreamChunkFilter filter(inData, inStream);
@@ -74,12 +74,12 @@ bool GetStreamDataAt(const Data& inData, const DecodeStream& inStream, const Tic
         bool has708 = false;
         bool has608 = false;
         bool wide = false;
-        Analyze708Payload(position->second->mData, has708, has608, wide);
+        Analyze708Payload((*position).CopyBytes(), has708, has608, wide);
         if (!has708) return false;
     }
     // A packet that ends in the chunk is completed from the chunks before it.
     filter.PrimeBefore(position);
-    return filter.Append(*position->second, outData);
+    return filter.Append(*position, outData);
 }
 
 void GetStreamsWithCaptions(const Data& inData, std::vector<DecodeStream>& outStreams) {
@@ -104,13 +104,16 @@ void GetStreamsWithCaptions(const Data& inData, std::vector<DecodeStream>& outSt
     bool found708[kServiceCount] = {};
     const bool is708 = inData.GetFormat() == Data::kDataFormat_708;
     BinaryData bytes;
-    for (const auto& entry : inData.GetChunkMap()) {
-        const DataChunk& chunk = *entry.second;
+    BinaryData payload;
+    for (const ChunkView chunk : inData.GetChunks()) {
         // What the payload carries spares the readers the payloads without it.
         bool has708 = false;
         bool has608 = !is708;
         bool wide = false;
-        if (is708) Analyze708Payload(chunk.mData, has708, has608, wide);
+        if (is708) {
+            payload.assign(chunk.begin(), chunk.end());
+            Analyze708Payload(payload, has708, has608, wide);
+        }
         for (std::size_t field = 0; has608 && field < fields.size(); ++field) {
             bytes.clear();
             if (fields[field].Append(chunk, bytes)) Mark608Modes(bytes, static_cast<std::int32_t>(field) + 1, found608);

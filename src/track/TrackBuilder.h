@@ -5,6 +5,9 @@
 
 #include <krocaptioning/CaptioningData>
 
+#include <cstddef>
+#include <vector>
+
 namespace krocaptioning {
 
 // What the 608 clean-up pass of SetData remembers from one chunk to the next:
@@ -22,20 +25,23 @@ public:
     // Data::SetData, with the 608 clean-up pass starting from ioState and
     // leaving its state there, so that a slice goes on where the one before
     // it ended.
+    // With outNotStored, the indexes of the chunks of inChunks that were not
+    // stored (a chunk at their time was held, or came before them in the
+    // list) are appended there, in ascending order.
     static void SetData(Data& ioData, Data::DataFormat inFormat, const DataChunkList& inChunks,
-                        Pass608State& ioState);
+                        Pass608State& ioState, std::vector<std::size_t>* outNotStored = nullptr);
     // Where AddChunk put a chunk.
     enum class Added { kHeld, kAtTheEnd, kBefore };
-    // Stores one chunk as Data::SetData stores each of its chunks, without
-    // the 608 clean-up pass and without dropping the stream caches: an import
-    // that hands a track its chunks one by one calls ChunksAdded after a run
-    // of them and CleanUp608Chunks once the last is in. kAtTheEnd or kBefore
-    // (the chunk went before the track's last) when it was stored (its handle
-    // then moves into the track); kHeld, the handle untouched, when the track
-    // already holds a chunk at its time.
-    static Added AddChunk(Data& ioData, Data::DataFormat inFormat, DataChunkPtr& ioChunk);
-    // The 608 clean-up pass over one chunk stored at the end of the track.
-    static void CleanUp608Chunk(DataChunk& ioChunk, Pass608State& ioState);
+    // Stores a copy of inBytes at inTime as Data::SetData stores each of
+    // its chunks, without dropping the stream caches: an import that hands a
+    // track its chunks one by one calls ChunksAdded after a run of them. The
+    // 608 clean-up pass runs on the chunk only with ioCleanAtEnd and when it
+    // goes at the end of the track (else the caller runs CleanUp608Chunks once
+    // the last is in). kAtTheEnd or kBefore (the chunk went before the
+    // track's last) when it was stored; kHeld when the track already holds a
+    // chunk at its time.
+    static Added AddChunk(Data& ioData, Data::DataFormat inFormat, const TickTime& inTime,
+                          const BinaryData& inBytes, Pass608State* ioCleanAtEnd = nullptr);
     // Makes the track empty again, with the format, flavour and wide flag given.
     static void Reset(Data& ioData, Data::DataFormat inFormat, Data::DataFormat708Flavor inFlavor, bool inWide);
     static Data::DataFormat708Flavor GetFlavor(const Data& inData) { return inData.mFlavor; }

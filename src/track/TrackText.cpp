@@ -73,7 +73,7 @@ void Data::SerializeOutToString(std::u16string& outText) const {
     // A first guess from one chunk (frames of a track are alike in size);
     // the string grows geometrically beyond it.
     if (!mChunks.empty()) {
-        const std::size_t bytes = mChunks.begin()->second->mData.size();
+        const std::size_t bytes = mChunks.begin()->size();
         const std::size_t perChunk = 2 + kMaxTickDigits / 2 + (mFormat == kDataFormat_608 ? 2 * bytes : bytes / 2);
         outText.reserve(2 * kMaxTickDigits + mChunks.size() * perChunk);
     }
@@ -81,12 +81,15 @@ void Data::SerializeOutToString(std::u16string& outText) const {
     krocore::AppendDecimal(outText, mFormat);
     outText.push_back(kItemSeparator);
     krocore::AppendDecimal(outText, mFlavor);
-    for (const auto& entry : mChunks) {
+    // One buffer for the encoders, which read whole buffers.
+    BinaryData bytes;
+    for (const ChunkView chunk : mChunks) {
         outText.push_back(kItemSeparator);
-        krocore::AppendDecimal(outText, entry.first.GetTicks());
+        krocore::AppendDecimal(outText, chunk.mTime.GetTicks());
         outText.push_back(kTimeSeparator);
-        if (mFormat == kDataFormat_608) EncodeHex(entry.second->mData, outText);
-        else if (mFormat == kDataFormat_708) EncodeCompressedHex(entry.second->mData, outText);
+        bytes.assign(chunk.begin(), chunk.end());
+        if (mFormat == kDataFormat_608) EncodeHex(bytes, outText);
+        else if (mFormat == kDataFormat_708) EncodeCompressedHex(bytes, outText);
     }
 }
 
@@ -152,8 +155,10 @@ bool Data::SerializeInFromString(const std::u16string& inText, std::size_t& outW
     const char16_t* const text = inText.data();
     const char16_t* position = text + rest.mBegin;
     const char16_t* const end = text + rest.mEnd;
-    // One payload buffer for all items: the decoders read whole strings.
+    // One payload buffer for all items: the decoders read whole strings; one
+    // byte buffer too.
     std::u16string payloadText;
+    BinaryData bytes;
     while (position < end) {
         const char16_t* const itemBegin = position;
         while (position < end && *position != kItemSeparator && *position != kTimeSeparator) ++position;
@@ -174,26 +179,21 @@ bool Data::SerializeInFromString(const std::u16string& inText, std::size_t& outW
                                                                 std::numeric_limits<std::int64_t>::min(),
                                                                 std::numeric_limits<std::int64_t>::max()));
         // A time already read keeps its first chunk; skip decoding the repeat.
-        auto slot = mChunks.end();
-        if (!mChunks.empty() && !(std::prev(mChunks.end())->first < time)) {
-            slot = mChunks.lower_bound(time);
-            if (slot != mChunks.end() && slot->first == time) continue;
-        }
-        DataChunkPtr chunk(new DataChunk());
-        chunk->mTime = time;
+        if (!mChunks.empty() && !((--mChunks.end()).Time() < time) && mChunks.find(time) != mChunks.end()) continue;
+        bytes.clear();
         if (format == kDataFormat_608 || format == kDataFormat_708) {
             payloadText.assign(payloadBegin, payloadEnd);
-            if (format == kDataFormat_608) DecodeHex(payloadText, chunk->mData);
-            else DecodeCompressedHex(payloadText, chunk->mData);
+            if (format == kDataFormat_608) DecodeHex(payloadText, bytes);
+            else DecodeCompressedHex(payloadText, bytes);
         }
         // The text does not carry the wide-aspect flag; the payloads that
         // signal it do, and SetData would have set it from them.
         if (format == kDataFormat_708 && !mWideAspectRatio) {
             bool wide = false;
-            Analyze708PayloadWide(chunk->mData, wide);
+            Analyze708PayloadWide(bytes, wide);
             if (wide) mWideAspectRatio = true;
         }
-        mChunks.emplace_hint(slot, time, std::move(chunk));
+        mChunks.insert(time, bytes.data(), bytes.size());
     }
     return whole;
 }

@@ -4,6 +4,7 @@
 
 #include "decode608/CharacterSets.h"
 #include "support/Cues.h"
+#include "support/Tracks.h"
 #include "support/ModelDump.h"
 
 #include <gtest/gtest.h>
@@ -325,7 +326,7 @@ TEST(Encode608Test, OtherFrameRatesPutEveryPairOnAFrameOfTheRate) {
     cue.mEnd = TickTime::SecondsToTime(4.0);
     cue.mLines.push_back(CaptionCueLine{Span(u"PAL")});
     ASSERT_TRUE(Encode608Track({cue}, options, encoded.mTrack, encoded.mReport));
-    for (const auto& entry : encoded.mTrack.GetChunkMap()) EXPECT_EQ(entry.first.GetTicks() % 1080000, 0);
+    for (const auto& entry : kro_test::ChunkBytesOf(encoded.mTrack)) EXPECT_EQ(entry.first.GetTicks() % 1080000, 0);
     CaptioningModelPtr model;
     const DecodeStream stream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None);
     GetModelFromData(encoded.mTrack, kromediatypes::kTime_Zero, TickTime::SecondsToTime(1.96), stream, model);

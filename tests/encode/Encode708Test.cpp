@@ -4,6 +4,7 @@
 #include <krocaptioning/Captioning>
 
 #include "support/CaptionGrid.h"
+#include "support/Tracks.h"
 #include "support/Cues.h"
 
 #include <gtest/gtest.h>
@@ -215,7 +216,7 @@ TEST(Encode708, ServicesAndThe608PairsBesideThem) {
     EXPECT_EQ(streams[1].GetDecode708Stream(), DecodeStream::kDecode708Stream_Service3);
     // The 608 pairs of every frame, as the 608 track holds them.
     const DecodeStream cc1(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None);
-    for (const auto& [time, chunk] : track608.GetChunkMap()) {
+    for (const auto& [time, chunk] : kro_test::ChunkBytesOf(track608)) {
         BinaryData before;
         BinaryData after;
         ASSERT_TRUE(GetStreamDataAt(track608, cc1, time, before));
@@ -282,7 +283,7 @@ TEST(Sliced708Encoding, SlicesHoldTheWholeEncoding) {
     const DecodeStream streams[] = {
         DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None),
         DecodeStream(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1)};
-    for (const auto& [time, chunk] : whole.mTrack.GetChunkMap()) {
+    for (const auto& [time, chunk] : kro_test::ChunkBytesOf(whole.mTrack)) {
         for (const DecodeStream& stream : streams) {
             BinaryData expected;
             BinaryData got;

@@ -3,6 +3,8 @@
 // text of the whole track.
 #include <krocaptioning/Captioning>
 
+#include "support/Tracks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,9 +31,9 @@ std::vector<CaptionCue> ManyCues(int inCount) {
 // "ticks=bytes;" for every chunk.
 std::string ChunkText(const Data& inTrack) {
     std::string text;
-    for (const auto& entry : inTrack.GetChunkMap()) {
+    for (const auto& entry : kro_test::ChunkBytesOf(inTrack)) {
         text += std::to_string(entry.first.GetTicks()) + "=";
-        for (const std::uint8_t byte : entry.second->mData) text += std::to_string(byte) + ",";
+        for (const std::uint8_t byte : entry.second) text += std::to_string(byte) + ",";
         text += ";";
     }
     return text;

@@ -5,6 +5,7 @@
 #include <krocaptioning/Captioning>
 
 #include "support/CaptionGrid.h"
+#include "support/Tracks.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ Comparison CompareScreens(const Data& in608, DecodeStream::Decode608Stream inStr
     TickTime decoded708 = kTime_Min;
     bool seen = false;
     std::uint64_t revision = 0;
-    DecodeModelForward(in608, first, kTime_Max, stream608, model608, [&](const TickTime& inTime, const DataChunk&, bool) {
+    DecodeModelForward(in608, first, kTime_Max, stream608, model608, [&](const TickTime& inTime, const ChunkView&, bool) {
         const std::uint64_t now = model608->GetRevision();
         if (seen && now == revision) return;
         seen = true;
@@ -73,7 +74,7 @@ Comparison CompareScreens(const Data& in608, DecodeStream::Decode608Stream inStr
 // The stream's 608 bytes of every chunk of inBefore are in inAfter at the same time.
 void ExpectSamePairs(const Data& inBefore, const Data& inAfter, DecodeStream::Decode608Stream inStream) {
     const DecodeStream stream(inStream, DecodeStream::kDecode708Stream_None);
-    for (const auto& [trackTime, chunk] : inBefore.GetChunkMap()) {
+    for (const auto& [trackTime, chunk] : kro_test::ChunkBytesOf(inBefore)) {
         const TickTime time = trackTime - inBefore.GetTimeOffset();
         BinaryData before;
         BinaryData after;

@@ -149,8 +149,8 @@ TEST_P(MccRateChange, KeepsEveryTripletInOrderWithinAFrame) {
         EXPECT_EQ(note.mKind, ImportNote::kKind_CdpFrameRatesIgnored) << krocore::UTF16to8(note.mReason);
     }
     std::vector<TripletBytes> read;
-    for (const auto& [time, chunk] : back.GetChunkMap()) {
-        for (const TripletBytes& triplet : ValidTriplets(chunk->mData)) read.push_back(triplet);
+    for (const auto& [time, chunk] : kro_test::ChunkBytesOf(back)) {
+        for (const TripletBytes& triplet : ValidTriplets(chunk)) read.push_back(triplet);
     }
     EXPECT_EQ(read, expected);
 }
@@ -173,7 +173,7 @@ TEST(MccRateChange, MergedFramesGetTheRatesLayout) {
     EXPECT_EQ(merged[3 + 8], 0xE0 | 25);
     EXPECT_EQ(ValidTriplets(merged).size(), 4u);
     // A chunk alone in its frame goes out as stored.
-    EXPECT_EQ(lines[1].mPayload, track->GetChunkMap().rbegin()->second->mData);
+    EXPECT_EQ(lines[1].mPayload, kro_test::ChunkBytesOf(*track).rbegin()->second);
     EXPECT_EQ(report.mSharedFrames, 1);
 }
 

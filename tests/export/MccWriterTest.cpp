@@ -46,7 +46,7 @@ TEST(MccWriter, HeaderLinesAndDefaults) {
     ASSERT_TRUE(WriteMCCText(*track, FixedOptions(kTimeDisplay_30DropTimecode), text, report)) << report.mError;
     EXPECT_EQ(text.rfind("File Format=MacCaption_MCC V2.0\n\n////", 0), 0u);
     for (const char* line : {"\n//     Time Code Rate=[24, 25, 30, 30DF, 50, 60, 60DF]\n",
-                             "\nUUID=01234567-89AB-4CDE-8F01-23456789ABCD\n", "\nCreation Program=krocaptioning 3.0.0\n",
+                             "\nUUID=01234567-89AB-4CDE-8F01-23456789ABCD\n", "\nCreation Program=krocaptioning 4.0.0\n",
                              "\nCreation Date=Monday, January 1, 2024\n", "\nCreation Time=12:00:00\n",
                              "\nTime Code Rate=30DF\n\n00:00:00:00\t"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;

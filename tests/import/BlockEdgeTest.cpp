@@ -4,6 +4,7 @@
 #include "import/CaptionFileReader.h"
 #include "import/ImportInBlocks.h"
 #include "support/Files.h"
+#include "support/Tracks.h"
 #include "support/ImportValues.h"
 
 #include <krocaptioning/CaptionImport>
@@ -82,27 +83,27 @@ void ExpectSameEntries(const FileData& inActual, const FileData& inExpected) {
     }
 }
 
-void ExpectSameChunks(const Data::ChunkMap& inActual, const Data::ChunkMap& inExpected) {
+void ExpectSameChunks(const kro_test::ChunkBytes& inActual, const kro_test::ChunkBytes& inExpected) {
     ASSERT_EQ(inActual.size(), inExpected.size());
     auto expected = inExpected.begin();
     for (const auto& chunk : inActual) {
         EXPECT_EQ(chunk.first, expected->first);
-        EXPECT_EQ(chunk.second->mData, expected->second->mData) << chunk.first.GetTicks();
+        EXPECT_EQ(chunk.second, expected->second) << chunk.first.GetTicks();
         ++expected;
     }
 }
 
 // The chunks of every slice, each slice's own, in order.
-Data::ChunkMap SlicedChunks(const std::u16string& inPath, std::size_t inBlockSize, std::vector<ImportNote>& outNotes) {
+kro_test::ChunkBytes SlicedChunks(const std::u16string& inPath, std::size_t inBlockSize, std::vector<ImportNote>& outNotes) {
     SlicedImport slices;
     EXPECT_TRUE(SlicedImportAccess::Open(slices, inPath, kromediatypes::kTime_Zero, 5, inBlockSize));
     outNotes = slices.GetHeaders().mNotes;
-    Data::ChunkMap chunks;
+    kro_test::ChunkBytes chunks;
     while (slices.HasNextSlice()) {
         Data slice;
         if (!slices.NextSlice(slice)) break;
-        const Data::ChunkMap& own = slice.GetChunkMap();
-        chunks.insert(own.lower_bound(slices.GetFirstTime()), own.end());
+        const kro_test::ChunkBytes own = kro_test::ChunkBytesOf(slice, slices.GetFirstTime());
+        chunks.insert(own.begin(), own.end());
     }
     return chunks;
 }
@@ -131,10 +132,10 @@ void ExpectEveryBlockSizeReadsAlike(const std::u16string& inPath, std::size_t in
         Data track;
         ASSERT_TRUE(ImportCaptionFileToTrackInBlocks(inPath, kromediatypes::kTime_Zero, size, headers, track));
         EXPECT_EQ(ValuesOf(headers.mNotes), ValuesOf(wholeNotes));
-        ExpectSameChunks(track.GetChunkMap(), wholeTrack.GetChunkMap());
+        ExpectSameChunks(kro_test::ChunkBytesOf(track), kro_test::ChunkBytesOf(wholeTrack));
 
         std::vector<ImportNote> sliceNotes;
-        ExpectSameChunks(SlicedChunks(inPath, size, sliceNotes), wholeTrack.GetChunkMap());
+        ExpectSameChunks(SlicedChunks(inPath, size, sliceNotes), kro_test::ChunkBytesOf(wholeTrack));
         EXPECT_EQ(ValuesOf(sliceNotes), ValuesOf(whole.mNotes));
     }
 }

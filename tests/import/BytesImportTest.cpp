@@ -3,6 +3,7 @@
 // entries, headers, notes and chunks alike.
 #include "import/ImportInBlocks.h"
 #include "support/Files.h"
+#include "support/Tracks.h"
 #include "support/ImportValues.h"
 
 #include <krocaptioning/CaptionImport>
@@ -32,12 +33,12 @@ void ExpectSameFileData(const FileData& inActual, const FileData& inExpected) {
     }
 }
 
-void ExpectSameChunks(const Data::ChunkMap& inActual, const Data::ChunkMap& inExpected) {
+void ExpectSameChunks(const kro_test::ChunkBytes& inActual, const kro_test::ChunkBytes& inExpected) {
     ASSERT_EQ(inActual.size(), inExpected.size());
     auto expected = inExpected.begin();
     for (const auto& chunk : inActual) {
         EXPECT_EQ(chunk.first, expected->first);
-        EXPECT_EQ(chunk.second->mData, expected->second->mData) << chunk.first.GetTicks();
+        EXPECT_EQ(chunk.second, expected->second) << chunk.first.GetTicks();
         ++expected;
     }
 }
@@ -48,7 +49,7 @@ struct Reading {
     FileData mHeaders;
     Data mTrack;
     std::vector<ImportNote> mSliceNotes;
-    Data::ChunkMap mSliceChunks;
+    kro_test::ChunkBytes mSliceChunks;
 };
 
 void Read(const CaptionFileSource& inSource, std::size_t inBlockSize, Reading& outReading) {
@@ -60,8 +61,8 @@ void Read(const CaptionFileSource& inSource, std::size_t inBlockSize, Reading& o
     while (slices.HasNextSlice()) {
         Data slice;
         if (!slices.NextSlice(slice)) break;
-        const Data::ChunkMap& own = slice.GetChunkMap();
-        outReading.mSliceChunks.insert(own.lower_bound(slices.GetFirstTime()), own.end());
+        const kro_test::ChunkBytes own = kro_test::ChunkBytesOf(slice, slices.GetFirstTime());
+        outReading.mSliceChunks.insert(own.begin(), own.end());
     }
     outReading.mSliceNotes = slices.GetHeaders().mNotes;
     slices.AddNotes(outReading.mSliceNotes);
@@ -78,7 +79,7 @@ void ExpectBytesReadAsTheFile(const std::u16string& inPath, const std::string& i
     ExpectSameFileData(memory.mHeaders, file.mHeaders);
     EXPECT_EQ(memory.mTrack.GetFormat(), file.mTrack.GetFormat());
     EXPECT_EQ(memory.mTrack.Get708Flavor(), file.mTrack.Get708Flavor());
-    ExpectSameChunks(memory.mTrack.GetChunkMap(), file.mTrack.GetChunkMap());
+    ExpectSameChunks(kro_test::ChunkBytesOf(memory.mTrack), kro_test::ChunkBytesOf(file.mTrack));
     EXPECT_EQ(ValuesOf(memory.mSliceNotes), ValuesOf(file.mSliceNotes));
     ExpectSameChunks(memory.mSliceChunks, file.mSliceChunks);
 }

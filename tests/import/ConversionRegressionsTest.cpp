@@ -2,6 +2,8 @@
 // a start time at the ends of the TickTime range once overflowed (and wrapped).
 #include <krocaptioning/CaptionImport>
 
+#include "support/Tracks.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -40,7 +42,7 @@ TEST(RegressionConversion, ChunkTimesStayInsideTheTimeRange) {
         Data track;
         ConvertFileDataToCaptionData(file, track, TickTime::TicksToTime(test.mStartTicks));
         ASSERT_EQ(track.GetChunkCount(), 1u);
-        EXPECT_EQ(track.GetChunkMap().begin()->first.GetTicks(), test.mChunkTicks);
+        EXPECT_EQ(kro_test::ChunkBytesOf(track).begin()->first.GetTicks(), test.mChunkTicks);
     }
 }
 

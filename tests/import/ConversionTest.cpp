@@ -90,7 +90,7 @@ TEST(ConvertFileDataToCaptionData, SameMCCDataTwiceStoresNothingNew) {
     EXPECT_EQ(ChunkTimes(track), times);
     DataChunkPtr after;
     ASSERT_TRUE(track.GetDataChunk(TickTime::TicksToTime(times[1]), after));
-    EXPECT_EQ(after.get(), before.get());
+    EXPECT_EQ(after->mData, before->mData);
 }
 
 TEST(ConvertFileDataToCaptionData, EqualTimesKeepTheFirstEntry) {

@@ -40,7 +40,7 @@ using krocaptioning::StreamIndexAccess;
 // frames compared.
 std::int32_t ExpectScratchMatchesForward(const Data& inData, const DecodeStream& inStream, const FrameRate& inRate,
                                          std::int32_t inSampleEvery) {
-    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const kro_test::ChunkBytes& chunks = kro_test::ChunkBytesOf(inData);
     if (chunks.empty()) {
         ADD_FAILURE() << "empty track";
         return 0;
@@ -137,16 +137,17 @@ TEST_F(GeneratedFile, Mcc708ChunksFilteredAloneMatchOnePass) {
         std::int32_t withBlocks = 0;
         std::int32_t differentAlone = 0;
         std::int32_t mismatches = 0;
-        for (const auto& [time, chunk] : data->GetChunkMap()) {
+        for (const ChunkView chunk : data->GetChunks()) {
+            const TickTime& time = chunk.mTime;
             BinaryData expected;
-            const bool found = pass.Append(*chunk, expected);
+            const bool found = pass.Append(chunk, expected);
             DataChunk alone;
-            const bool foundAlone = FilterChunkForStream(*data, stream, chunk, alone);
+            const bool foundAlone = FilterChunkForStream(*data, stream, kro_test::MakeChunk(time, chunk.CopyBytes()), alone);
             if (found != foundAlone || expected != alone.mData) {
                 if (++mismatches <= 3) ADD_FAILURE() << "chunk at " << time.GetSeconds() << " s";
             }
             BinaryData single;
-            const bool singleFound = Extract708ServiceBlock(chunk->mData, stream, single);
+            const bool singleFound = Extract708ServiceBlock(chunk.CopyBytes(), stream, single);
             withBlocks += found ? 1 : 0;
             differentAlone += (singleFound != found || single != expected) ? 1 : 0;
         }
@@ -243,7 +244,7 @@ CaptioningModelPtr EmptyModelFor(const Data& inData) {
 void ExpectIndexedMatchesWalked(const Data& inMaster, const DecodeStream& inStream, std::uint32_t inSeed,
                                 std::int32_t inTimes) {
     SCOPED_TRACE(::testing::Message() << "seed " << inSeed);
-    const Data::ChunkMap& chunks = inMaster.GetChunkMap();
+    const kro_test::ChunkBytes& chunks = kro_test::ChunkBytesOf(inMaster);
     ASSERT_FALSE(chunks.empty());
     DataPtr indexed(new Data(inMaster));
     DataPtr walked(new Data(inMaster));
@@ -429,10 +430,12 @@ void RunForward(const Data& inData, const DecodeStream& inStream, const TickTime
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         const TickTime last = i + 1 < bounds.size() ? bounds[i + 1] - Ticks(1) : inLast;
         DecodeModelForward(inData, bounds[i], last, inStream, ioModel,
-                           [&](const TickTime& inTime, const DataChunk& inChunk, bool inDecoded) {
-                               // The stored chunk of that caller time.
-                               DataChunkPtr stored;
-                               EXPECT_TRUE(inData.GetDataChunk(inTime, stored) && stored.get() == &inChunk);
+                           [&](const TickTime& inTime, const ChunkView& inChunk, bool inDecoded) {
+                               // The stored chunk of that caller time, itself.
+                               const TrackChunks& held = inData.GetChunks();
+                               const auto stored = held.find(inTime + inData.GetTimeOffset());
+                               EXPECT_TRUE(stored != held.end() && stored->mTime == inChunk.mTime &&
+                                           stored->data() == inChunk.data() && stored->size() == inChunk.size());
                                outRun.mTimes.push_back(inTime);
                                outRun.mDecoded.push_back(inDecoded);
                                if (inSampled.count(inTime.GetTicks())) outRun.mStates[inTime.GetTicks()] = ModelState(ioModel);
@@ -450,7 +453,7 @@ void RunForward(const Data& inData, const DecodeStream& inStream, const TickTime
 void ExpectForwardMatchesModelAtTime(const Data& inMaster, const DecodeStream& inStream, std::uint32_t inSeed,
                                      std::int32_t inSamples) {
     SCOPED_TRACE(::testing::Message() << "seed " << inSeed);
-    const Data::ChunkMap& chunks = inMaster.GetChunkMap();
+    const kro_test::ChunkBytes& chunks = kro_test::ChunkBytesOf(inMaster);
     ASSERT_GT(chunks.size(), 4u);
     // Caller time is track time less 2 s; the indexed copy has its index built.
     const TickTime offset = Seconds(2);
@@ -609,7 +612,7 @@ TEST(DecodeEquivalence, ForwardDecodeWithoutDecoderAndEmptyRange) {
     std::vector<TickTime> times;
     bool anyDecoded = false;
     DecodeModelForward(*data, Frame(1), Frame(3), DecodeStream(), model,
-                       [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+                       [&](const TickTime& inTime, const ChunkView&, bool inDecoded) {
                            times.push_back(inTime);
                            anyDecoded = anyDecoded || inDecoded;
                        });
@@ -622,7 +625,7 @@ TEST(DecodeEquivalence, ForwardDecodeWithoutDecoderAndEmptyRange) {
     const std::string before = ModelState(kept);
     times.clear();
     DecodeModelForward(*track, Frame(1), Frame(0), DecodeStream(), kept,
-                       [&](const TickTime& inTime, const DataChunk&, bool) { times.push_back(inTime); });
+                       [&](const TickTime& inTime, const ChunkView&, bool) { times.push_back(inTime); });
     EXPECT_TRUE(times.empty());
     EXPECT_EQ(ModelState(kept), before);
 }

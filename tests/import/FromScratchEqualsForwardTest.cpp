@@ -103,7 +103,7 @@ DataPtr Uncached(const Data& inTrack) {
 
 std::vector<TickTime> ChunkTimes(const Data& inTrack) {
     std::vector<TickTime> times;
-    for (const auto& entry : inTrack.GetChunkMap()) times.push_back(entry.first - inTrack.GetTimeOffset());
+    for (const auto& entry : kro_test::ChunkBytesOf(inTrack)) times.push_back(entry.first - inTrack.GetTimeOffset());
     return times;
 }
 
@@ -115,7 +115,7 @@ std::vector<TickTime> ScreenChanges(const Data& inReference, const DecodeStream&
     if (!model) return changes;
     std::uint64_t shown = model->GetRevision();
     DecodeModelForward(inReference, kTime_Min, kTime_Max, inStream, model,
-                       [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+                       [&](const TickTime& inTime, const ChunkView&, bool inDecoded) {
                            if (!inDecoded || model->GetRevision() == shown) return;
                            shown = model->GetRevision();
                            changes.push_back(inTime - Ticks(1));
@@ -185,7 +185,7 @@ std::size_t ExpectScratchEqualsForward(const Data& inTrack, const DecodeStream& 
     CaptioningModelPtr forward = NewModel(*reference, inStream);
     std::size_t index = 0;
     DecodeModelForward(*reference, kTime_Min, kTime_Max, inStream, forward,
-                       [&](const TickTime&, const DataChunk&, bool) {
+                       [&](const TickTime&, const ChunkView&, bool) {
                            ++index;
                            const TickTime until = index < chunks.size() ? chunks[index] : kTime_Max;
                            if (next == times.end() || !(*next < until)) return;
@@ -220,8 +220,8 @@ void ExpectEveryStreamEqualsForward(const Data& inTrack, std::size_t inRandom, s
 DataChunkList Shifted(const Data& inTrack, const TickTime& inShift, std::size_t inFrom) {
     DataChunkList copies;
     std::size_t index = 0;
-    for (const auto& entry : inTrack.GetChunkMap()) {
-        if (index++ >= inFrom) copies.push_back(MakeChunk(entry.first + inShift, entry.second->mData));
+    for (const auto& entry : kro_test::ChunkBytesOf(inTrack)) {
+        if (index++ >= inFrom) copies.push_back(MakeChunk(entry.first + inShift, entry.second));
     }
     return copies;
 }
@@ -245,7 +245,7 @@ void ExpectFileEqualsForward(const std::string& inPath, std::uint32_t inSeed) {
         ExpectEveryStreamEqualsForward(*track, 200, inSeed + 50);
     }
 
-    const Data::ChunkMap& chunks = track->GetChunkMap();
+    const kro_test::ChunkBytes& chunks = kro_test::ChunkBytesOf(*track);
     const TickTime span = std::prev(chunks.end())->first - chunks.begin()->first;
     track->SetData(track->GetFormat(), Shifted(*track, span + Seconds(10), 0));
     {

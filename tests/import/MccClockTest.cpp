@@ -2,6 +2,7 @@
 // the Time Code Rate, says how long a frame lasts. Every import path times
 // the file alike.
 #include "support/CaptionPackets.h"
+#include "support/Tracks.h"
 #include "support/Files.h"
 #include "support/ImportValues.h"
 
@@ -87,15 +88,15 @@ TEST_P(MCCClock, FramesLastWhatTheCdpsSay) {
     while (slices.HasNextSlice()) {
         Data slice;
         ASSERT_TRUE(slices.NextSlice(slice));
-        for (auto chunk = slice.GetChunkMap().lower_bound(slices.GetFirstTime()); chunk != slice.GetChunkMap().end();
-             ++chunk) {
-            sliced.push_back(chunk->first.GetTicks());
+        const TrackChunks& chunks = slice.GetChunks();
+        for (auto chunk = chunks.lower_bound(slices.GetFirstTime()); chunk != chunks.end(); ++chunk) {
+            sliced.push_back(chunk.Time().GetTicks());
         }
     }
     std::vector<std::int64_t> wholeTimes;
     std::vector<std::int64_t> directTimes;
-    for (const auto& chunk : whole.GetChunkMap()) wholeTimes.push_back(chunk.first.GetTicks());
-    for (const auto& chunk : direct.GetChunkMap()) directTimes.push_back(chunk.first.GetTicks());
+    for (const auto& chunk : kro_test::ChunkBytesOf(whole)) wholeTimes.push_back(chunk.first.GetTicks());
+    for (const auto& chunk : kro_test::ChunkBytesOf(direct)) directTimes.push_back(chunk.first.GetTicks());
     EXPECT_EQ(directTimes, wholeTimes);
     EXPECT_EQ(sliced, wholeTimes);
 }
@@ -118,12 +119,12 @@ TEST(MCCLetters, UIsFourBytesInAnMCCFile) {
     Data track;
     ConvertFileDataToCaptionData(data, track, kromediatypes::kTime_Zero);
     ASSERT_EQ(track.GetChunkCount(), 1u);
-    EXPECT_EQ(track.GetChunkMap().begin()->second->mData, BinaryData({0x61, 0x01, 0xE1, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(kro_test::ChunkBytesOf(track).begin()->second, BinaryData({0x61, 0x01, 0xE1, 0x00, 0x00, 0x00}));
 
     Data text;
     text.SerializeInFromString(u"708;0;0=TU");
     ASSERT_EQ(text.GetChunkCount(), 1u);
-    EXPECT_EQ(text.GetChunkMap().begin()->second->mData, BinaryData({0x61, 0x01, 0xE1, 0x00, 0x00}));
+    EXPECT_EQ(kro_test::ChunkBytesOf(text).begin()->second, BinaryData({0x61, 0x01, 0xE1, 0x00, 0x00}));
 }
 
 // A zero byte ends a line's text early: the rest is dropped, and noted.

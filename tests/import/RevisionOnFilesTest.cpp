@@ -55,7 +55,7 @@ RevisionTally ExpectRevisionFollowsVisibleWindows(const Data& inData, const Deco
     CaptioningModelPtr model;
     std::string before;
     std::uint64_t revision = 0;
-    for (const auto& entry : inData.GetChunkMap()) {
+    for (const auto& entry : kro_test::ChunkBytesOf(inData)) {
         const TickTime time = entry.first - inData.GetTimeOffset();
         GetModelFromData(inData, time, time, inStream, model);
         if (!model) continue;
@@ -66,7 +66,7 @@ RevisionTally ExpectRevisionFollowsVisibleWindows(const Data& inData, const Deco
         tally.mChanges += changed ? 1 : 0;
         if (changed != moved && ++tally.mMismatches <= 3) {
             std::ostringstream bytes;
-            for (const std::uint8_t byte : entry.second->mData) bytes << std::hex << int(byte) << ' ';
+            for (const std::uint8_t byte : entry.second) bytes << std::hex << int(byte) << ' ';
             ADD_FAILURE() << inName << " at " << time.GetSeconds() << " s (" << bytes.str() << "): visible windows "
                           << (changed ? "changed" : "unchanged") << ", revision " << revision << " -> "
                           << nowRevision << "\nbefore:\n" << before << "now:\n" << now;

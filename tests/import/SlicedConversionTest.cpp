@@ -9,6 +9,7 @@
 #include <krocaptioning/Captioning>
 
 #include "support/CaptionPackets.h"
+#include "support/Tracks.h"
 #include "support/Files.h"
 #include "support/ModelDump.h"
 
@@ -37,8 +38,9 @@ std::string Hash(const CaptioningModelPtr& inModel) {
 // from inFrom on (earlier chunks only prime the decoder).
 void DecodeForward(const Data& inData, const TickTime& inFrom, const DecodeStream& inStream,
                    CaptioningModelPtr& ioModel, std::vector<std::string>& ioHashes) {
-    for (auto entry = inData.GetChunkMap().lower_bound(inFrom); entry != inData.GetChunkMap().end(); ++entry) {
-        GetModelFromData(inData, entry->first, entry->first, inStream, ioModel);
+    const TrackChunks& chunks = inData.GetChunks();
+    for (auto entry = chunks.lower_bound(inFrom); entry != chunks.end(); ++entry) {
+        GetModelFromData(inData, entry.Time(), entry.Time(), inStream, ioModel);
         ioHashes.push_back(Hash(ioModel));
     }
 }
@@ -85,11 +87,11 @@ void ExpectSameHeaders(const FileData& inHeaders, const FileData& inExpected, co
 
 // Same times, same bytes.
 bool SameChunks(const Data& inData, const Data& inExpected) {
-    const Data::ChunkMap& chunks = inData.GetChunkMap();
-    const Data::ChunkMap& expected = inExpected.GetChunkMap();
+    const kro_test::ChunkBytes& chunks = kro_test::ChunkBytesOf(inData);
+    const kro_test::ChunkBytes& expected = kro_test::ChunkBytesOf(inExpected);
     if (chunks.size() != expected.size()) return false;
     for (auto a = chunks.begin(), b = expected.begin(); a != chunks.end(); ++a, ++b) {
-        if (a->first != b->first || !(a->second->mData == b->second->mData)) return false;
+        if (a->first != b->first || !(a->second == b->second)) return false;
     }
     return true;
 }
@@ -175,7 +177,8 @@ void ExpectSlicesMatchWholeBy(const std::filesystem::path& inFile, const char* i
         std::vector<CaptioningModelPtr> models;
         for (const DecodeStream& stream : streams) models.push_back(FreshModel(whole, stream));
         std::vector<std::vector<std::string>> hashes(streams.size());
-        auto expected = whole.GetChunkMap().begin();
+        const kro_test::ChunkBytes wholeChunks = kro_test::ChunkBytesOf(whole);
+        auto expected = wholeChunks.begin();
         std::int32_t count = 0;
         bool identical = true;
         for (;;) {
@@ -189,10 +192,10 @@ void ExpectSlicesMatchWholeBy(const std::filesystem::path& inFile, const char* i
             ASSERT_EQ(slice->GetFormat(), whole.GetFormat()) << what;
             ASSERT_EQ(slice->Get708Flavor(), whole.Get708Flavor()) << what;
             ASSERT_EQ(slice->GetWideAspectRatio(), whole.GetWideAspectRatio()) << what;
-            for (auto own = slice->GetChunkMap().lower_bound(slices.GetFirstTime()); own != slice->GetChunkMap().end();
-                 ++own, ++expected) {
-                if (expected == whole.GetChunkMap().end() || own->first != expected->first ||
-                    !(own->second->mData == expected->second->mData)) {
+            const kro_test::ChunkBytes sliceChunks = kro_test::ChunkBytesOf(*slice, slices.GetFirstTime());
+            for (auto own = sliceChunks.begin(); own != sliceChunks.end(); ++own, ++expected) {
+                if (expected == wholeChunks.end() || own->first != expected->first ||
+                    !(own->second == expected->second)) {
                     identical = false;
                     break;
                 }
@@ -202,7 +205,7 @@ void ExpectSlicesMatchWholeBy(const std::filesystem::path& inFile, const char* i
                 DecodeForward(*slice, slices.GetFirstTime(), streams[s], models[s], hashes[s]);
             }
         }
-        EXPECT_TRUE(expected == whole.GetChunkMap().end()) << what << ": chunks missing";
+        EXPECT_TRUE(expected == wholeChunks.end()) << what << ": chunks missing";
         if (file.mEntries.size() > size * 2) {
             EXPECT_GT(count, 1) << what;
         }
@@ -255,7 +258,7 @@ TEST(Sliced, PacketsSpanningSlicesDecodeAsWhole) {
     Data whole;
     ConvertFileDataToCaptionData(data, whole, kTime_Zero);
     CaptioningModelPtr model;
-    GetModelFromData(whole, kTime_Zero, whole.GetChunkMap().rbegin()->first,
+    GetModelFromData(whole, kTime_Zero, (--whole.GetChunks().end()).Time(),
                      DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service1), model);
     EXPECT_EQ(kro_test::VisibleText(model).substr(0, 8), "AaxyBbxy");
 }
@@ -435,14 +438,14 @@ TEST(Sliced, AFileCutShortAfterOpenGivesWhatItStillHolds) {
         for (DataPtr slice(new Data); slices.NextSlice(*slice); slice = new Data) {
             // Each slice's own chunks (a last slice left without any names
             // a time of the slice before as its first).
-            for (const auto& entry : slice->GetChunkMap()) {
-                if (!(entry.first < slices.GetFirstTime()) && (times.empty() || times.back() < entry.first)) {
-                    times.push_back(entry.first);
+            for (const ChunkView chunk : slice->GetChunks()) {
+                if (!(chunk.mTime < slices.GetFirstTime()) && (times.empty() || times.back() < chunk.mTime)) {
+                    times.push_back(chunk.mTime);
                 }
             }
         }
         std::vector<TickTime> expected;
-        for (const auto& entry : whole.GetChunkMap()) expected.push_back(entry.first);
+        for (const ChunkView chunk : whole.GetChunks()) expected.push_back(chunk.mTime);
         EXPECT_EQ(times, expected);
     }
 }

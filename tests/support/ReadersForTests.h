@@ -3,6 +3,8 @@
 // PacketAssembler and filters chunks through one StreamChunkFilter pass.
 #pragma once
 
+#include <algorithm>
+
 #include "payload/CcDataTriplets.h"
 #include "payload/PacketAssembly.h"
 #include "track/StreamChunkFilter.h"
@@ -49,20 +51,22 @@ inline bool CopyPayloadIfNotEmpty(const BinaryData& inPayload, const DecodeStrea
 }
 
 // Gives outTarget the time of inSource and the stream's bytes of it, as
-// StreamChunkFilter does. When inSource is a chunk of inData, a packet that
-// ends in it is completed from the chunks before it. False when the chunk
-// holds nothing for the stream (outTarget's bytes are then empty).
+// StreamChunkFilter does. When inData holds inSource (a chunk of the same
+// time and bytes), a packet that ends in it is completed from the chunks
+// before it. False when the chunk holds nothing for the stream (outTarget's
+// bytes are then empty).
 inline bool FilterChunkForStream(const Data& inData, const DecodeStream& inStream, const DataChunkPtr& inSource,
                                  DataChunk& outTarget) {
     outTarget.mTime = inSource->mTime;
     outTarget.mData.clear();
     StreamChunkFilter filter(inData, inStream);
-    const Data::ChunkMap& chunks = inData.GetChunkMap();
+    const TrackChunks& chunks = inData.GetChunks();
     const auto position = chunks.find(inSource->mTime);
-    if (position != chunks.end() && position->second == inSource) {
+    const ChunkView source{inSource->mTime, inSource->mData.GetData(), inSource->mData.size()};
+    if (position != chunks.end() && std::equal(source.begin(), source.end(), position->begin(), position->end())) {
         filter.PrimeBefore(position);
     }
-    return filter.Append(*inSource, outTarget.mData);
+    return filter.Append(source, outTarget.mData);
 }
 
 }  // namespace krocaptioning

@@ -5,6 +5,7 @@
 #include <krocaptioning/Captioning>
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,18 @@ inline TickTime Ticks(std::int64_t inTicks) { return TickTime::TicksToTime(inTic
 
 inline DataChunkPtr MakeChunk(const TickTime& inTime, const BinaryData& inData) {
     return DataChunkPtr(new DataChunk(inTime, inData));
+}
+
+// A track's chunks as track time -> bytes, those at or after inFrom: for
+// comparing tracks and slices.
+using ChunkBytes = std::map<TickTime, BinaryData>;
+inline ChunkBytes ChunkBytesOf(const Data& inData, const TickTime& inFrom = kromediatypes::kTime_Min) {
+    ChunkBytes chunks;
+    const TrackChunks& held = inData.GetChunks();
+    for (auto chunk = held.lower_bound(inFrom); chunk != held.end(); ++chunk) {
+        chunks.emplace_hint(chunks.end(), chunk.Time(), (*chunk).CopyBytes());
+    }
+    return chunks;
 }
 
 // A track of one format from payloads at frame numbers of inFrameTicks each

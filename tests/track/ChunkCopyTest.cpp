@@ -15,7 +15,7 @@ using namespace kro_test;
 
 std::vector<std::int64_t> StoredFrames(const Data& inData) {
     std::vector<std::int64_t> frames;
-    for (const auto& entry : inData.GetChunkMap()) frames.push_back(entry.first.GetTicks() / kFrameTicks);
+    for (const ChunkView chunk : inData.GetChunks()) frames.push_back(chunk.mTime.GetTicks() / kFrameTicks);
     return frames;
 }
 
@@ -52,11 +52,11 @@ TEST(ChunkCopy, AddsTheChunksOfTheRangeBothEndsIncluded) {
         target.AddChunksFrom(*source, c.mFirst, c.mLast);
         EXPECT_EQ(StoredFrames(target), c.mFrames);
         EXPECT_EQ(target.GetFormat(), Data::kDataFormat_708);
-        // The handles are shared, not copied.
-        for (const auto& entry : target.GetChunkMap()) {
+        // The bytes are copied as they are.
+        for (const ChunkView chunk : target.GetChunks()) {
             DataChunkPtr original;
-            ASSERT_TRUE(source->GetDataChunk(entry.first, original));
-            EXPECT_EQ(entry.second.get(), original.get());
+            ASSERT_TRUE(source->GetDataChunk(chunk.mTime, original));
+            EXPECT_EQ(chunk.CopyBytes(), original->mData);
         }
     }
 }

@@ -94,7 +94,9 @@ TEST_F(NavigationTest, WalksTheWholeTrackBothWays) {
 TEST_F(NavigationTest, ExactLookup) {
     DataChunkPtr chunk;
     ASSERT_TRUE(mData.GetDataChunk(Seconds(20), chunk));
-    EXPECT_EQ(chunk.get(), mChunks[1].get());
+    EXPECT_NE(chunk.get(), mChunks[1].get()) << "a copy";
+    EXPECT_EQ(chunk->mTime, mChunks[1]->mTime);
+    EXPECT_EQ(chunk->mData, mChunks[1]->mData);
     EXPECT_FALSE(mData.GetDataChunk(Seconds(20) + TickTime::TicksToTime(1), chunk));
     EXPECT_FALSE(chunk);
 }
@@ -149,7 +151,7 @@ TEST_F(NavigationTest, CopyAndAssignment) {
     EXPECT_EQ(target.GetFormat(), Data::kDataFormat_608);
     DataChunkPtr chunk;
     ASSERT_TRUE(target.GetDataChunk(Seconds(17), chunk));
-    EXPECT_EQ(chunk.get(), mChunks[1].get()) << "chunk objects are shared";
+    EXPECT_EQ(chunk->mData, mChunks[1]->mData) << "the chunks are copied";
 
     using namespace kro_test;
     const std::vector<Triplet> data708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));

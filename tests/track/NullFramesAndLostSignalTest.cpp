@@ -328,7 +328,7 @@ TEST(LostSignal, FieldsTakingTurnsAtSixtyFrames) {
     std::map<std::int64_t, Screenful> forward;
     CaptioningModelPtr model;
     DecodeModelForward(*track, TickTime(), Ticks(fifteen * kFrame60), Stream(DecodeStream::kDecode608Stream_CC1), model,
-                       [&](const TickTime& inTime, const DataChunk&, bool) { forward[inTime.GetTicks() / kFrame60] = Screen(model); });
+                       [&](const TickTime& inTime, const ChunkView&, bool) { forward[inTime.GetTicks() / kFrame60] = Screen(model); });
     for (const auto& [frame, screen] : expected) EXPECT_EQ(forward[frame], screen) << "forward at frame " << frame;
 }
 

@@ -28,7 +28,7 @@ DataChunkList Frames(const std::vector<BinaryData>& inPayloads, std::int64_t inF
 
 std::vector<BinaryData> StoredPayloads(const Data& inData) {
     std::vector<BinaryData> payloads;
-    for (const auto& entry : inData.GetChunkMap()) payloads.push_back(entry.second->mData);
+    for (const ChunkView chunk : inData.GetChunks()) payloads.push_back(chunk.CopyBytes());
     return payloads;
 }
 
@@ -121,7 +121,7 @@ TEST(SetData, The608PassBlanksACopyOnlyInTheNextFrame) {
     }
 }
 
-TEST(SetData, StoresHandlesAndKeepsTheFirstChunkAtATime) {
+TEST(SetData, StoresCopiesAndKeepsTheFirstChunkAtATime) {
     const DataChunkPtr a = Chunk(0, {0x41, 0x42});
     const DataChunkPtr b = Chunk(0, {0x43, 0x44});
     const DataChunkPtr c = Chunk(0, {0x45, 0x46});
@@ -131,14 +131,20 @@ TEST(SetData, StoresHandlesAndKeepsTheFirstChunkAtATime) {
     ASSERT_EQ(data.GetChunkCount(), 1u);
     DataChunkPtr stored;
     ASSERT_TRUE(data.GetDataChunk(Frame(0), stored));
-    EXPECT_EQ(stored.get(), a.get()) << "the very object handed in";
+    EXPECT_NE(stored.get(), a.get()) << "a copy of the chunk handed in";
+    EXPECT_EQ(stored->mData, BinaryData({0x41, 0x42, 0x80, 0x80})) << "the first, cleaned up";
+    EXPECT_EQ(a->mData, BinaryData({0x41, 0x42})) << "the chunk handed in is not edited";
     EXPECT_EQ(b->mData, BinaryData({0x43, 0x44})) << "a chunk not stored is not edited";
     EXPECT_EQ(c->mData, BinaryData({0x45, 0x46}));
+    a->mData.assign({0x47, 0x48});
+    ASSERT_TRUE(data.GetDataChunk(Frame(0), stored));
+    EXPECT_EQ(stored->mData, BinaryData({0x41, 0x42, 0x80, 0x80})) << "changing a handle later changes no track";
 
     DataChunkList all = {c};
     data.GetData(all);
     ASSERT_EQ(all.size(), 2u) << "GetData appends";
-    EXPECT_EQ(all[1].get(), a.get());
+    EXPECT_EQ(all[1]->mTime, Frame(0));
+    EXPECT_EQ(all[1]->mData, BinaryData({0x41, 0x42, 0x80, 0x80}));
 }
 
 TEST(SetData, PassRunsInTimeOrderOverTheChunksOfTheCall) {

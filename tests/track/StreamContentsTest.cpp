@@ -150,7 +150,7 @@ TEST(GetStreamDataAt, AFrameWithoutAValidPairOfTheFieldHoldsNoBytes) {
         bool decoded = false;
         CaptioningModelPtr model;
         DecodeModelForward(*data, Frame(1), Frame(1), Of608(stream), model,
-                           [&](const TickTime&, const DataChunk&, bool inDecoded) { decoded = inDecoded; });
+                           [&](const TickTime&, const ChunkView&, bool inDecoded) { decoded = inDecoded; });
         EXPECT_TRUE(decoded) << stream;
     }
 }

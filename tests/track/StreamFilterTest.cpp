@@ -59,7 +59,7 @@ TEST_F(PacketTrack, FilterChunkForStreamLooksBackToThePacketStart) {
 }
 
 TEST_F(PacketTrack, FilterPassPrimedInsidePacketMatchesPassFromStart) {
-    const Data::ChunkMap& map = mData->GetChunkMap();
+    const TrackChunks& map = mData->GetChunks();
     for (std::int64_t first = 0; first < 6; ++first) {
         SCOPED_TRACE(first);
         StreamChunkFilter fromStart(*mData, DecodeStream());
@@ -68,10 +68,10 @@ TEST_F(PacketTrack, FilterPassPrimedInsidePacketMatchesPassFromStart) {
         primed.PrimeBefore(begin);
         for (auto position = map.begin(); position != map.end(); ++position) {
             BinaryData expected;
-            fromStart.Append(*position->second, expected);
-            if (position->first < Frame(first)) continue;
+            fromStart.Append(*position, expected);
+            if (position.Time() < Frame(first)) continue;
             BinaryData actual;
-            primed.Append(*position->second, actual);
+            primed.Append(*position, actual);
             EXPECT_EQ(ToBytes(actual), ToBytes(expected));
         }
     }
@@ -79,9 +79,9 @@ TEST_F(PacketTrack, FilterPassPrimedInsidePacketMatchesPassFromStart) {
 
 TEST_F(PacketTrack, OtherServiceGetsNothing) {
     const DecodeStream service2(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_Service2);
-    for (const auto& [time, chunk] : mData->GetChunkMap()) {
+    for (const ChunkView chunk : mData->GetChunks()) {
         DataChunk target;
-        EXPECT_FALSE(FilterChunkForStream(*mData, service2, chunk, target));
+        EXPECT_FALSE(FilterChunkForStream(*mData, service2, MakeChunk(chunk.mTime, chunk.CopyBytes()), target));
         EXPECT_TRUE(target.mData.empty());
     }
 }

@@ -245,7 +245,7 @@ TEST(Threads, ForwardDecodesOfAFreshTrackAtOnce) {
     const auto decode = [](const Data& inTrack, std::vector<std::string>& outTexts) {
         CaptioningModelPtr model;
         DecodeModelForward(inTrack, kTime_Zero, kromediatypes::kTime_Max, DecodeStream(), model,
-                           [&](const TickTime&, const DataChunk&, bool inDecoded) {
+                           [&](const TickTime&, const ChunkView&, bool inDecoded) {
                                if (inDecoded) outTexts.push_back(kro_test::VisibleText(model));
                            });
     };
@@ -329,7 +329,7 @@ TEST(Threads, DecodesFromScratchOfAFreshTrackAtOnce) {
         }
         CaptioningModelPtr model;
         DecodeModelForward(inTrack, middle, kromediatypes::kTime_Max, inStream, model,
-                           [&](const TickTime&, const DataChunk&, bool inDecoded) {
+                           [&](const TickTime&, const ChunkView&, bool inDecoded) {
                                if (inDecoded) seen.push_back(kro_test::VisibleText(model));
                            });
         return seen;
@@ -454,7 +454,7 @@ TEST(Threads, HandlesMayBeReleasedOnOtherThreads) {
     }
     for (std::thread& thread : threads) thread.join();
     for (const CaptioningModelPtr& model : models) EXPECT_FALSE(model);
-    for (const DataChunkPtr& chunk : chunks) EXPECT_EQ(chunk->GetReferenceCount(), 2);  // the track and `chunks`
+    for (const DataChunkPtr& chunk : chunks) EXPECT_EQ(chunk->GetReferenceCount(), 1);  // `chunks` alone: the track holds copies
 }
 
 }  // namespace

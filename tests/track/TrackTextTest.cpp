@@ -23,10 +23,7 @@ using ChunkDump = std::vector<std::pair<std::int64_t, BinaryData>>;
 
 ChunkDump Dump(const Data& inData) {
     ChunkDump dump;
-    for (const auto& entry : inData.GetChunkMap()) {
-        EXPECT_EQ(entry.first, entry.second->mTime) << "key and chunk time agree";
-        dump.emplace_back(entry.first.GetTicks(), entry.second->mData);
-    }
+    for (const ChunkView chunk : inData.GetChunks()) dump.emplace_back(chunk.mTime.GetTicks(), chunk.CopyBytes());
     return dump;
 }
 
@@ -109,7 +106,7 @@ TEST(TrackText, ReadingReplacesChunksAndKeepsPlacement) {
     EXPECT_EQ(data.GetTimeOffset(), TickTime::TicksToTime(77));
 
     data.SerializeInFromString(u"");
-    EXPECT_TRUE(data.GetChunkMap().empty());
+    EXPECT_TRUE(data.GetChunks().empty());
     EXPECT_EQ(data.GetFormat(), Data::kDataFormat_608) << "an empty text keeps format and flavour";
     EXPECT_EQ(data.Get708Flavor(), Data::kDataFormat708Flavor_608Only);
     EXPECT_EQ(data.GetTimeOffset(), TickTime::TicksToTime(77));
@@ -174,8 +171,8 @@ TEST(TrackText, RoundTrip) {
         std::u16string again;
         second.SerializeOutToString(again);
         EXPECT_EQ(again, written);
-        EXPECT_EQ(first.GetChunkMap().begin()->first.GetTicks(), std::numeric_limits<std::int64_t>::min());
-        EXPECT_EQ(first.GetChunkMap().rbegin()->first.GetTicks(), std::numeric_limits<std::int64_t>::max());
+        EXPECT_EQ(first.GetChunks().begin()->mTime.GetTicks(), std::numeric_limits<std::int64_t>::min());
+        EXPECT_EQ((--first.GetChunks().end())->mTime.GetTicks(), std::numeric_limits<std::int64_t>::max());
     }
 }
 

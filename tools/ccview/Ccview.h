@@ -17,6 +17,7 @@
 namespace ccview {
 
 using krocaptioning::CaptioningModelPtr;
+using krocaptioning::ChunkView;
 using krocaptioning::DataPtr;
 using krocaptioning::DecodeStream;
 using kromediatypes::FrameRate;
@@ -224,10 +225,10 @@ public:
     LineEnd(const Track& inTrack, const Stream& inStream) : mTrack(inTrack), mStream(inStream) {}
     // The chunk at inTime (whose payload the caller has at hand; the stream's
     // pairs are asked of the library) changed the visible text.
-    void Changed(TickTime inTime, const krocaptioning::BinaryData& inPayload);
+    void Changed(TickTime inTime, const krocaptioning::ChunkView& inChunk);
     // The chunk at inTime left the visible text as it was: true when it still
     // belongs to the line whose text changed last.
-    bool Continues(TickTime inTime, const krocaptioning::BinaryData& inPayload);
+    bool Continues(TickTime inTime, const krocaptioning::ChunkView& inChunk);
 
     enum class Kind { kAbsent, kNull, kCharacter, kDoubled, kOther };
 

@@ -133,9 +133,9 @@ void NotDoubled(Track& ioTrack, const std::vector<Stream>& inStreams, std::vecto
     BinaryData pairs;
     ForEachSlice(ioTrack, [&] {
         const Data& data = *ioTrack.mData;
-        const auto& chunks = data.GetChunkMap();
+        const auto& chunks = data.GetChunks();
         for (auto position = chunks.lower_bound(ioTrack.SliceStart()); position != chunks.end(); ++position) {
-            const TickTime time = position->first - data.GetTimeOffset();
+            const TickTime time = position.Time() - data.GetTimeOffset();
             for (std::int32_t field = 1; field <= 2; ++field) {
                 if (!fields[field] || !GetStreamDataAt(data, streams[field - 1], time, pairs)) continue;
                 TickTime& last = previous[field - 1];
@@ -191,8 +191,10 @@ void PayloadFindings(Track& ioTrack, const std::vector<std::string>& inCarried, 
     std::uint32_t fields = 0;
 
     Payload708MakeUp makeUp;
-    const auto visit = [&](TickTime time, const DataChunk& inChunk) {
-        if (!Read708PayloadMakeUp(inChunk.mData, makeUp)) return;
+    BinaryData payload;
+    const auto visit = [&](TickTime time, const ChunkView& inChunk) {
+        payload.assign(inChunk.begin(), inChunk.end());
+        if (!Read708PayloadMakeUp(payload, makeUp)) return;
         const std::int32_t pairs = std::max(makeUp.m608Pairs[0], makeUp.m608Pairs[1]);
         if (pairs > allowed) {
             if (crowded++ == 0) firstCrowded = time;
@@ -219,9 +221,9 @@ void PayloadFindings(Track& ioTrack, const std::vector<std::string>& inCarried, 
     // Each chunk of a slice's own, one slice after the other.
     ForEachSlice(ioTrack, [&] {
         const Data& data = *ioTrack.mData;
-        const auto& chunks = data.GetChunkMap();
+        const auto& chunks = data.GetChunks();
         for (auto position = chunks.lower_bound(ioTrack.SliceStart()); position != chunks.end(); ++position) {
-            if (position->second) visit(position->first - data.GetTimeOffset(), *position->second);
+            visit(position.Time() - data.GetTimeOffset(), *position);
         }
     });
     if (crowded > 0) {

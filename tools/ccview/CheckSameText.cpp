@@ -50,7 +50,7 @@ std::vector<ShownText> ShownTexts(Track& ioTrack, const Stream& inStream) {
         if (texts.empty() || texts.back().mText != current.mText) texts.push_back(current);
     };
     TickTime last = kromediatypes::kTime_Zero;
-    const auto visit = [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+    const auto visit = [&](const TickTime& inTime, const ChunkView&, bool inDecoded) {
         last = inTime;
         if (!inDecoded) return;
         const std::uint64_t now = decoder.Model()->GetRevision();

@@ -111,7 +111,7 @@ public:
         TickTime last;
         // A slice begins with chunks of the slice before, for the decoder.
         ForEachSlice(mTrack, [&] {
-            decoder.Run(mTrack.SliceStart(), [&](const TickTime& inTime, const DataChunk&, bool inDecoded) {
+            decoder.Run(mTrack.SliceStart(), [&](const TickTime& inTime, const ChunkView&, bool inDecoded) {
                 last = inTime;
                 if (!inDecoded) return;
                 CaptioningModel& model = *decoder.Model();

@@ -118,12 +118,13 @@ private:
     // pair placed in a frame of the file can reach across it): true with the
     // time of the first chunk after it, false when there is none (read on).
     bool LastGap(TickTime& outCut) const {
-        const krocaptioning::Data::ChunkMap& held = mHeld->GetChunkMap();
+        const krocaptioning::TrackChunks& held = mHeld->GetChunks();
         const TickTime gap = TickTime::SecondsToTime(0.1);
         if (held.empty()) return false;
-        for (auto later = held.rbegin(), earlier = std::next(later); earlier != held.rend(); ++later, ++earlier) {
-            if (later->first - earlier->first > gap) {
-                outCut = later->first;
+        for (auto later = std::prev(held.end()); later != held.begin(); --later) {
+            const auto earlier = std::prev(later);
+            if (later.Time() - earlier.Time() > gap) {
+                outCut = later.Time();
                 return true;
             }
         }

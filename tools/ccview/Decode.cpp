@@ -30,7 +30,7 @@ bool StreamShowsText(Track& ioTrack, const Stream& inStream) {
     std::uint64_t revision = decoder.Model()->GetRevision();
     bool shows = false;
     CaptionText text;
-    const auto visit = [&](const TickTime&, const krocaptioning::DataChunk&, bool inDecoded) {
+    const auto visit = [&](const TickTime&, const krocaptioning::ChunkView&, bool inDecoded) {
         if (shows || !inDecoded) return;
         const std::uint64_t now = decoder.Model()->GetRevision();
         if (now == revision) return;

@@ -108,12 +108,12 @@ InfoFacts GatherFacts(Track& ioTrack) {
     facts.mRateGuessed = ioTrack.mRateGuessed;
     do {
         const Data& data = *ioTrack.mData;
-        const auto& chunks = data.GetChunkMap();
+        const auto& chunks = data.GetChunks();
         const auto own = chunks.lower_bound(ioTrack.SliceStart());
         facts.mChunks += static_cast<std::size_t>(std::distance(own, chunks.end()));
         if (own != chunks.end()) {
-            if (!facts.mFirst) facts.mFirst = own->first - data.GetTimeOffset();
-            facts.mLast = chunks.rbegin()->first - data.GetTimeOffset();
+            if (!facts.mFirst) facts.mFirst = own.Time() - data.GetTimeOffset();
+            facts.mLast = (--chunks.end()).Time() - data.GetTimeOffset();
         }
         if (HasCaptions(ioTrack)) AddStreamsWithCaptions(ioTrack, facts.mStreams);
     } while (ioTrack.NextSlice());

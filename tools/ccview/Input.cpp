@@ -79,12 +79,12 @@ bool LooksLikeTrackText(const std::string& inHead) {
 
 // The rate whose frame is the smallest spacing of the first chunks.
 void GuessRate(Track& ioTrack) {
-    const auto& chunks = ioTrack.mData->GetChunkMap();
+    const auto& chunks = ioTrack.mData->GetChunks();
     std::int64_t smallest = 0;
     std::size_t seen = 0;
     std::int64_t previous = 0;
-    for (const auto& entry : chunks) {
-        const std::int64_t ticks = entry.first.GetTicks();
+    for (auto entry = chunks.begin(); entry != chunks.end(); ++entry) {
+        const std::int64_t ticks = entry.Time().GetTicks();
         if (seen > 0) {
             // Extreme times (a hand-edited text) must not overflow the difference.
             std::int64_t gap = 0;

@@ -51,7 +51,7 @@ LineEnd::Kind LineEnd::Classify(TickTime inTime, std::uint16_t& outLastPair) con
     return kind;
 }
 
-void LineEnd::Changed(TickTime inTime, const BinaryData&) {
+void LineEnd::Changed(TickTime inTime, const ChunkView&) {
     mOpen = false;
     if (mStream.mIs708) return;
     std::uint16_t pair = 0;
@@ -62,7 +62,7 @@ void LineEnd::Changed(TickTime inTime, const BinaryData&) {
     mLastTime = inTime;
 }
 
-bool LineEnd::Continues(TickTime inTime, const BinaryData&) {
+bool LineEnd::Continues(TickTime inTime, const ChunkView&) {
     if (!mOpen) return false;
     std::uint16_t pair = 0;
     const Kind kind = Classify(inTime, pair);

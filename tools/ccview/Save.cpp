@@ -41,7 +41,7 @@ int RunSave(const SaveOptions& inOptions) {
             out.Stream() << ToUTF8(text.substr(0, text.find(u';', text.find(u';') + 1)));
             first = false;
         }
-        const auto& chunks = data.GetChunkMap();
+        const auto& chunks = data.GetChunks();
         const auto skipped = std::distance(chunks.begin(), chunks.lower_bound(track.SliceStart()));
         out.Stream() << OwnItems(text, static_cast<std::size_t>(skipped));
     } while (track.NextSlice());

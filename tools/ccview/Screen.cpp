@@ -240,10 +240,10 @@ public:
             const krocaptioning::Data& data = *mTrack.mData;
             // A null model starts as the decode from the track's first chunk does.
             krocaptioning::DecodeModelForward(data, mNext, inTime, mStream.mDecodeStream, mModel,
-                                              [](const TickTime&, const krocaptioning::DataChunk&, bool) {});
+                                              [](const TickTime&, const krocaptioning::ChunkView&, bool) {});
             mNext = std::max(mNext, SaturatingAdd(inTime, TickTime::TicksToTime(1)));
-            const auto& chunks = data.GetChunkMap();
-            const bool later = !chunks.empty() && inTime < chunks.rbegin()->first - data.GetTimeOffset();
+            const auto& chunks = data.GetChunks();
+            const bool later = !chunks.empty() && inTime < (--chunks.end()).Time() - data.GetTimeOffset();
             if (later || !mTrack.NextSlice()) return mModel;
             // The next slice begins with chunks of this one, decoded already.
             mNext = mTrack.SliceStart() - mTrack.mData->GetTimeOffset();

@@ -256,7 +256,7 @@ int RunText(const TextOptions& inOptions) {
     LineEnd lineEnd(track, stream);
     do {
         // A slice begins with chunks of the slice before, for the decoder.
-        decoder.Run(track.SliceStart(), [&](const TickTime& inTime, const DataChunk& inChunk, bool inDecoded) {
+        decoder.Run(track.SliceStart(), [&](const TickTime& inTime, const ChunkView& inChunk, bool inDecoded) {
             last = inTime;
             bool changed = false;
             // Only a change of what the model shows can change its text.
@@ -274,8 +274,8 @@ int RunText(const TextOptions& inOptions) {
                 shown.mPlain.swap(text.mPlain);
                 shown.mTagged.swap(text.mTagged);
                 builder.Change(inTime, shown);
-                lineEnd.Changed(inTime, inChunk.mData);
-            } else if (lineEnd.Continues(inTime, inChunk.mData)) {
+                lineEnd.Changed(inTime, inChunk);
+            } else if (lineEnd.Continues(inTime, inChunk)) {
                 builder.Complete(inTime);
             }
         });
