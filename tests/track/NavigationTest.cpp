@@ -96,7 +96,8 @@ TEST_F(NavigationTest, ExactLookup) {
     ASSERT_TRUE(mData.GetDataChunk(Seconds(20), chunk));
     EXPECT_NE(chunk.get(), mChunks[1].get()) << "a copy";
     EXPECT_EQ(chunk->mTime, mChunks[1]->mTime);
-    EXPECT_EQ(chunk->mData, mChunks[1]->mData);
+    EXPECT_EQ(chunk->mData, BinaryData({0x41, 0x41, 0x80, 0x80})) << "cleaned up; the handle given is not";
+    EXPECT_EQ(mChunks[1]->mData, BinaryData({0x41, 0x41}));
     EXPECT_FALSE(mData.GetDataChunk(Seconds(20) + TickTime::TicksToTime(1), chunk));
     EXPECT_FALSE(chunk);
 }
@@ -151,7 +152,10 @@ TEST_F(NavigationTest, CopyAndAssignment) {
     EXPECT_EQ(target.GetFormat(), Data::kDataFormat_608);
     DataChunkPtr chunk;
     ASSERT_TRUE(target.GetDataChunk(Seconds(17), chunk));
-    EXPECT_EQ(chunk->mData, mChunks[1]->mData) << "the chunks are copied";
+    DataChunkPtr original;
+    ASSERT_TRUE(mData.GetDataChunk(Seconds(10), original));
+    EXPECT_EQ(chunk->mTime, original->mTime);
+    EXPECT_EQ(chunk->mData, original->mData) << "the chunks are copied";
 
     using namespace kro_test;
     const std::vector<Triplet> data708 = PacketTriplets(Packet(0, Block(1, BinaryData({0x41}))));
