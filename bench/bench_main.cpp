@@ -52,9 +52,9 @@ const Data& CachedTrack(const std::string& inName) {
 }
 
 std::pair<TickTime, TickTime> TrackSpan(const Data& inTrack) {
-    const Data::ChunkMap& chunks = inTrack.GetChunkMap();
+    const TrackChunks& chunks = inTrack.GetChunks();
     if (chunks.empty()) return {kTime_Zero, kTime_Zero};
-    return {chunks.begin()->first - inTrack.GetTimeOffset(), chunks.rbegin()->first - inTrack.GetTimeOffset()};
+    return {chunks.begin().Time() - inTrack.GetTimeOffset(), (--chunks.end()).Time() - inTrack.GetTimeOffset()};
 }
 
 // Import and conversion as a host does it in one go: straight into the track.
@@ -168,7 +168,7 @@ void BM_Play(benchmark::State& state, const std::string& inName) {
     const DecodeStream stream = DefaultStream();
     std::vector<TickTime> times;
     times.reserve(track.GetChunkCount());
-    for (const auto& entry : track.GetChunkMap()) times.push_back(entry.first - track.GetTimeOffset());
+    for (const ChunkView chunk : track.GetChunks()) times.push_back(chunk.mTime - track.GetTimeOffset());
     double totalMicros = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

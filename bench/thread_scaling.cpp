@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
         DecodeStream(DecodeStream::kDecode608Stream_None, DecodeStream::kDecode708Stream_Service1),
         DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None),
     };
-    const TickTime first = track->GetChunkMap().begin()->first - track->GetTimeOffset();
-    const TickTime last = track->GetChunkMap().rbegin()->first - track->GetTimeOffset();
+    const TickTime first = track->GetChunks().begin().Time() - track->GetTimeOffset();
+    const TickTime last = (--track->GetChunks().end()).Time() - track->GetTimeOffset();
     // Every stream's caches and checkpoints are built before the timing.
     for (const DecodeStream& stream : streams) {
         CaptioningModelPtr model;

@@ -26,8 +26,8 @@ std::string WriteTemporary(const std::uint8_t* inData, std::size_t inSize, const
     return path;
 }
 
-bool SameChunk(const Data::ChunkMap::value_type& inA, const Data::ChunkMap::value_type& inB) {
-    return inA.first == inB.first && inA.second->mData == inB.second->mData;
+bool SameChunk(const ChunkView& inA, const ChunkView& inB) {
+    return inA.mTime == inB.mTime && std::equal(inA.begin(), inA.end(), inB.begin(), inB.end());
 }
 
 bool SameEntry(const CaptionFileEntry& inA, const CaptionFileEntry& inB) {
@@ -59,8 +59,8 @@ void Compare(const std::u16string& inPath, std::size_t inFileSize, std::size_t i
     FileData headers;
     Data track;
     if (!ImportCaptionFileToTrackInBlocks(inPath, kromediatypes::kTime_Zero, inBlockSize, headers, track)) std::abort();
-    const Data::ChunkMap& expected = wholeTrack.GetChunkMap();
-    const Data::ChunkMap& read = track.GetChunkMap();
+    const TrackChunks& expected = wholeTrack.GetChunks();
+    const TrackChunks& read = track.GetChunks();
     if (!SameNotes(headers.mNotes, wholeNotes) ||
         !std::equal(read.begin(), read.end(), expected.begin(), expected.end(), SameChunk)) {
         std::abort();
@@ -73,7 +73,7 @@ void Compare(const std::u16string& inPath, std::size_t inFileSize, std::size_t i
     while (slices.HasNextSlice()) {
         Data slice;
         if (!slices.NextSlice(slice)) std::abort();
-        const Data::ChunkMap& own = slice.GetChunkMap();
+        const TrackChunks& own = slice.GetChunks();
         for (auto chunk = own.lower_bound(slices.GetFirstTime()); chunk != own.end(); ++chunk, ++next) {
             if (next == expected.end() || !SameChunk(*chunk, *next)) std::abort();
         }

@@ -26,21 +26,21 @@ std::string WriteTemporary(const std::uint8_t* inData, std::size_t inSize, const
     return path;
 }
 
-bool SameChunk(const Data::ChunkMap::value_type& inA, const Data::ChunkMap::value_type& inB) {
-    return inA.first == inB.first && inA.second->mData == inB.second->mData;
+bool SameChunk(const ChunkView& inA, const ChunkView& inB) {
+    return inA.mTime == inB.mTime && std::equal(inA.begin(), inA.end(), inB.begin(), inB.end());
 }
 
 // Aborts unless the slices of inPath, inSliceEntries entries each, and the
 // file read straight into a track hold inWhole's chunks.
 void CompareWithSlices(const std::string& inPath, const Data& inWhole, std::size_t inSliceEntries) {
-    const Data::ChunkMap& whole = inWhole.GetChunkMap();
+    const TrackChunks& whole = inWhole.GetChunks();
     SlicedImport slices;
     if (!slices.Open(krocore::UTF8to16(inPath), kromediatypes::kTime_Zero, inSliceEntries)) std::abort();
     auto expected = whole.begin();
     while (slices.HasNextSlice()) {
         Data slice;
         if (!slices.NextSlice(slice)) std::abort();
-        const Data::ChunkMap& own = slice.GetChunkMap();
+        const TrackChunks& own = slice.GetChunks();
         for (auto chunk = own.lower_bound(slices.GetFirstTime()); chunk != own.end(); ++chunk, ++expected) {
             if (expected == whole.end() || !SameChunk(*chunk, *expected)) std::abort();
         }
@@ -49,7 +49,7 @@ void CompareWithSlices(const std::string& inPath, const Data& inWhole, std::size
     FileData headers;
     Data direct;
     if (!ImportCaptionFileToTrack(krocore::UTF8to16(inPath), kromediatypes::kTime_Zero, headers, direct)) std::abort();
-    const Data::ChunkMap& read = direct.GetChunkMap();
+    const TrackChunks& read = direct.GetChunks();
     if (read.size() != whole.size() || !std::equal(read.begin(), read.end(), whole.begin(), SameChunk)) std::abort();
 }
 
@@ -60,10 +60,10 @@ void Exercise(const std::string& inPath, std::size_t inSliceEntries) {
     std::vector<ImportNote> notes = fileData.mNotes;
     ConvertFileDataToCaptionData(fileData, track, kromediatypes::kTime_Zero, notes);
     CompareWithSlices(inPath, track, inSliceEntries);
-    const Data::ChunkMap& chunks = track.GetChunkMap();
+    const TrackChunks& chunks = track.GetChunks();
     if (chunks.empty()) return;
-    const TickTime first = chunks.begin()->first;
-    const TickTime last = chunks.rbegin()->first;
+    const TickTime first = chunks.begin().Time();
+    const TickTime last = (--chunks.end()).Time();
     const TickTime times[] = {first, TickTime::TicksToTime(first.GetTicks() / 2 + last.GetTicks() / 2), last,
                               last + TickTime::SecondsToTime(1.0)};
     const DecodeStream streams[] = {

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const std::string content = newline == std::string::npos ? std::string() : bytes.substr(newline + 1);
     try {
         const Track track = TrackFromContent("-", "", content);
-        const auto& chunks = track.mData->GetChunkMap();
-        for (const TickTime at : {chunks.empty() ? TickTime() : chunks.begin()->first,
-                                  chunks.empty() ? TickTime() : chunks.rbegin()->first, kromediatypes::kTime_Min,
+        const auto& chunks = track.mData->GetChunks();
+        for (const TickTime at : {chunks.empty() ? TickTime() : chunks.begin().Time(),
+                                  chunks.empty() ? TickTime() : (--chunks.end()).Time(), kromediatypes::kTime_Min,
                                   kromediatypes::kTime_Max}) {
             FormatTimecode(at, track);
             FormatClock(at, ',');

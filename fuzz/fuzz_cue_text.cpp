@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
         Data track;
         CaptionEncodeReport report;
         if (!Encode608Track(file.mCues, options, track, report)) std::abort();
-        for (const auto& entry : track.GetChunkMap()) {
-            if (entry.second->mData.size() != 4) std::abort();
+        for (const ChunkView entry : track.GetChunks()) {
+            if (entry.size() != 4) std::abort();
         }
     }
     return 0;

@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     // One CDP a frame: the chunks at least a frame apart, in time order.
     const std::int64_t frameTicks = TickTime::FrameDuration(options.mFrameRate).GetTicks();
     std::int64_t last = INT64_MIN;
-    for (const auto& entry : track.GetChunkMap()) {
-        if (last != INT64_MIN && entry.first.GetTicks() - last < frameTicks - 1) std::abort();
-        last = entry.first.GetTicks();
+    for (const ChunkView entry : track.GetChunks()) {
+        if (last != INT64_MIN && entry.mTime.GetTicks() - last < frameTicks - 1) std::abort();
+        last = entry.mTime.GetTicks();
     }
     if (options.mService > 6 || track.GetChunkCount() == 0) return 0;
     // The service and the 608 stream decoded from start to end.
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     for (const DecodeStream& stream : {DecodeStream(DecodeStream::kDecode608Stream_None, service),
                                        DecodeStream(DecodeStream::kDecode608Stream_CC1, DecodeStream::kDecode708Stream_None)}) {
         CaptioningModelPtr model;
-        DecodeModelForward(track, track.GetChunkMap().begin()->first, track.GetChunkMap().rbegin()->first, stream, model,
+        DecodeModelForward(track, track.GetChunks().begin().Time(), (--track.GetChunks().end()).Time(), stream, model,
                            [](const TickTime&, const ChunkView&, bool) {});
     }
     return 0;

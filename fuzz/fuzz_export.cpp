@@ -10,6 +10,7 @@
 
 #include <krocaptioning/Captioning>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,8 @@ constexpr kromediatypes::TimeDisplay kDisplays[] = {
 BinaryData Triplets(const Data& inTrack) {
     BinaryData all;
     BinaryData joined;
-    for (const auto& entry : inTrack.GetChunkMap()) {
-        const BinaryData& payload = entry.second->mData;
+    for (const ChunkView entry : inTrack.GetChunks()) {
+        const BinaryData payload = entry.CopyBytes();
         if (inTrack.GetFormat() == Data::kDataFormat_608) {
             for (std::size_t at = 0; at < 4; at += 2) {
                 all.insert(all.end(), {static_cast<std::uint8_t>(at == 0 ? 0xFC : 0xFD),
@@ -118,11 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     }
     if (Triplets(back) != Triplets(track)) std::abort();
     if (!is608 && kromediatypes::GetFrameRateForTimeDisplay(target, kromediatypes::kFrameRate_Zero) == rate) {
-        const Data::ChunkMap& original = track.GetChunkMap();
-        const Data::ChunkMap& read = back.GetChunkMap();
+        const TrackChunks& original = track.GetChunks();
+        const TrackChunks& read = back.GetChunks();
         if (original.size() != read.size()) std::abort();
         for (auto a = original.begin(), b = read.begin(); a != original.end(); ++a, ++b) {
-            if (a->first != b->first || a->second->mData != b->second->mData) std::abort();
+            if (a->mTime != b->mTime || !std::equal(a->begin(), a->end(), b->begin(), b->end())) std::abort();
         }
     }
     return 0;
