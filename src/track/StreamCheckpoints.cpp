@@ -17,9 +17,11 @@ namespace {
 // fewer entries than this costs less than looking at the model's size.
 constexpr std::size_t kLeastEntriesBetween = 8;
 // The checkpoints of one stream hold at most one byte for this many bytes of
-// the track's chunks: a host scrubbing up to three streams of a track holds no
-// more in checkpoints than in chunks.
+// the track's chunks, and kCheckpointBytesPerChunk more for each chunk: the
+// chunks are stored compactly (16 bytes a 608 frame), and checkpoints about
+// every 40 frames' worth keep a decode from scratch short.
 constexpr std::size_t kChunkBytesPerCheckpointByte = 3;
+constexpr std::size_t kCheckpointBytesPerChunk = 40;
 
 // About what an allocator hands out for inSize bytes: 16-byte steps.
 constexpr std::size_t HeapBlock(std::size_t inSize) { return (inSize + 15) / 16 * 16; }
@@ -114,7 +116,9 @@ const StreamCheckpoints* StreamIndexAccess::Checkpoints(const Data& inData, cons
             const StreamIndex* const index = Find(inData, inStream);
             if (index != nullptr) {
                 const std::size_t entries = std::max<std::size_t>(index->GetEntryCount(), 1);
-                const std::size_t perEntry = ChunkBytes(inData) / kChunkBytesPerCheckpointByte / entries;
+                const std::size_t budget = ChunkBytes(inData) / kChunkBytesPerCheckpointByte +
+                                           kCheckpointBytesPerChunk * inData.GetChunkCount();
+                const std::size_t perEntry = budget / entries;
                 const TrackDecoder decoder = StreamChunkFilter(inData, inStream).GetDecoder();
                 cache.mCheckpoints = std::make_shared<const StreamCheckpoints>(*index, decoder, inStream, perEntry);
             }

@@ -195,9 +195,10 @@ std::size_t ExpectScratchEqualsForward(const Data& inTrack, const DecodeStream& 
     for (; next != times.end(); ++next) compare(*next, Everything(forward));
     EXPECT_EQ(mismatches, 0u);
 
-    // The checkpoints of a stream hold at most a third of the chunks' bytes.
+    // The checkpoints of a stream hold at most a third of the chunks' bytes
+    // and 40 bytes a chunk.
     const Data::MemoryUse use = inTrack.GetMemoryUse(inStream);
-    EXPECT_LE(use.mCheckpointBytes * 3, use.mChunkBytes);
+    EXPECT_LE(use.mCheckpointBytes, use.mChunkBytes / 3 + 40 * inTrack.GetChunkCount());
     return showing;
 }
 
