@@ -4,6 +4,7 @@
 #include "import/ImportInBlocks.h"
 #include "support/Files.h"
 #include "support/ImportValues.h"
+#include "support/Tracks.h"
 
 #include <krocaptioning/CaptionImport>
 
@@ -74,14 +75,8 @@ TEST(SCCWords, EveryReadingTakesTheSameWordsAndNotesAtEveryBlockSize) {
             Data track;
             ASSERT_TRUE(ImportCaptionFileToTrackInBlocks(path, kromediatypes::kTime_Zero, size, headers, track));
             EXPECT_EQ(ValuesOf(headers.mNotes), ValuesOf(wholeNotes));
-            const Data::ChunkMap& expected = wholeTrack.GetChunkMap();
-            ASSERT_EQ(track.GetChunkMap().size(), expected.size());
-            auto wanted = expected.begin();
-            for (const auto& chunk : track.GetChunkMap()) {
-                EXPECT_EQ(chunk.first, wanted->first);
-                EXPECT_EQ(chunk.second->mData, wanted->second->mData);
-                ++wanted;
-            }
+            const kro_test::ChunkBytes expected = kro_test::ChunkBytesOf(wholeTrack);
+            EXPECT_EQ(kro_test::ChunkBytesOf(track), expected);
             SlicedImport slices;
             ASSERT_TRUE(SlicedImportAccess::Open(slices, path, kromediatypes::kTime_Zero, 2, size));
             EXPECT_EQ(ValuesOf(slices.GetHeaders().mNotes), notes);
@@ -89,11 +84,10 @@ TEST(SCCWords, EveryReadingTakesTheSameWordsAndNotesAtEveryBlockSize) {
             while (slices.HasNextSlice()) {
                 Data slice;
                 if (!slices.NextSlice(slice)) break;
-                const Data::ChunkMap& own = slice.GetChunkMap();
-                for (auto at = own.lower_bound(slices.GetFirstTime()); at != own.end(); ++at) {
-                    const auto found = expected.find(at->first);
-                    ASSERT_NE(found, expected.end()) << at->first.GetTicks();
-                    EXPECT_EQ(at->second->mData, found->second->mData);
+                for (const auto& [time, bytes] : kro_test::ChunkBytesOf(slice, slices.GetFirstTime())) {
+                    const auto found = expected.find(time);
+                    ASSERT_NE(found, expected.end()) << time.GetTicks();
+                    EXPECT_EQ(bytes, found->second);
                     ++chunks;
                 }
             }
