@@ -1,10 +1,13 @@
 #include "encode/CdpFrames.h"
 
-#include <utility>
+#include "track/TrackBuilder.h"
 
 namespace krocaptioning {
 
-bool CdpFrames::SetRate(const kromediatypes::FrameRate& inRate) { return CdpLayoutForRate(inRate, mLayout); }
+bool CdpFrames::SetRate(const kromediatypes::FrameRate& inRate) {
+    TrackBuilder::Reset(mTrack, Data::kDataFormat_708, Data::kDataFormat708Flavor_None, false);
+    return CdpLayoutForRate(inRate, mLayout);
+}
 
 void CdpFrames::AddFrame(const TickTime& inTime, const BinaryData* inPairs, const BinaryData& in708Triplets) {
     mTriplets.clear();
@@ -17,16 +20,23 @@ void CdpFrames::AddFrame(const TickTime& inTime, const BinaryData* inPairs, cons
         }
     }
     mTriplets.insert(mTriplets.end(), in708Triplets.begin(), in708Triplets.end());
-    DataChunkPtr chunk(new DataChunk());
-    chunk->mTime = inTime;
-    BuildCdpPayload(mTriplets, mLayout, chunk->mData);
-    mChunks.push_back(std::move(chunk));
+    BuildCdpPayload(mTriplets, mLayout, mPayload);
+    TrackBuilder::AddChunk(mTrack, Data::kDataFormat_708, inTime, mPayload);
 }
 
 void CdpFrames::MoveInto(Data& outTrack) {
-    outTrack.SetData(Data::kDataFormat_708, mChunks);
-    mChunks.clear();
-    mChunks.shrink_to_fit();
+    if (outTrack.GetChunkCount() == 0) {
+        TrackBuilder::MoveChunks(mTrack, outTrack);
+        return;
+    }
+    // A track that holds chunks already takes the frames beside them.
+    BinaryData bytes;
+    for (const ChunkView chunk : mTrack.GetChunks()) {
+        bytes.assign(chunk.begin(), chunk.end());
+        TrackBuilder::AddChunk(outTrack, Data::kDataFormat_708, chunk.mTime, bytes);
+    }
+    TrackBuilder::ChunksAdded(outTrack);
+    TrackBuilder::Reset(mTrack, Data::kDataFormat_708, Data::kDataFormat708Flavor_None, false);
 }
 
 }  // namespace krocaptioning

@@ -23,15 +23,18 @@ public:
     // field 2 pairs (a missing byte is a 608 null), or is null for a frame
     // that carries no 608 data; in708Triplets the packet triplets.
     void AddFrame(const TickTime& inTime, const BinaryData* inPairs, const BinaryData& in708Triplets);
-    std::size_t GetFrameCount() const { return mChunks.size(); }
+    std::size_t GetFrameCount() const { return mTrack.GetChunkCount(); }
 
     // Hands the frames to outTrack (a 708 track) and forgets them.
     void MoveInto(Data& outTrack);
 
 private:
     CdpLayout mLayout{};
-    DataChunkList mChunks;
+    // The frames are stored as they come, each CDP built in one buffer that
+    // serves every frame.
+    Data mTrack;
     BinaryData mTriplets;
+    BinaryData mPayload;
 };
 
 }  // namespace krocaptioning

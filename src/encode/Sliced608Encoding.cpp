@@ -42,19 +42,16 @@ bool Sliced608Encoding::NextSlice(Data& outData) {
     // no run of consecutive frames (a doubled code among them) is cut.
     std::size_t end = state.mNext + std::min(state.mSliceFrames, pairs.size() - state.mNext);
     while (end < pairs.size() && pairs[end].mFrame == pairs[end - 1].mFrame + 1) ++end;
-    DataChunkList chunks;
-    chunks.reserve(end - state.mNext);
-    for (std::size_t i = state.mNext; i < end; ++i) {
-        DataChunkPtr chunk(new DataChunk());
-        chunk->mTime = TickTime::TicksToTime(pairs[i].mFrame * state.mFrameTicks);
-        // Room for both fields: storing the chunk lays it out as field 1 + field 2.
-        chunk->mData.reserve(4);
-        chunk->mData.push_back(pairs[i].mFirst);
-        chunk->mData.push_back(pairs[i].mSecond);
-        chunks.push_back(std::move(chunk));
-    }
     outData = Data();
-    TrackBuilder::SetData(outData, Data::kDataFormat_608, chunks, state.mPass);
+    TrackBuilder::Reset(outData, Data::kDataFormat_608, Data::kDataFormat708Flavor_None, false);
+    // Each pair is stored as it is made, cleaned up from the state the slice
+    // before left, through one buffer.
+    BinaryData bytes;
+    for (std::size_t i = state.mNext; i < end; ++i) {
+        bytes.assign({pairs[i].mFirst, pairs[i].mSecond});
+        TrackBuilder::AddChunk(outData, Data::kDataFormat_608, TickTime::TicksToTime(pairs[i].mFrame * state.mFrameTicks),
+                               bytes, &state.mPass);
+    }
     state.mNext = end;
     state.mGiven = true;
     return true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace krocaptioning {
@@ -126,6 +127,15 @@ void TrackBuilder::Reset(Data& ioData, Data::DataFormat inFormat, Data::DataForm
 }
 
 void TrackBuilder::ChunksAdded(Data& ioData) { ioData.DropStreamCaches(); }
+
+void TrackBuilder::MoveChunks(Data& ioFrom, Data& ioTo) {
+    ioTo.mChunks = std::move(ioFrom.mChunks);
+    ioTo.mFormat = ioFrom.mFormat;
+    ioTo.mFlavor = ioFrom.mFlavor;
+    ioTo.mWideAspectRatio = ioFrom.mWideAspectRatio;
+    ioTo.DropStreamCaches();
+    Reset(ioFrom, ioFrom.mFormat, Data::kDataFormat708Flavor_None, false);
+}
 
 void TrackBuilder::Grow708Flavor(const BinaryData& inPayload, Data::DataFormat708Flavor& ioFlavor,
                                      bool& ioWide) {

@@ -56,6 +56,10 @@ public:
     // Gives a slice the flavour and wide flag of the whole track before its
     // chunks are stored (SetData only adds to them).
     static void SetFlavor(Data& ioData, Data::DataFormat708Flavor inFlavor, bool inWide);
+    // Hands the chunks of ioFrom, with its format, flavour and wide flag, to
+    // ioTo (a track without chunks: its time offset stays) and leaves ioFrom
+    // empty, of the same format, as new otherwise.
+    static void MoveChunks(Data& ioFrom, Data& ioTo);
 };
 
 }  // namespace krocaptioning
