@@ -39,6 +39,14 @@ FrameClock::FrameClock(const kromediatypes::FrameRate& inRate, kromediatypes::Ti
                                                &ticksPerFrameTimesNumerator) &&
                        ticksPerFrameTimesNumerator % numerator == 0;
     if (mWholeTickFrames) mFrameTicks = ticksPerFrameTimesNumerator / numerator;
+    // The first second of a timecode drops no frame: its length is the count of frames a second.
+    for (std::int64_t frame = 1; mWholeTickFrames && frame <= 1000; ++frame) {
+        const kromediatypes::TimecodeFields fields = kromediatypes::TimecodeFieldsOfFrame(frame, mRate, mDisplay);
+        if (fields.mFrames == 0) {
+            mFramesPerSecond = fields.mSeconds == 1 && fields.mMinutes == 0 && fields.mHours == 0 ? frame : 0;
+            break;
+        }
+    }
 }
 
 bool FrameClock::FailPastEnd(std::int64_t inFrame, CaptionExportReport& ioReport) const {
@@ -96,14 +104,23 @@ TickTime FrameClock::TimeOf(std::int64_t inFrame) const {
 
 namespace {
 
+// The two digits of a field from outText on; where they end.
+char* WriteTwoDigits(std::int64_t inValue, char* outText) {
+    outText[0] = static_cast<char>('0' + inValue / 10);
+    outText[1] = static_cast<char>('0' + inValue % 10);
+    return outText + 2;
+}
+
 void AppendTwoDigits(std::int64_t inValue, std::string& ioText) {
     if (inValue >= 0 && inValue < 100) {
-        ioText += static_cast<char>('0' + inValue / 10);
-        ioText += static_cast<char>('0' + inValue % 10);
+        char digits[2];
+        ioText.append(digits, static_cast<std::size_t>(WriteTwoDigits(inValue, digits) - digits));
     } else {
         ioText += std::to_string(inValue);
     }
 }
+
+bool TwoDigits(std::int64_t inValue) { return inValue >= 0 && inValue < 100; }
 
 }  // namespace
 
@@ -116,16 +133,40 @@ std::string FrameClock::TimecodeOf(std::int64_t inFrame, bool inColonOnly) const
 void FrameClock::AppendTimecode(std::int64_t inFrame, bool inColonOnly, std::string& ioText) const {
     // The fields of TimeToTimecode, spelt out here: a file writes one a line.
     const bool counted = mWholeTickFrames && inFrame >= 0 && inFrame <= mEndFrame;
-    const kromediatypes::TimecodeFields fields = counted
-                                                     ? kromediatypes::TimecodeFieldsOfFrame(inFrame, mRate, mDisplay)
-                                                     : kromediatypes::TimecodeFieldsOf(TimeOf(inFrame), mRate, mDisplay);
+    kromediatypes::TimecodeFields fields;
+    if (counted && inFrame == mLastFrame + 1 && mLastFields.mFrames + 1 < mFramesPerSecond) {
+        fields = mLastFields;
+        ++fields.mFrames;
+    } else {
+        fields = counted ? kromediatypes::TimecodeFieldsOfFrame(inFrame, mRate, mDisplay)
+                         : kromediatypes::TimecodeFieldsOf(TimeOf(inFrame), mRate, mDisplay);
+    }
+    if (counted) {
+        mLastFrame = inFrame;
+        mLastFields = fields;
+    }
+    const char frameSeparator = fields.mDrop && !inColonOnly ? ';' : ':';
+    if (!fields.mNegative && TwoDigits(fields.mHours) && TwoDigits(fields.mMinutes) && TwoDigits(fields.mSeconds) &&
+        TwoDigits(fields.mFrames)) {
+        // The common case in one piece: HH:MM:SS:FF.
+        char text[11];
+        char* out = WriteTwoDigits(fields.mHours, text);
+        *out++ = ':';
+        out = WriteTwoDigits(fields.mMinutes, out);
+        *out++ = ':';
+        out = WriteTwoDigits(fields.mSeconds, out);
+        *out++ = frameSeparator;
+        out = WriteTwoDigits(fields.mFrames, out);
+        ioText.append(text, static_cast<std::size_t>(out - text));
+        return;
+    }
     if (fields.mNegative) ioText += '-';
     AppendTwoDigits(fields.mHours, ioText);
     ioText += ':';
     AppendTwoDigits(fields.mMinutes, ioText);
     ioText += ':';
     AppendTwoDigits(fields.mSeconds, ioText);
-    ioText += fields.mDrop && !inColonOnly ? ';' : ':';
+    ioText += frameSeparator;
     AppendTwoDigits(fields.mFrames, ioText);
 }
 

@@ -5,6 +5,8 @@
 
 #include <krocaptioning/CaptionExport>
 
+#include "platform/TimecodeFields.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,6 +78,12 @@ private:
     // again and its timecode can be counted from the frame itself.
     bool mWholeTickFrames = false;
     std::int64_t mFrameTicks = 0;  // the ticks of a frame then
+    // Files write frame after frame: the fields of the frame named last, so
+    // that the next frame within its second only counts one frame on. A
+    // clock serves one writer at a time.
+    std::int64_t mFramesPerSecond = 0;  // the timecode's frames a second; 0: always counted from scratch
+    mutable std::int64_t mLastFrame = -2;
+    mutable kromediatypes::TimecodeFields mLastFields;
 };
 
 // Calls inVisit(caller time, payload) for every chunk of the track in time

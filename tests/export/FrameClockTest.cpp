@@ -70,6 +70,23 @@ TEST(FrameClock, TimecodeOfAFrameIsThatOfItsTime) {
     }
 }
 
+// A writer names frame after frame, and the clock counts on from the frame
+// it named last: each such timecode is that of a clock that named no other.
+TEST(FrameClock, FrameAfterFrameNamesEachAsAlone) {
+    for (const ClockCase& clockCase : kClockCases) {
+        SCOPED_TRACE(clockCase.mName);
+        const FrameRate rate = kromediatypes::GetFrameRateForTimeDisplay(clockCase.mDisplay, FrameRate());
+        const FrameClock clock(rate, clockCase.mDisplay);
+        const std::int32_t nominal = kromediatypes::GetNominalFramesForTimeDisplay(clockCase.mDisplay);
+        std::string text;
+        for (const std::int64_t frame : FramesToLookAt(clock, nominal)) {
+            text.clear();
+            clock.AppendTimecode(frame, false, text);
+            ASSERT_EQ(text, FrameClock(rate, clockCase.mDisplay).TimecodeOf(frame)) << "frame " << frame;
+        }
+    }
+}
+
 TEST(FrameClock, FrameOfATimeIsTheNearestFrame) {
     using kromediatypes::platform::TicksToFrameFloor;
     for (const ClockCase& clockCase : kClockCases) {
