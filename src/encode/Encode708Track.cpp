@@ -198,16 +198,24 @@ TextAttributes CellAttributes(const CueCell& inCell) {
     return attributes;
 }
 
-// The caption's cells in a window of their own (rows and columns from its
-// upper-left corner), for the screen writer to copy.
-CaptioningModelWindowPtr MakeCaptionWindow(const LaidCaption& inCaption) {
+// A window of its own for captions' cells, which the screen writer copies.
+CaptioningModelWindowPtr MakeCaptionWindow() {
     CaptioningModelPtr scratch(new CaptioningModel());
     scratch->DefineWindow(0);
-    CaptioningModelWindowPtr window = scratch->GetWindow(0);
+    return scratch->GetWindow(0);
+}
+
+// The caption's cells in ioWindow (rows and columns from its upper-left
+// corner), in place of the cells it held: its rows and cells are reused, so
+// that a day of captions does not make and free each cell anew.
+void FillCaptionWindow(const LaidCaption& inCaption, CaptioningModelWindow& ioWindow) {
+    for (std::int32_t rowID = 0; rowID < kRowSlots; ++rowID) {
+        if (const CaptioningModelRowPtr row = ioWindow.GetRow(rowID)) row->DeleteAllCells();
+    }
     for (std::size_t row = 0; row < inCaption.mRows.size(); ++row) {
         const std::int32_t rowID = static_cast<std::int32_t>(row);
-        window->CreateRow(rowID);
-        const CaptioningModelRowPtr cells = window->GetRow(rowID);
+        if (!ioWindow.PeekRow(rowID)) ioWindow.CreateRow(rowID);
+        const CaptioningModelRowPtr cells = ioWindow.GetRow(rowID);
         std::int32_t column = inCaption.mColumnOf[row];
         for (const CueCell& cell : inCaption.mRows[row]) {
             cells->CreateCell(column);
@@ -215,7 +223,6 @@ CaptioningModelWindowPtr MakeCaptionWindow(const LaidCaption& inCaption) {
             ++column;
         }
     }
-    return window;
 }
 
 TargetWindow708 CaptionTarget(const LaidCaption& inCaption, const CaptioningModelWindow& inWindow, bool inVisible) {
@@ -272,7 +279,8 @@ void Sliced708Encoding::State::Update(std::int64_t inFrame, bool inLoad, const T
         if (inFrame >= caption.mEnd) continue;
         const std::size_t id = i % kCaptionWindows;
         if (!mWindows[id] || mWindowCaption[id] != i) {
-            mWindows[id] = MakeCaptionWindow(caption);
+            if (!mWindows[id]) mWindows[id] = MakeCaptionWindow();
+            FillCaptionWindow(caption, *mWindows[id]);
             mWindowCaption[id] = i;
         }
         target[id] = CaptionTarget(caption, *mWindows[id], inFrame >= caption.mStart);
