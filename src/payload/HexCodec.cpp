@@ -147,6 +147,12 @@ struct CompressedForm {
     // The row of a letter, in either case, by the low 8 bits of the character.
     std::array<std::uint8_t, 256> mRowOfLetter{};
     std::array<Expansion, kRowCount> mExpansions{};
+    // Each row's unit as the bytes of a little-endian word and the mask of
+    // its size, so that the encoder tests a unit with one load; and the
+    // bytes the row stands for.
+    std::array<std::uint32_t, kRowCount> mUnitWord{};
+    std::array<std::uint32_t, kRowCount> mUnitMask{};
+    std::array<std::uint8_t, kRowCount> mRowSize{};
 };
 
 constexpr CompressedForm MakeForm(const SubstitutionRows& inRows) {
@@ -172,6 +178,11 @@ constexpr CompressedForm MakeForm(const SubstitutionRows& inRows) {
         form.mRowOfLetter[letter] = static_cast<std::uint8_t>(row);
         form.mRowOfLetter[letter - u'A' + u'a'] = static_cast<std::uint8_t>(row);
         const SubstitutionRow& source = inRows[row];
+        for (std::size_t i = 0; i < source.mUnitSize; ++i) {
+            form.mUnitWord[row] |= static_cast<std::uint32_t>(source.mUnit[i]) << (8 * i);
+            form.mUnitMask[row] |= std::uint32_t{0xFF} << (8 * i);
+        }
+        form.mRowSize[row] = static_cast<std::uint8_t>(source.mUnitSize * source.mRepeats);
         Expansion& expansion = form.mExpansions[row];
         for (std::size_t repeat = 0; repeat < source.mRepeats; ++repeat) {
             for (std::size_t i = 0; i < source.mUnitSize; ++i) expansion.mBytes[expansion.mSize++] = source.mUnit[i];
@@ -230,6 +241,15 @@ void FinishText(String& ioText, const typename String::value_type* inWritten) {
     ioText.resize(static_cast<std::size_t>(inWritten - ioText.data()));
 }
 
+// A word loaded from memory as if its bytes were little-endian.
+std::uint32_t LittleEndian(std::uint32_t inWord) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap32(inWord);
+#else
+    return inWord;
+#endif
+}
+
 bool UnitAt(const SubstitutionRow& inRow, const std::uint8_t* inPosition) {
     for (std::size_t i = 0; i < inRow.mUnitSize; ++i) {
         if (inPosition[i] != inRow.mUnit[i]) return false;
@@ -246,11 +266,23 @@ inline const SubstitutionRow* FindRow(const CompressedForm& inForm, const std::u
     if (row == kNoRow) return nullptr;
     const SubstitutionRow& group = inForm.mRows[row];
     const std::size_t unitSize = group.mUnitSize;
+    const std::uint32_t word = inForm.mUnitWord[row];
+    const std::uint32_t mask = inForm.mUnitMask[row];
     std::size_t units = 0;
-    for (const std::uint8_t* at = inPosition; units < group.mRepeats && static_cast<std::size_t>(inEnd - at) >= unitSize &&
-                                              UnitAt(group, at);
-         at += unitSize) {
+    const std::uint8_t* at = inPosition;
+    // Where a whole word is left to read, a unit is tested in one load.
+    while (units < group.mRepeats && static_cast<std::size_t>(inEnd - at) >= kLargestUnit) {
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, at, kLargestUnit);
+        if ((LittleEndian(bytes) & mask) != word) break;
         ++units;
+        at += unitSize;
+    }
+    if (units < group.mRepeats && static_cast<std::size_t>(inEnd - at) < kLargestUnit) {
+        for (; units < group.mRepeats && static_cast<std::size_t>(inEnd - at) >= unitSize && UnitAt(group, at);
+             at += unitSize) {
+            ++units;
+        }
     }
     const std::uint8_t taken = inForm.mRowOfUnits[row][units];
     return taken == kNoRow ? nullptr : &inForm.mRows[taken];
@@ -278,8 +310,6 @@ void WalkCompressed(const CompressedForm& inForm, const std::u16string& inText, 
     }
 }
 
-std::size_t RowSize(const SubstitutionRow& inRow) { return static_cast<std::size_t>(inRow.mUnitSize) * inRow.mRepeats; }
-
 }  // namespace
 
 void EncodeHex(const BinaryData& inBytes, std::u16string& ioText) {
@@ -305,7 +335,7 @@ void EncodeWithForm(const CompressedForm& inForm, const std::uint8_t* inBytes, s
         }
         if (const SubstitutionRow* row = FindRow(inForm, position, end)) {
             *out++ = static_cast<Char>(row->mLetter);
-            position += RowSize(*row);
+            position += inForm.mRowSize[static_cast<std::size_t>(row - inForm.mRows.data())];
         } else {
             out = WriteHexByte(*position++, kUpperDigits, out);
         }
