@@ -24,19 +24,6 @@ void CdpFrames::AddFrame(const TickTime& inTime, const BinaryData* inPairs, cons
     TrackBuilder::AddChunk(mTrack, Data::kDataFormat_708, inTime, mPayload);
 }
 
-void CdpFrames::MoveInto(Data& outTrack) {
-    if (outTrack.GetChunkCount() == 0) {
-        TrackBuilder::MoveChunks(mTrack, outTrack);
-        return;
-    }
-    // A track that holds chunks already takes the frames beside them.
-    BinaryData bytes;
-    for (const ChunkView chunk : mTrack.GetChunks()) {
-        bytes.assign(chunk.begin(), chunk.end());
-        TrackBuilder::AddChunk(outTrack, Data::kDataFormat_708, chunk.mTime, bytes);
-    }
-    TrackBuilder::ChunksAdded(outTrack);
-    TrackBuilder::Reset(mTrack, Data::kDataFormat_708, Data::kDataFormat708Flavor_None, false);
-}
+void CdpFrames::MoveInto(Data& outTrack) { TrackBuilder::MoveChunks(mTrack, outTrack); }
 
 }  // namespace krocaptioning

@@ -25,7 +25,8 @@ public:
     void AddFrame(const TickTime& inTime, const BinaryData* inPairs, const BinaryData& in708Triplets);
     std::size_t GetFrameCount() const { return mTrack.GetChunkCount(); }
 
-    // Hands the frames to outTrack (a 708 track) and forgets them.
+    // Hands the frames to outTrack (a new track: it becomes a 708 track of
+    // these frames, keeping its time offset) and forgets them.
     void MoveInto(Data& outTrack);
 
 private:

@@ -39,7 +39,8 @@ public:
     // Adds frames until every code went out.
     void DrainAll();
 
-    // Hands the frames so far to outTrack (a 708 track) and forgets them.
+    // Hands the frames so far to outTrack (a new track, which becomes a 708
+    // track) and forgets them.
     void TakeFrames(Data& outTrack);
     // Adds the delays counted so far to ioReport.
     void AddDelays(CaptionEncodeReport& ioReport) const;
