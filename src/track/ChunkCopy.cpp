@@ -2,6 +2,8 @@
 // on part of a track (a slice's own chunks) without decoding them again.
 #include <krocaptioning/CaptioningData>
 
+#include "platform/SaturatingTime.h"
+
 namespace krocaptioning {
 
 void Data::AddChunksFrom(const Data& inSource, const TickTime& inFirst, const TickTime& inLast) {
@@ -10,8 +12,11 @@ void Data::AddChunksFrom(const Data& inSource, const TickTime& inFirst, const Ti
     mWideAspectRatio = inSource.mWideAspectRatio;
     if (inLast < inFirst) return;
     const std::size_t before = mChunks.size();
-    const auto end = inSource.mChunks.upper_bound(inLast);
-    for (auto position = inSource.mChunks.lower_bound(inFirst); position != end; ++position) {
+    // The range is in the source's caller times; the chunks keep their track times.
+    using kromediatypes::platform::SaturatingAdd;
+    const auto end = inSource.mChunks.upper_bound(SaturatingAdd(inLast, inSource.mTimeOffset));
+    for (auto position = inSource.mChunks.lower_bound(SaturatingAdd(inFirst, inSource.mTimeOffset)); position != end;
+         ++position) {
         const ChunkView chunk = *position;
         mChunks.insert(chunk.mTime, chunk.data(), chunk.size());
     }

@@ -61,6 +61,16 @@ TEST(ChunkCopy, AddsTheChunksOfTheRangeBothEndsIncluded) {
     }
 }
 
+TEST(ChunkCopy, TheRangeIsInTheSourcesCallerTimes) {
+    // A source placed 10 frames later: caller frame 12 is its track frame 2.
+    const DataPtr source = Source();
+    source->SetTimeOffset(kromediatypes::kTime_Zero - Frame(10));
+    Data target;
+    target.AddChunksFrom(*source, Frame(12), Frame(16));
+    // The chunks keep their track times.
+    EXPECT_EQ(StoredFrames(target), (std::vector<std::int64_t>{2, 4, 6}));
+}
+
 TEST(ChunkCopy, HeldTimesKeepTheirChunkAndLaterRangesFollow) {
     const DataPtr source = Source();
     Data target;
